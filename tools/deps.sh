@@ -1,0 +1,35 @@
+# Sourced by ./test and ./play: installs the Debian packages the build needs,
+# touching apt only when something is missing so a warm machine starts at once.
+kelno_install_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "kelno: missing packages ${missing[*]} and no sudo to install them" >&2
+            return 1
+        fi
+        sudo=(sudo)
+    fi
+    echo "kelno: installing ${missing[*]}" >&2
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=600 "${missing[@]}"
+}
+
+# The packages every build needs; later features add theirs here.
+KELNO_BUILD_PACKAGES=(
+    cmake g++ make pkg-config
+    libglm-dev nlohmann-json3-dev libfmt-dev libcli11-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libsndfile1-dev
+)
+
+kelno_jobs() {
+    nproc 2>/dev/null || echo 2
+}
