@@ -1,0 +1,17 @@
+#pragma once
+// Vectors, quaternions and matrices are GLM's; the names are ours so code
+// reads in the game's vocabulary.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace platform {
+
+using Vector2 = glm::vec2;
+using Vector3 = glm::vec3;
+using Vector4 = glm::vec4;
+using Quaternion = glm::quat;
+using Matrix4 = glm::mat4;
+
+inline Quaternion IdentityRotation() { return Quaternion(1.0f, 0.0f, 0.0f, 0.0f); }
+
+}  // namespace platform
