@@ -1,6 +1,9 @@
 #include "mesh/MeshGenerator.h"
 
 #include "mesh/MeshMath.h"
+#include "platform/core/Scene.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 
 #include <algorithm>
 
@@ -52,6 +55,21 @@ std::shared_ptr<platform::Mesh> MeshGenerator::BuildMesh() {
     mesh->SetNormals(s_normals);
     mesh->SetTriangles(s_triangles);
     return mesh;
+}
+
+platform::SceneObject& MeshGenerator::BuildGameObject(platform::Scene& scene,
+                                                      std::shared_ptr<platform::Material> mat, bool recalculate,
+                                                      std::string name) {
+    std::shared_ptr<platform::Mesh> mesh = BuildMesh();
+    if (recalculate) {
+        mesh->RecalculateBounds();
+        mesh->RecalculateNormals();
+        mesh->RecalculateTangents();
+    }
+    platform::SceneObject& object = scene.CreateObject(std::move(name));
+    object.AddComponent<platform::MeshFilter>(std::move(mesh));
+    object.AddComponent<platform::MeshRenderer>(std::move(mat));
+    return object;
 }
 
 MeshGenerator::Vector3 MeshGenerator::GetCenterPoint() {

@@ -24,6 +24,11 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class Scene;
+class SceneObject;
+}  // namespace platform
+
 namespace kelno {
 
 class MeshGenerator {
@@ -40,6 +45,10 @@ public:
 
     static void StartNewMesh();
     static std::shared_ptr<platform::Mesh> BuildMesh();
+    // A new root object of `scene` that draws the built mesh with `mat`; with
+    // `recalculate` the engine recomputes bounds, normals and tangents first.
+    static platform::SceneObject& BuildGameObject(platform::Scene& scene, std::shared_ptr<platform::Material> mat,
+                                                  bool recalculate = false, std::string name = "Generated Mesh");
 
     static Vector3 GetCenterPoint();  // throws std::out_of_range on an empty accumulator
     static void CenterMesh();         // the same, before anything moves
