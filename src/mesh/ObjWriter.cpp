@@ -10,6 +10,12 @@
 #include <iterator>
 
 namespace kelno {
+namespace {
+
+// z mirrored; adding 0 turns every -0 into 0, which reads better in the file.
+platform::Vector3 Mirrored(const platform::Vector3& v) { return {v.x + 0.0f, v.y + 0.0f, -v.z + 0.0f}; }
+
+}  // namespace
 
 void ObjWriter::Add(std::string name, std::shared_ptr<const platform::Mesh> mesh) {
     m_parts.push_back({std::move(name), std::move(mesh)});
@@ -26,9 +32,15 @@ void ObjWriter::Write(std::ostream& out) const {
         const bool uv = !mesh.Uv().empty();
         const bool normals = !mesh.Normals().empty();
         fmt::format_to(to, "o {}\n", part.Name);
-        for (const platform::Vector3& p : mesh.Vertices()) fmt::format_to(to, "v {} {} {}\n", p.x, p.y, -p.z);
+        for (const platform::Vector3& p : mesh.Vertices()) {
+            const platform::Vector3 m = Mirrored(p);
+            fmt::format_to(to, "v {} {} {}\n", m.x, m.y, m.z);
+        }
         for (const platform::Vector2& t : mesh.Uv()) fmt::format_to(to, "vt {} {}\n", t.x, t.y);
-        for (const platform::Vector3& n : mesh.Normals()) fmt::format_to(to, "vn {} {} {}\n", n.x, n.y, -n.z);
+        for (const platform::Vector3& n : mesh.Normals()) {
+            const platform::Vector3 m = Mirrored(n);
+            fmt::format_to(to, "vn {} {} {}\n", m.x, m.y, m.z);
+        }
         const auto corner = [&](std::uint32_t index) {
             const std::size_t i = first + index;
             if (uv && normals) return fmt::format_to(to, " {0}/{0}/{0}", i);
