@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace kelno {
 namespace {
 
@@ -91,8 +93,8 @@ TEST(ObjWriter, UnwritableFileIsReported) {
 TEST(ObjWriter, WritesTheFile) {
     ObjWriter writer;
     writer.Add("Tri", Triangle(true, true));
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("kelno-objwriter-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".obj");
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("kelno-objwriter-" + std::to_string(::getpid()) + ".obj");
     ASSERT_TRUE(writer.WriteFile(path.string()));
     std::ifstream in(path);
     std::stringstream text;
