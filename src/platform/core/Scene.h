@@ -16,11 +16,21 @@
 
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
 
 class Behaviour;
+
+// Per-scene engine services (the mixer's player list, the colliders of the
+// ray casts, the input state): created on first use, destroyed after every
+// scene object, so components may unregister from them in their last hooks.
+class SceneService {
+public:
+    virtual ~SceneService() = default;
+};
 
 class Scene {
 public:
@@ -64,6 +74,13 @@ public:
     };
     bool Building() const { return m_buildDepth > 0; }
 
+    template <class T>
+    T& Service() {
+        auto& slot = m_services[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_unique<T>();
+        return static_cast<T&>(*slot);
+    }
+
 private:
     friend class SceneObject;
     friend class Behaviour;
@@ -80,6 +97,8 @@ private:
     void CompactBehaviours();
 
     FrameTime m_time;
+    // Declared first so it is destroyed last.
+    std::unordered_map<std::type_index, std::unique_ptr<SceneService>> m_services;
     std::vector<std::unique_ptr<SceneObject>> m_roots;
     std::vector<Ref<Behaviour>> m_behaviours;
     std::vector<Ref<Behaviour>> m_pending;

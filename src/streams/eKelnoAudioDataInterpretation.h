@@ -1,0 +1,15 @@
+#pragma once
+// How a stream's cells are read by a window. The numbers are stored in the
+// stream assets, so they never change.
+#include <cstdint>
+
+namespace kelno {
+
+enum class eKelnoAudioDataInterpretation : std::int32_t {
+    SingleEvents = 0,                       // the cells inside the window
+    Continuous = 1,                         // the curve through the cells, at the window's end
+    ContinuousWithTransitions = 2,          // one blended step value at the window's end
+    ContinuousParallelWithTransitions = 3,  // one cell per transition running at the window's end
+};
+
+}  // namespace kelno
