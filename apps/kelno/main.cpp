@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
     CommandRunner runner;
     AddTrackCommand(app, runner);
     AddMeshDemoCommand(app, runner);
+    AddSaveCommand(app, runner);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
