@@ -24,6 +24,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,75 +59,86 @@ std::unique_ptr<KelnoData_Scriptable> MakeStream(int mode, int cells) {
     return stream;
 }
 
-void Report(benchmark::State& state, int mode, int cells, std::size_t allocations, std::size_t yielded) {
-    const double windows = static_cast<double>(state.iterations());
-    state.counters["mode"] = mode;
-    state.counters["cells"] = cells;
-    state.counters["allocs_per_window"] = static_cast<double>(allocations) / windows;
-    state.counters["yielded_per_window"] = static_cast<double>(yielded) / windows;
+// One 60 Hz frame after the other, as every consumer reads a stream; back to
+// the start near the end.
+class PlaybackWindows {
+public:
+    explicit PlaybackWindows(KelnoData_Scriptable& stream) : m_stream(stream), m_lastTime(stream.Duration() - 1.0f) {
+        m_stream.SetTimeStamp(m_time);
+    }
+    void operator()() {
+        m_time += c_frame;
+        if (m_time > m_lastTime) m_time = c_firstTime;
+        m_stream.SetTimeStamp(m_time);
+    }
+
+private:
+    KelnoData_Scriptable& m_stream;
+    float m_lastTime;
+    float m_time = c_firstTime;
+};
+
+// Frame-long windows at random places in the stream.
+class SeekWindows {
+public:
+    explicit SeekWindows(KelnoData_Scriptable& stream) : m_stream(stream), m_starts(4096) {
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> place(c_firstTime, stream.Duration() - 1.0f);
+        for (float& start : m_starts) start = place(random);
+    }
+    void operator()() {
+        const float start = m_starts[m_next++ % m_starts.size()];
+        m_stream.SetTimeRange(start, start + c_frame);
+    }
+
+private:
+    KelnoData_Scriptable& m_stream;
+    std::vector<float> m_starts;
+    std::size_t m_next = 0;
+};
+
+// Enough windows for the event lists to grow to what a window needs.
+template <class Windows>
+void WarmUp(Windows& windows) {
+    for (int i = 0; i < 1000; ++i) windows();
 }
 
-void BM_PlaybackWindow(benchmark::State& state) {
-    const int mode = static_cast<int>(state.range(0));
-    const int cells = static_cast<int>(state.range(1));
-    auto stream = MakeStream(mode, cells);
-    const float lastTime = stream->Duration() - 1.0f;
-    float time = c_firstTime;
-    auto step = [&] {
-        time += c_frame;
-        if (time > lastTime) time = c_firstTime;
-        stream->SetTimeStamp(time);
-    };
-    stream->SetTimeStamp(time);
-    for (int i = 0; i < 1000; ++i) step();  // the event lists grow to what a window needs
-
+template <class Windows>
+void BM_Window(benchmark::State& state) {
+    auto stream = MakeStream(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Windows windows(*stream);
+    WarmUp(windows);
     std::size_t yielded = 0;
-    const std::size_t allocationsBefore = AllocationCount();
     for (auto _ : state) {
-        step();
+        windows();
         yielded += stream->Events().size();
         benchmark::DoNotOptimize(stream->NormalizedEvents().data());
     }
-    Report(state, mode, cells, AllocationCount() - allocationsBefore, yielded);
+    state.counters["mode"] = static_cast<double>(state.range(0));
+    state.counters["cells"] = static_cast<double>(state.range(1));
+    state.counters["yielded_per_window"] = static_cast<double>(yielded) / static_cast<double>(state.iterations());
 }
 
-void BM_SeekWindow(benchmark::State& state) {
-    const int mode = static_cast<int>(state.range(0));
-    const int cells = static_cast<int>(state.range(1));
+// Counted outside the benchmark loop, which allocates now and then itself.
+template <class Windows>
+std::size_t AllocationsPerWindows(int mode, int cells, int count) {
     auto stream = MakeStream(mode, cells);
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> place(c_firstTime, stream->Duration() - 1.0f);
-    std::vector<float> starts(4096);
-    for (float& start : starts) start = place(random);
-    std::size_t next = 0;
-    auto window = [&] {
-        const float start = starts[next++ % starts.size()];
-        stream->SetTimeRange(start, start + c_frame);
-    };
-    for (int i = 0; i < 1000; ++i) window();
-
-    std::size_t yielded = 0;
-    const std::size_t allocationsBefore = AllocationCount();
-    for (auto _ : state) {
-        window();
-        yielded += stream->Events().size();
-        benchmark::DoNotOptimize(stream->NormalizedEvents().data());
-    }
-    Report(state, mode, cells, AllocationCount() - allocationsBefore, yielded);
+    Windows windows(*stream);
+    WarmUp(windows);
+    const std::size_t before = AllocationCount();
+    for (int i = 0; i < count; ++i) windows();
+    return AllocationCount() - before;
 }
 
-BENCHMARK(BM_PlaybackWindow)->ArgsProduct({{0, 1, 2, 3}, {100, 10000, 1000000}});
-BENCHMARK(BM_SeekWindow)->ArgsProduct({{0, 1, 2, 3}, {100, 10000, 1000000}});
+BENCHMARK(BM_Window<PlaybackWindows>)->Name("Playback")->ArgsProduct({{0, 1, 2, 3}, {100, 10000, 1000000}});
+BENCHMARK(BM_Window<SeekWindows>)->Name("Seek")->ArgsProduct({{0, 1, 2, 3}, {100, 10000, 1000000}});
 
-// Keeps each run's time per window and allocations for the summary.
+constexpr int c_countedWindows = 100000;
+
+// Keeps each run's time per window for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     SummaryReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-
-    struct Figure {
-        double nanoseconds = 0.0;
-        double allocations = 0.0;
-    };
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -134,39 +146,41 @@ public:
             // With --benchmark_repetitions the median, which comes last, wins.
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) continue;
-            const std::string family = run.run_name.function_name;
             const int mode = static_cast<int>(run.counters.at("mode").value);
             const int cells = static_cast<int>(run.counters.at("cells").value);
-            const double nanoseconds = run.GetAdjustedCPUTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-                                       benchmark::GetTimeUnitMultiplier(run.time_unit);
-            m_figures[{family, mode, cells}] = {nanoseconds, run.counters.at("allocs_per_window").value};
+            m_nanoseconds[{run.run_name.function_name, mode, cells}] =
+                run.GetAdjustedCPUTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
     }
 
     void PrintSummary() const {
         static const char* c_modes[] = {"SingleEvents", "Continuous", "ContinuousWithTransitions",
                                         "ContinuousParallelWithTransitions"};
-        std::printf("\nCost of a window on 1,000,000 cells / on 100 cells (goal: below 3)\n");
-        for (const char* family : {"BM_PlaybackWindow", "BM_SeekWindow"}) {
+        std::printf("\nCost of a window on 1,000,000 cells / on 100 cells (goal: below 3), and heap allocations\n"
+                    "in %d windows after the lists have grown, on 100 / 10,000 / 1,000,000 cells\n",
+                    c_countedWindows);
+        for (const char* family : {"Playback", "Seek"}) {
             for (int mode = 0; mode < 4; ++mode) {
-                auto small = m_figures.find({family, mode, 100});
-                auto large = m_figures.find({family, mode, 1000000});
-                if (small == m_figures.end() || large == m_figures.end()) continue;
-                double allocations = 0.0;
-                for (int cells : {100, 10000, 1000000}) {
-                    if (auto it = m_figures.find({family, mode, cells}); it != m_figures.end()) {
-                        allocations = std::max(allocations, it->second.allocations);
-                    }
+                auto small = m_nanoseconds.find({family, mode, 100});
+                auto large = m_nanoseconds.find({family, mode, 1000000});
+                if (small == m_nanoseconds.end() || large == m_nanoseconds.end()) continue;
+                std::size_t allocations[3];
+                const int sizes[3] = {100, 10000, 1000000};
+                for (int k = 0; k < 3; ++k) {
+                    allocations[k] = std::string_view(family) == "Playback"
+                                         ? AllocationsPerWindows<PlaybackWindows>(mode, sizes[k], c_countedWindows)
+                                         : AllocationsPerWindows<SeekWindows>(mode, sizes[k], c_countedWindows);
                 }
-                std::printf("  %-18s %-34s %6.1f ns / %6.1f ns = %5.2f   allocations per window: %g\n", family,
-                            c_modes[mode], large->second.nanoseconds, small->second.nanoseconds,
-                            large->second.nanoseconds / small->second.nanoseconds, allocations);
+                std::printf("  %-8s %-34s %6.1f ns / %6.1f ns = %5.2f   allocations: %zu / %zu / %zu\n", family,
+                            c_modes[mode], large->second, small->second, large->second / small->second,
+                            allocations[0], allocations[1], allocations[2]);
             }
         }
     }
 
 private:
-    std::map<std::tuple<std::string, int, int>, Figure> m_figures;
+    std::map<std::tuple<std::string, int, int>, double> m_nanoseconds;
 };
 
 }  // namespace
