@@ -1,0 +1,12 @@
+#pragma once
+// Each subcommand of `kelno` lives in its own file and registers itself here:
+// it adds a CLI11 subcommand and, when that subcommand is chosen, sets the
+// runner that main calls after parsing.
+#include <CLI/CLI.hpp>
+
+#include <functional>
+
+using CommandRunner = std::function<int()>;
+
+void AddTrackCommand(CLI::App& app, CommandRunner& runner);
+void AddMeshDemoCommand(CLI::App& app, CommandRunner& runner);

@@ -1,0 +1,152 @@
+#include "game/LevelLoader.h"
+
+#include "platform/assets/AssetPath.h"
+#include "streams/StreamLoader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace kelno {
+namespace fs = std::filesystem;
+
+std::shared_ptr<KelnoData_Scriptable> LevelLoader::Stream(const fs::path& path, std::string& error) {
+    auto found = m_streams.find(path);
+    if (found != m_streams.end()) return found->second;
+    StreamLoadResult loaded = StreamLoader::Load(path);
+    if (!loaded.Ok()) {
+        error = loaded.Error;
+        return nullptr;
+    }
+    m_streams[path] = loaded.Stream;
+    return loaded.Stream;
+}
+
+std::shared_ptr<platform::AudioClip> LevelLoader::Clip(const fs::path& path, std::string& error) {
+    auto found = m_clips.find(path);
+    if (found != m_clips.end()) return found->second;
+    platform::AudioClipLoadResult loaded = platform::AudioClipLoader::Load(path, m_decoding);
+    if (!loaded.Ok()) {
+        error = loaded.Error;
+        return nullptr;
+    }
+    m_clips[path] = loaded.Clip;
+    return loaded.Clip;
+}
+
+LevelLoadResult LevelLoader::Load(const fs::path& path) {
+    LevelLoadResult result;
+    auto fail = [&](const std::string& problem) {
+        result.Error = path.string() + ": " + problem;
+        return result;
+    };
+
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail("cannot open the level file");
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+    if (json.is_discarded()) return fail("not valid JSON");
+    if (!json.is_object()) return fail("a level is a JSON object");
+
+    auto level = std::make_shared<LevelScriptable>();
+    level->SourcePath = path;
+    auto text_field = [&](const char* key, std::string& out) -> bool {
+        auto it = json.find(key);
+        if (it == json.end()) {
+            result.Error = path.string() + ": missing field \"" + key + "\"";
+            return false;
+        }
+        if (!it->is_string()) {
+            result.Error = path.string() + ": field \"" + key + "\" must be a string";
+            return false;
+        }
+        out = it->get<std::string>();
+        return true;
+    };
+    if (!text_field("trackName", level->TrackName)) return result;
+
+    const fs::path folder = path.parent_path();
+    auto asset = [&](const char* key, fs::path& out) -> bool {
+        std::string relative;
+        if (!text_field(key, relative)) return false;
+        platform::ResolvedAssetPath resolved = platform::ResolveAssetPath(folder, relative);
+        if (!resolved.Ok()) {
+            result.Error = path.string() + ": field \"" + key + "\": " + resolved.Error;
+            return false;
+        }
+        out = resolved.Path;
+        return true;
+    };
+    struct StreamField {
+        const char* Key;
+        std::shared_ptr<KelnoData_Scriptable> LevelScriptable::*Member;
+    };
+    const StreamField streams[] = {{"melody", &LevelScriptable::MelodyData},
+                                   {"energy", &LevelScriptable::EnergyData},
+                                   {"segments", &LevelScriptable::SegmentsData},
+                                   {"equalizer", &LevelScriptable::EqualizerData}};
+    fs::path audioPath;
+    std::vector<fs::path> streamPaths;
+    for (const auto& field : streams) {
+        fs::path streamPath;
+        if (!asset(field.Key, streamPath)) return result;
+        streamPaths.push_back(streamPath);
+    }
+    if (!asset("audio", audioPath)) return result;
+
+    std::string error;
+    for (size_t i = 0; i < streamPaths.size(); ++i) {
+        auto stream = Stream(streamPaths[i], error);
+        if (!stream) return fail("stream \"" + std::string(streams[i].Key) + "\": " + error);
+        (*level).*(streams[i].Member) = stream;
+    }
+
+    const auto& tempos = level->SegmentsData->Data();
+    if (tempos.empty()) return fail("the segments stream has no cell, so the level has no tempo");
+    for (size_t i = 0; i < tempos.size(); ++i)
+        if (!(tempos[i].Value > 0.0f) || !std::isfinite(tempos[i].Value))
+            return fail("segments cell " + std::to_string(i) + " has tempo " + std::to_string(tempos[i].Value) +
+                        "; a tempo is a positive number of beats per minute");
+
+    level->AudioClip = Clip(audioPath, error);
+    if (!level->AudioClip) return fail("audio: " + error);
+    level->AudioPath = audioPath;
+    result.Level = level;
+    return result;
+}
+
+LevelSet LevelLoader::LoadAll(const std::vector<fs::path>& paths) {
+    LevelSet set;
+    for (const auto& path : paths) {
+        LevelLoadResult loaded = Load(path);
+        if (loaded.Ok())
+            set.Levels.push_back(loaded.Level);
+        else
+            set.Errors.push_back(loaded.Error);
+    }
+    return set;
+}
+
+LevelSet LevelLoader::LoadFolder(const fs::path& folder) {
+    std::vector<fs::path> paths;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::string suffix = ".level.json";
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            paths.push_back(it->path());
+    }
+    if (ec) {
+        LevelSet set;
+        set.Errors.push_back(folder.string() + ": cannot list the level folder: " + ec.message());
+        return set;
+    }
+    std::sort(paths.begin(), paths.end());
+    return LoadAll(paths);
+}
+
+}  // namespace kelno

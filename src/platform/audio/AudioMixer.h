@@ -1,0 +1,35 @@
+#pragma once
+// The scene's players, advanced together by the output device. The headless
+// device advances them by exactly the frame's time, so the song clock and
+// everything read from it are repeatable in tests.
+#include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
+
+#include <vector>
+
+namespace platform {
+
+class AudioPlayer;
+
+class AudioMixer : public SceneService {
+public:
+    void Add(AudioPlayer& player);
+    void Remove(AudioPlayer& player);
+
+    // Advances every playing player by that much output time.
+    void Advance(double seconds);
+    // Mixes the playing players into interleaved output and advances them.
+    void Mix(float* output, int frames, int channels, int rate);
+
+    std::vector<AudioPlayer*> Players() const;
+
+private:
+    std::vector<Ref<AudioPlayer>> m_players;
+};
+
+// Consumes exactly the frame's unscaled time after every frame: sound runs on
+// while the game's time scale is 0, as a real device would.
+class HeadlessDriver;
+void AttachHeadlessAudio(HeadlessDriver& driver, Scene& scene);
+
+}  // namespace platform

@@ -1,0 +1,196 @@
+#include "platform/core/Scene.h"
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+
+namespace platform {
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+    m_tearingDown = true;
+    while (!m_roots.empty()) Destroy(*m_roots.back());
+    m_graveyard.clear();
+}
+
+SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+    auto object = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& created = *object;
+    Link(std::move(object), parent);
+    return created;
+}
+
+SceneObject& Scene::Instantiate(const ObjectTemplate& source, const Vector3& position, const Quaternion& rotation,
+                                SceneObject* parent) {
+    BuildScope scope(*this);
+    SceneObject& root = Instantiate(source, parent);
+    root.GetTransform().SetPosition(position);
+    root.GetTransform().SetRotation(rotation);
+    return root;
+}
+
+SceneObject& Scene::Instantiate(const ObjectTemplate& source, SceneObject* parent) {
+    BuildScope scope(*this);
+    if (!source) {
+        Log::Error("Instantiate: the template is empty; an empty object stands in for it");
+        return CreateObject("Empty template", parent);
+    }
+    return source.Build(*this, parent);
+}
+
+void Scene::EndBuild() {
+    if (--m_buildDepth > 0) return;
+    // Hooks may build more (nested clones); take the queue in batches.
+    while (!m_pending.empty()) {
+        std::vector<Ref<Behaviour>> batch;
+        batch.swap(m_pending);
+        for (auto& ref : batch)
+            if (Behaviour* behaviour = ref.Get()) UpdateLifecycle(*behaviour);
+    }
+}
+
+void Scene::Register(Behaviour& behaviour) {
+    m_behaviours.emplace_back(&behaviour);
+    if (Building())
+        m_pending.emplace_back(&behaviour);
+    else
+        UpdateLifecycle(behaviour);
+}
+
+void Scene::UpdateLifecycle(Behaviour& behaviour) {
+    Ref<Behaviour> alive(&behaviour);
+    SceneObject& owner = behaviour.Owner();
+    if (owner.Destroyed()) return;
+    bool live = owner.ActiveInHierarchy();
+    if (live && !behaviour.m_created) {
+        behaviour.m_created = true;
+        behaviour.OnCreate();
+        if (!alive || owner.Destroyed()) return;
+        live = owner.ActiveInHierarchy();
+    }
+    bool enable = live && behaviour.m_enabled && behaviour.m_created;
+    if (enable && !behaviour.m_enableHookCalled) {
+        behaviour.m_enableHookCalled = true;
+        behaviour.OnEnable();
+    } else if (!enable && behaviour.m_enableHookCalled) {
+        behaviour.m_enableHookCalled = false;
+        if (!live) behaviour.StopAllRoutines();
+        behaviour.OnDisable();
+    }
+}
+
+void Scene::UpdateLifecycleTree(SceneObject& object) {
+    Ref<SceneObject> alive(&object);
+    // Copy: hooks may add components or children while we walk.
+    std::vector<Ref<Behaviour>> behaviours;
+    for (const auto& component : object.m_components)
+        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) behaviours.emplace_back(behaviour);
+    for (auto& ref : behaviours)
+        if (Behaviour* behaviour = ref.Get()) UpdateLifecycle(*behaviour);
+    if (!alive) return;
+    std::vector<Ref<SceneObject>> children;
+    for (const auto& child : object.m_children) children.emplace_back(child.get());
+    for (auto& ref : children)
+        if (SceneObject* child = ref.Get()) UpdateLifecycleTree(*child);
+}
+
+void Scene::QueueTree(SceneObject& object) {
+    for (const auto& component : object.m_components)
+        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) m_pending.emplace_back(behaviour);
+    for (const auto& child : object.m_children) QueueTree(*child);
+}
+
+void Scene::Destroy(SceneObject& object) {
+    if (object.Destroyed()) return;
+    DestroyTree(object);
+    m_graveyard.push_back(Unlink(object));
+}
+
+void Scene::DestroyTree(SceneObject& object) {
+    object.m_destroyed = true;
+    for (auto it = object.m_components.rbegin(); it != object.m_components.rend(); ++it) {
+        auto* behaviour = dynamic_cast<Behaviour*>(it->get());
+        if (!behaviour) continue;
+        behaviour->StopAllRoutines();
+        if (behaviour->m_enableHookCalled) {
+            behaviour->m_enableHookCalled = false;
+            behaviour->OnDisable();
+        }
+        if (behaviour->m_created) behaviour->OnDestroy();
+    }
+    // Children created by the hooks above are taken down too.
+    for (size_t i = 0; i < object.m_children.size(); ++i) DestroyTree(*object.m_children[i]);
+    for (auto& component : object.m_components) component->EndLife();
+    object.EndLife();
+}
+
+void Scene::DestroyAtEndOfFrame(SceneObject& object) { m_endOfFrame.emplace_back(&object); }
+
+std::unique_ptr<SceneObject> Scene::Unlink(SceneObject& object) {
+    auto& siblings = object.m_parent ? object.m_parent->m_children : m_roots;
+    auto found = std::find_if(siblings.begin(), siblings.end(),
+                              [&object](const std::unique_ptr<SceneObject>& p) { return p.get() == &object; });
+    std::unique_ptr<SceneObject> owned = std::move(*found);
+    siblings.erase(found);
+    object.m_parent = nullptr;
+    return owned;
+}
+
+void Scene::Link(std::unique_ptr<SceneObject> object, SceneObject* parent) {
+    if (parent && parent->Destroyed()) parent = nullptr;
+    object->m_parent = parent;
+    (parent ? parent->m_children : m_roots).push_back(std::move(object));
+}
+
+void Scene::Frame(float unscaledDelta) {
+    m_time.Advance(unscaledDelta);
+    const long frame = m_time.FrameCount();
+    // Behaviours added during this frame start next frame.
+    const size_t count = m_behaviours.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* behaviour = m_behaviours[i].Get();
+        if (behaviour && !behaviour->m_firstFrameDone && behaviour->IsActiveAndEnabled()) {
+            behaviour->m_firstFrameDone = true;
+            behaviour->OnFirstFrame();
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* behaviour = m_behaviours[i].Get();
+        if (behaviour && behaviour->m_firstFrameDone && behaviour->IsActiveAndEnabled()) behaviour->OnFrame();
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* behaviour = m_behaviours[i].Get();
+        if (behaviour && !behaviour->Owner().Destroyed() && behaviour->Owner().ActiveInHierarchy())
+            behaviour->ResumeRoutines(frame);
+    }
+    while (!m_endOfFrame.empty()) {
+        std::vector<Ref<SceneObject>> batch;
+        batch.swap(m_endOfFrame);
+        for (auto& ref : batch)
+            if (SceneObject* object = ref.Get()) Destroy(*object);
+    }
+    m_graveyard.clear();
+    CompactBehaviours();
+}
+
+void Scene::CompactBehaviours() {
+    m_behaviours.erase(std::remove_if(m_behaviours.begin(), m_behaviours.end(),
+                                      [](const Ref<Behaviour>& ref) { return !ref; }),
+                       m_behaviours.end());
+}
+
+SceneObject* Scene::Find(const std::string& name) const {
+    std::vector<SceneObject*> stack;
+    for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        SceneObject* object = stack.back();
+        stack.pop_back();
+        if (object->Name() == name) return object;
+        for (int i = object->ChildCount() - 1; i >= 0; --i) stack.push_back(&object->Child(i));
+    }
+    return nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,111 @@
+#pragma once
+// The scene: owns every scene object (through the root objects, which own
+// their children), runs the lifecycle hooks and frame routines of the
+// behaviours, and keeps the frame time.
+//
+// A frame: time advances; OnFirstFrame, then OnFrame of each active behaviour
+// in creation order; frame routines resume; end-of-frame removals happen.
+// Removal "at once" unlinks an object immediately (its handles read empty and
+// its hooks have run) but keeps the memory until the frame ends, so a
+// behaviour may remove its own object from inside its hook.
+#include "platform/core/FrameTime.h"
+#include "platform/core/ObjectTemplate.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Vector.h"
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+class Behaviour;
+
+// Per-scene engine services (the mixer's player list, the colliders of the
+// ray casts, the input state): created on first use, destroyed after every
+// scene object, so components may unregister from them in their last hooks.
+class SceneService {
+public:
+    virtual ~SceneService() = default;
+};
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Clones a template at a world position and rotation under a parent.
+    SceneObject& Instantiate(const ObjectTemplate& source, const Vector3& position, const Quaternion& rotation,
+                             SceneObject* parent = nullptr);
+    // Clones a template under a parent, keeping the pose the template gives it.
+    SceneObject& Instantiate(const ObjectTemplate& source, SceneObject* parent = nullptr);
+
+    void Destroy(SceneObject& object);
+    void DestroyAtEndOfFrame(SceneObject& object);
+
+    void Frame(float unscaledDelta);
+
+    FrameTime& Time() { return m_time; }
+    const FrameTime& Time() const { return m_time; }
+
+    int RootCount() const { return static_cast<int>(m_roots.size()); }
+    SceneObject& Root(int index) const { return *m_roots.at(static_cast<size_t>(index)); }
+    // Depth-first search of the whole scene by name.
+    SceneObject* Find(const std::string& name) const;
+
+    // While a scope is open, creation hooks wait; they run in creation order
+    // when the outermost scope closes. Scene content authored in code uses it
+    // so that fields are set before the hooks read them.
+    class BuildScope {
+    public:
+        explicit BuildScope(Scene& scene) : m_scene(scene) { ++m_scene.m_buildDepth; }
+        ~BuildScope() { m_scene.EndBuild(); }
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        Scene& m_scene;
+    };
+    bool Building() const { return m_buildDepth > 0; }
+
+    template <class T>
+    T& Service() {
+        auto& slot = m_services[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_unique<T>();
+        return static_cast<T&>(*slot);
+    }
+
+private:
+    friend class SceneObject;
+    friend class Behaviour;
+
+    void EndBuild();
+    void Register(Behaviour& behaviour);
+    // Brings a behaviour's hooks in line with its object's state (create, enable, disable).
+    void UpdateLifecycle(Behaviour& behaviour);
+    void UpdateLifecycleTree(SceneObject& object);
+    void QueueTree(SceneObject& object);
+    void DestroyTree(SceneObject& object);
+    std::unique_ptr<SceneObject> Unlink(SceneObject& object);
+    void Link(std::unique_ptr<SceneObject> object, SceneObject* parent);
+    void CompactBehaviours();
+
+    FrameTime m_time;
+    // Declared first so it is destroyed last.
+    std::unordered_map<std::type_index, std::unique_ptr<SceneService>> m_services;
+    std::vector<std::unique_ptr<SceneObject>> m_roots;
+    std::vector<Ref<Behaviour>> m_behaviours;
+    std::vector<Ref<Behaviour>> m_pending;
+    std::vector<Ref<SceneObject>> m_endOfFrame;
+    std::vector<std::unique_ptr<SceneObject>> m_graveyard;
+    int m_buildDepth = 0;
+    bool m_tearingDown = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+// The pointer as the game sees it: the primary mouse button or touch, its x
+// in window pixels, and the screen's size. Backends write it before each
+// frame (the window's events, or a script in tests); behaviours read it.
+#include "platform/core/Scene.h"
+
+#include <vector>
+
+namespace platform {
+
+class Input : public SceneService {
+public:
+    bool PointerHeld() const { return m_held; }
+    float PointerX() const { return m_x; }
+    float PointerY() const { return m_y; }
+    int ScreenWidth() const { return m_width; }
+    int ScreenHeight() const { return m_height; }
+    // Pressed or released since the previous frame (menus react to a press).
+    bool PointerPressed() const { return m_pressed; }
+    bool PointerReleased() const { return m_released; }
+
+    void SetPointer(bool held, float x, float y);
+    void SetScreenSize(int width, int height) {
+        m_width = width;
+        m_height = height;
+    }
+    // Called once per frame by the backend before it writes the new state.
+    void BeginFrame() {
+        m_pressed = false;
+        m_released = false;
+    }
+
+private:
+    bool m_held = false;
+    bool m_pressed = false;
+    bool m_released = false;
+    float m_x = 0.0f;
+    float m_y = 0.0f;
+    int m_width = 1280;
+    int m_height = 720;
+};
+
+// A recorded pointer for tests: at each listed time (unscaled seconds since
+// start) the pointer takes that state and keeps it until the next entry.
+struct PointerKey {
+    float Time;
+    bool Held;
+    float X;
+    float Y = 0.0f;
+};
+
+class HeadlessDriver;
+void AttachScriptedPointer(HeadlessDriver& driver, Scene& scene, std::vector<PointerKey> script);
+
+}  // namespace platform

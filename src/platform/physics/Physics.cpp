@@ -1,0 +1,71 @@
+#include "platform/physics/Physics.h"
+
+#include "platform/physics/BoxCollider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace platform {
+
+void BoxCollider::OnCreate() { GetScene().Service<Physics>().Add(*this); }
+void BoxCollider::OnDestroy() { GetScene().Service<Physics>().Remove(*this); }
+
+void Physics::Add(BoxCollider& collider) { m_colliders.emplace_back(&collider); }
+
+void Physics::Remove(BoxCollider& collider) {
+    m_colliders.erase(std::remove_if(m_colliders.begin(), m_colliders.end(),
+                                     [&collider](const Ref<BoxCollider>& ref) { return !ref || ref.Get() == &collider; }),
+                      m_colliders.end());
+}
+
+namespace {
+
+// Slab test in the box's local space: returns the entry parameter along the ray.
+std::optional<float> IntersectBox(const Vector3& origin, const Vector3& direction, const Vector3& low,
+                                  const Vector3& high) {
+    float enter = 0.0f;
+    float exit = std::numeric_limits<float>::infinity();
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(direction[axis]) < 1e-12f) {
+            if (origin[axis] < low[axis] || origin[axis] > high[axis]) return std::nullopt;
+            continue;
+        }
+        float t1 = (low[axis] - origin[axis]) / direction[axis];
+        float t2 = (high[axis] - origin[axis]) / direction[axis];
+        if (t1 > t2) std::swap(t1, t2);
+        enter = std::max(enter, t1);
+        exit = std::min(exit, t2);
+        if (enter > exit) return std::nullopt;
+    }
+    return enter;
+}
+
+}  // namespace
+
+std::optional<RaycastHit> Physics::Raycast(const Vector3& origin, const Vector3& direction, float length) const {
+    const float directionLength = glm::length(direction);
+    if (directionLength < 1e-12f || !(length >= 0.0f)) return std::nullopt;
+    const Vector3 unit = direction / directionLength;
+    std::optional<RaycastHit> best;
+    for (const auto& ref : m_colliders) {
+        BoxCollider* collider = ref.Get();
+        if (!collider || !collider->IsActiveAndEnabled()) continue;
+        Transform& transform = collider->GetTransform();
+        const Matrix4 toLocal = transform.WorldToLocal();
+        const Vector3 localOrigin = Vector3(toLocal * Vector4(origin, 1.0f));
+        const Vector3 localDirection = Vector3(toLocal * Vector4(unit, 0.0f));
+        const Vector3 half = collider->Size() * 0.5f;
+        auto enter = IntersectBox(localOrigin, localDirection, collider->Center() - glm::abs(half),
+                                  collider->Center() + glm::abs(half));
+        if (!enter) continue;
+        const Vector3 point = transform.TransformPoint(localOrigin + localDirection * *enter);
+        const float distance = glm::length(point - origin);
+        if (distance > length) continue;
+        if (!best || distance < best->Distance)
+            best = RaycastHit{point, distance, collider, &transform, &collider->Owner()};
+    }
+    return best;
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+// A rich-text label in the UI: its text keeps its tags (<size=150%>,
+// <color=#rrggbb>), which the renderer interprets; the code that writes
+// labels builds texts with tags and tests read them back exactly.
+#include "platform/core/Component.h"
+#include "platform/math/Color.h"
+
+#include <string>
+
+namespace platform {
+
+enum class eTextAlignment { Left, Center, Right };
+
+class UiLabel : public Component {
+public:
+    UiLabel() = default;
+    explicit UiLabel(std::string text, float fontSize = 36.0f) : m_text(std::move(text)), m_fontSize(fontSize) {}
+
+    const std::string& Text() const { return m_text; }
+    void SetText(std::string text) { m_text = std::move(text); }
+    const Color& GetColor() const { return m_color; }
+    void SetColor(const Color& color) { m_color = color; }
+    // The size of 100 %, in the parent canvas's units.
+    float FontSize() const { return m_fontSize; }
+    void SetFontSize(float size) { m_fontSize = size; }
+    eTextAlignment Alignment() const { return m_alignment; }
+    void SetAlignment(eTextAlignment alignment) { m_alignment = alignment; }
+
+private:
+    std::string m_text;
+    Color m_color = Color::White();
+    float m_fontSize = 36.0f;
+    eTextAlignment m_alignment = eTextAlignment::Center;
+};
+
+}  // namespace platform

@@ -1,0 +1,287 @@
+#include "platform/core/Behaviour.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/math/Rotation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Records every hook it sees, with a tag, into a shared journal.
+class Recorder : public Behaviour {
+public:
+    Recorder(std::vector<std::string>& journal, std::string tag) : m_journal(journal), m_tag(std::move(tag)) {}
+    int Setting = 0;
+    int SettingAtCreate = -1;
+
+protected:
+    void OnCreate() override {
+        SettingAtCreate = Setting;
+        Note("create");
+    }
+    void OnEnable() override { Note("enable"); }
+    void OnDisable() override { Note("disable"); }
+    void OnFirstFrame() override { Note("first"); }
+    void OnFrame() override { Note("frame"); }
+    void OnDestroy() override { Note("destroy"); }
+
+private:
+    void Note(const char* hook) { m_journal.push_back(m_tag + ":" + hook); }
+    std::vector<std::string>& m_journal;
+    std::string m_tag;
+};
+
+TEST(Scene, HooksRunInLifecycleOrder) {
+    std::vector<std::string> journal;
+    Scene scene;
+    SceneObject& object = scene.CreateObject("a");
+    object.AddComponent<Recorder>(journal, "a");
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:create", "a:enable"}));
+    scene.Frame(0.1f);
+    scene.Frame(0.1f);
+    object.SetActive(false);
+    scene.Frame(0.1f);
+    object.SetActive(true);
+    scene.Destroy(object);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:create", "a:enable", "a:first", "a:frame", "a:frame", "a:disable",
+                                                 "a:enable", "a:disable", "a:destroy"}));
+}
+
+TEST(Scene, InactiveObjectsComeToLifeWhenShownAndGetNoFrames) {
+    std::vector<std::string> journal;
+    Scene scene;
+    SceneObject& parent = scene.CreateObject("parent");
+    parent.SetActive(false);
+    SceneObject& child = scene.CreateObject("child", &parent);
+    child.AddComponent<Recorder>(journal, "c");
+    scene.Frame(0.1f);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(child.ActiveInHierarchy());
+    EXPECT_TRUE(child.ActiveSelf());
+    parent.SetActive(true);
+    scene.Frame(0.1f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c:create", "c:enable", "c:first", "c:frame"}));
+}
+
+TEST(Scene, TemplateCloneRunsCreationHooksAfterTheBuilderSetFields) {
+    std::vector<std::string> journal;
+    ObjectTemplate platformTemplate("Platform", [&journal](Scene& scene, SceneObject* parent) -> SceneObject& {
+        SceneObject& root = scene.CreateObject("Platform", parent);
+        auto& recorder = root.AddComponent<Recorder>(journal, "root");
+        recorder.Setting = 7;
+        SceneObject& child = scene.CreateObject("Child", &root);
+        child.AddComponent<Recorder>(journal, "child").Setting = 3;
+        EXPECT_TRUE(journal.empty());
+        return root;
+    });
+    Scene scene;
+    SceneObject& holder = scene.CreateObject("holder");
+    holder.GetTransform().SetPosition({10, 0, 0});
+    SceneObject& clone = scene.Instantiate(platformTemplate, {1, 2, 3}, Euler(0, 90, 0), &holder);
+    EXPECT_EQ(journal, (std::vector<std::string>{"root:create", "root:enable", "child:create", "child:enable"}));
+    EXPECT_EQ(clone.GetComponent<Recorder>()->SettingAtCreate, 7);
+    EXPECT_EQ(clone.Child(0).GetComponent<Recorder>()->SettingAtCreate, 3);
+    EXPECT_EQ(clone.Parent(), &holder);
+    EXPECT_EQ(clone.GetTransform().Position(), Vector3(1, 2, 3));
+    EXPECT_EQ(clone.GetTransform().LocalPosition(), Vector3(-9, 2, 3));
+    EXPECT_NEAR(clone.GetTransform().Forward().x, 1.0f, 1e-6f);
+    EXPECT_EQ(holder.ChildCount(), 1);
+}
+
+TEST(Scene, HandlesReadEmptyOnceTheTargetIsDestroyed) {
+    std::vector<std::string> journal;
+    Scene scene;
+    SceneObject& parent = scene.CreateObject("parent");
+    SceneObject& child = scene.CreateObject("child", &parent);
+    Ref<SceneObject> parentRef(parent), childRef(child);
+    Ref<Recorder> recorder(child.AddComponent<Recorder>(journal, "c"));
+    Ref<Behaviour> asBase = recorder;
+    ASSERT_TRUE(recorder && asBase && childRef);
+    scene.Destroy(parent);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(recorder);
+    EXPECT_FALSE(asBase);
+    EXPECT_EQ(scene.RootCount(), 0);
+    EXPECT_EQ(journal.back(), "c:destroy");
+    scene.Frame(0.1f);  // memory is released here; the handles stay empty
+    EXPECT_EQ(recorder.Get(), nullptr);
+}
+
+TEST(Scene, EndOfFrameRemovalWaitsForTheFrameToFinish) {
+    std::vector<std::string> journal;
+    Scene scene;
+    SceneObject& a = scene.CreateObject("a");
+    a.AddComponent<Recorder>(journal, "a");
+    SceneObject& b = scene.CreateObject("b");
+    b.AddComponent<Recorder>(journal, "b");
+    scene.Frame(0.1f);
+    journal.clear();
+    Ref<SceneObject> aRef(a);
+    scene.DestroyAtEndOfFrame(a);
+    EXPECT_TRUE(aRef);  // still there until the frame ends
+    EXPECT_EQ(scene.Find("a"), &a);
+    scene.Frame(0.1f);
+    EXPECT_FALSE(aRef);
+    EXPECT_EQ(scene.Find("a"), nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:frame", "b:frame", "a:disable", "a:destroy"}));
+}
+
+// Removes its own object from inside its every-frame hook, at once.
+class SelfRemover : public Behaviour {
+protected:
+    void OnFrame() override {
+        GetScene().Destroy(Owner());
+        ++Frames;  // still safe to touch: memory lives until the frame ends
+    }
+
+public:
+    int Frames = 0;
+};
+
+TEST(Scene, ABehaviourMayRemoveItsOwnObjectAtOnce) {
+    Scene scene;
+    Ref<SelfRemover> remover(scene.CreateObject("x").AddComponent<SelfRemover>());
+    scene.Frame(0.1f);
+    EXPECT_FALSE(remover);
+    EXPECT_EQ(scene.RootCount(), 0);
+    scene.Frame(0.1f);
+}
+
+class Counter : public Behaviour {
+public:
+    std::vector<float> Seen;
+    RoutineHandle Handle;
+    FrameRoutine CountFrames(int steps) {
+        for (int i = 0; i < steps; ++i) {
+            Seen.push_back(Time().DeltaTime());
+            co_await NextFrame{};
+        }
+        Seen.push_back(-1.0f);  // finished
+    }
+};
+
+TEST(Scene, FrameRoutineStartsInsideTheCallAndResumesOncePerFrame) {
+    Scene scene;
+    auto& counter = scene.CreateObject("c").AddComponent<Counter>();
+    counter.Handle = counter.StartRoutine(counter.CountFrames(2));
+    ASSERT_EQ(counter.Seen.size(), 1u);  // first step ran inside StartRoutine
+    EXPECT_TRUE(counter.IsRunning(counter.Handle));
+    scene.Frame(0.5f);
+    EXPECT_EQ(counter.Seen, (std::vector<float>{0.0f, 0.5f}));
+    scene.Frame(0.25f);
+    EXPECT_EQ(counter.Seen, (std::vector<float>{0.0f, 0.5f, -1.0f}));
+    EXPECT_FALSE(counter.IsRunning(counter.Handle));
+    scene.Frame(0.25f);
+    EXPECT_EQ(counter.Seen.size(), 3u);
+}
+
+TEST(Scene, StoppedRoutinesAndRoutinesOfHiddenObjectsDoNotResume) {
+    Scene scene;
+    SceneObject& object = scene.CreateObject("c");
+    auto& counter = object.AddComponent<Counter>();
+    RoutineHandle first = counter.StartRoutine(counter.CountFrames(10));
+    counter.StopRoutine(first);
+    scene.Frame(0.1f);
+    EXPECT_EQ(counter.Seen.size(), 1u);
+    counter.StartRoutine(counter.CountFrames(10));
+    object.SetActive(false);
+    scene.Frame(0.1f);
+    object.SetActive(true);
+    scene.Frame(0.1f);
+    EXPECT_EQ(counter.Seen.size(), 2u);
+    object.SetActive(false);
+    ScopedLogCapture capture;
+    EXPECT_FALSE(counter.StartRoutine(counter.CountFrames(1)));
+    EXPECT_EQ(capture.Sink().Texts(eLogLevel::Error).size(), 1u);
+}
+
+// Starts a routine from its every-frame hook: that routine's second step is next frame.
+class Starter : public Behaviour {
+public:
+    Counter* Target = nullptr;
+
+protected:
+    void OnFrame() override {
+        if (Time().FrameCount() == 1) Target->StartRoutine(Target->CountFrames(5));
+    }
+};
+
+TEST(Scene, RoutineStartedDuringAFrameIsNotResumedTwiceInIt) {
+    Scene scene;
+    auto& counter = scene.CreateObject("c").AddComponent<Counter>();
+    scene.CreateObject("s").AddComponent<Starter>().Target = &counter;
+    scene.Frame(0.1f);
+    EXPECT_EQ(counter.Seen.size(), 1u);
+    scene.Frame(0.1f);
+    EXPECT_EQ(counter.Seen.size(), 2u);
+}
+
+TEST(Scene, TimeScaleZeroFreezesScaledTimeOnly) {
+    Scene scene;
+    HeadlessDriver driver(scene, 0.25f);
+    auto& counter = scene.CreateObject("c").AddComponent<Counter>();
+    counter.StartRoutine(counter.CountFrames(100));
+    scene.Time().SetTimeScale(0.0f);
+    driver.Step(4);
+    EXPECT_FLOAT_EQ(scene.Time().DeltaTime(), 0.0f);
+    EXPECT_FLOAT_EQ(scene.Time().UnscaledDeltaTime(), 0.25f);
+    EXPECT_FLOAT_EQ(scene.Time().TimeSinceLoad(), 0.0f);
+    EXPECT_FLOAT_EQ(scene.Time().UnscaledTimeSinceLoad(), 1.0f);
+    scene.Time().SetTimeScale(2.0f);
+    driver.Step(1);
+    EXPECT_FLOAT_EQ(scene.Time().DeltaTime(), 0.5f);
+    EXPECT_FLOAT_EQ(scene.Time().TimeSinceLoad(), 0.5f);
+    EXPECT_EQ(counter.Seen.back(), 0.5f);
+}
+
+TEST(Transform, WorldPoseFollowsParentsAndRotatesAboutPoints) {
+    Scene scene;
+    SceneObject& parent = scene.CreateObject("p");
+    parent.GetTransform().SetPosition({0, 0, 5});
+    parent.GetTransform().SetLocalRotation(Euler(0, 90, 0));
+    parent.GetTransform().SetLocalScale({2, 2, 2});
+    SceneObject& child = scene.CreateObject("c", &parent);
+    child.GetTransform().SetLocalPosition({0, 0, 1});
+    Vector3 world = child.GetTransform().Position();
+    EXPECT_NEAR(world.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(world.z, 5.0f, 1e-5f);
+    child.GetTransform().SetPosition({0, 1, 5});
+    EXPECT_NEAR(child.GetTransform().LocalPosition().y, 0.5f, 1e-5f);
+    EXPECT_EQ(child.GetTransform().LossyScale(), Vector3(2, 2, 2));
+
+    SceneObject& orbit = scene.CreateObject("o");
+    orbit.GetTransform().SetPosition({1, 0, 0});
+    orbit.GetTransform().RotateAround({0, 0, 0}, {0, 1, 0}, -90);
+    EXPECT_NEAR(orbit.GetTransform().Position().z, 1.0f, 1e-5f);
+    orbit.GetTransform().LookAt({0, 0, 0});
+    EXPECT_NEAR(orbit.GetTransform().Forward().z, -1.0f, 1e-5f);
+
+    child.SetParent(nullptr);
+    EXPECT_NEAR(child.GetTransform().Position().y, 1.0f, 1e-5f);
+    EXPECT_EQ(parent.ChildCount(), 0);
+}
+
+TEST(Random, SeedRepeatsTheSequenceAndPointsStayInTheSphere) {
+    Random::Seed(42);
+    float a = Random::Range(-1.0f, 1.0f);
+    Vector3 inside = Random::InsideUnitSphere();
+    Random::Seed(42);
+    EXPECT_EQ(Random::Range(-1.0f, 1.0f), a);
+    EXPECT_EQ(Random::InsideUnitSphere(), inside);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_LE(glm::length(Random::InsideUnitSphere()), 1.0f);
+        EXPECT_NEAR(glm::length(Random::OnUnitSphere()), 1.0f, 1e-5f);
+        float r = Random::Range(2.0f, 3.0f);
+        EXPECT_TRUE(r >= 2.0f && r <= 3.0f);
+    }
+}
+
+}  // namespace
+}  // namespace platform

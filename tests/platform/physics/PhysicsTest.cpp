@@ -1,0 +1,82 @@
+#include "platform/core/HeadlessDriver.h"
+#include "platform/input/Input.h"
+#include "platform/math/Rotation.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+TEST(Physics, RayCastHitsTheNearestScaledBoxWithinLength) {
+    Scene scene;
+    SceneObject& platformObject = scene.CreateObject("Platform_001");
+    platformObject.GetTransform().SetPosition({2, 0, 10});
+    platformObject.GetTransform().SetLocalScale({1, 0.2f, 2});
+    platformObject.AddComponent<BoxCollider>();
+    SceneObject& higher = scene.CreateObject("higher");
+    higher.GetTransform().SetPosition({2, 3, 10});
+    higher.AddComponent<BoxCollider>(Vector3(0), Vector3(0.5f));
+    Physics& physics = scene.Service<Physics>();
+
+    struct Case {
+        Vector3 origin;
+        float length;
+        const char* hit;
+        float y;
+    } cases[] = {
+        {{2.4f, 10, 10.9f}, 20, "Platform_001", 0.1f},  // inside the scaled footprint (x ±0.5, z ±1)
+        {{2.6f, 10, 10}, 20, nullptr, 0},               // beside it
+        {{2, 10, 10}, 20, "higher", 3.25f},             // the nearer box wins
+        {{2.4f, 10, 10}, 5, nullptr, 0},                // too short
+    };
+    for (const auto& c : cases) {
+        auto hit = physics.Raycast(c.origin, {0, -1, 0}, c.length);
+        if (!c.hit) {
+            EXPECT_FALSE(hit) << c.origin.x;
+            continue;
+        }
+        ASSERT_TRUE(hit) << c.origin.x;
+        EXPECT_EQ(hit->Object->Name(), c.hit);
+        EXPECT_EQ(hit->HitTransform, &hit->Object->GetTransform());
+        EXPECT_NEAR(hit->Point.y, c.y, 1e-5f);
+        EXPECT_NEAR(hit->Point.x, c.origin.x, 1e-5f);
+    }
+    higher.SetActive(false);
+    EXPECT_EQ(physics.Raycast({2, 10, 10}, {0, -1, 0}, 20)->Object, &platformObject);
+    scene.Destroy(platformObject);
+    EXPECT_FALSE(physics.Raycast({2, 10, 10}, {0, -1, 0}, 20));
+}
+
+TEST(Physics, RotatedBoxesAreHitInTheirOwnSpace) {
+    Scene scene;
+    SceneObject& box = scene.CreateObject("box");
+    box.GetTransform().SetLocalRotation(Euler(0, 45, 0));
+    box.AddComponent<BoxCollider>(Vector3(0), Vector3(2, 2, 2));
+    // The corner of a 2-unit box turned 45 degrees reaches sqrt(2) along x.
+    EXPECT_TRUE(scene.Service<Physics>().Raycast({1.3f, 5, 0}, {0, -1, 0}, 10));
+    EXPECT_FALSE(scene.Service<Physics>().Raycast({1.3f, 5, 0.5f}, {0, -1, 0}, 10));
+}
+
+TEST(Input, ScriptedPointerHoldsEachStateUntilTheNext) {
+    Scene scene;
+    HeadlessDriver driver(scene, 0.5f);
+    AttachScriptedPointer(driver, scene, {{1.0f, true, 300}, {2.0f, false, 10}});
+    Input& input = scene.Service<Input>();
+    driver.Step(1);
+    EXPECT_FALSE(input.PointerHeld());
+    driver.Step(1);
+    EXPECT_TRUE(input.PointerHeld());
+    EXPECT_TRUE(input.PointerPressed());
+    EXPECT_EQ(input.PointerX(), 300);
+    driver.Step(1);
+    EXPECT_TRUE(input.PointerHeld());
+    EXPECT_FALSE(input.PointerPressed());
+    driver.Step(1);
+    EXPECT_FALSE(input.PointerHeld());
+    EXPECT_TRUE(input.PointerReleased());
+}
+
+}  // namespace
+}  // namespace platform
