@@ -1,5 +1,6 @@
 #include "streams/KelnoData_Scriptable.h"
 
+#include "platform/audio/AudioPlayer.h"
 #include "platform/math/Mathf.h"
 
 #include <fmt/format.h>
@@ -76,6 +77,10 @@ void KelnoData_Scriptable::SetData(std::vector<KelnoDataCell> cells) {
 void KelnoData_Scriptable::SetTimeStamp(float time) {
     SetTimeRange(m_currentTimeStamp, time);
     m_currentTimeStamp = time;
+}
+
+void KelnoData_Scriptable::SetTimeStamp(const platform::AudioPlayer* player) {
+    if (player) SetTimeStamp(player->Time());
 }
 
 void KelnoData_Scriptable::ResetProgress() {

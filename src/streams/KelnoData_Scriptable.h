@@ -19,6 +19,10 @@
 #include <utility>
 #include <vector>
 
+namespace platform {
+class AudioPlayer;
+}
+
 namespace kelno {
 
 class KelnoData_Scriptable {
@@ -54,6 +58,8 @@ public:
     void SetTimeRange(float time1, float time2);
     // SetTimeRange(clock, time), then the clock is time.
     void SetTimeStamp(float time);
+    // The same at the player's playback time; without a player nothing happens.
+    void SetTimeStamp(const platform::AudioPlayer* player);
     // Clock back to 0 and not active; the event lists keep their content.
     void ResetProgress();
 
