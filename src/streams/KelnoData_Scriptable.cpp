@@ -134,10 +134,17 @@ void KelnoData_Scriptable::AddSingleEvents(float time1, float time2, bool search
 void KelnoData_Scriptable::AddContinuous(float time2, bool searchable) {
     const std::size_t n = m_data.size();
     if (n < 2) return;
+    // Two cells at one time stamp make a jump; at that instant the pair reads
+    // its second cell, the value from then on (0 / 0 would give NaN).
     auto addPair = [&](std::size_t i) {
         const KelnoDataCell& a = m_data[i];
         const KelnoDataCell& b = m_data[i + 1];
-        AddEvent(LerpEvent(a, b, (time2 - a.TimeStamp) / (b.TimeStamp - a.TimeStamp)));
+        const float span = b.TimeStamp - a.TimeStamp;
+        if (span == 0.0f) {
+            AddEvent(b);
+        } else {
+            AddEvent(LerpEvent(a, b, (time2 - a.TimeStamp) / span));
+        }
     };
     if (!searchable) {
         for (std::size_t i = 0; i + 1 < n; ++i) {

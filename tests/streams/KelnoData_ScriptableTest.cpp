@@ -94,6 +94,9 @@ TEST(KelnoData_Scriptable, ContinuousInterpolatesAtTheWindowEnd) {
     // At an inner time stamp both neighbouring pairs match.
     ExpectWindows(Mode::Continuous, {{0.0f, 0, 0}, {1.0f, 10, 0}, {2.0f, 30, 0}}, 0, 0,
                   {{1.0f, {10.0f, 10.0f}}, {1.5f, {20.0f}}});
+    // Two cells at one time stamp are a jump: the pair between them reads the second.
+    ExpectWindows(Mode::Continuous, {{0.0f, 0, 0}, {1.0f, 10, 0}, {1.0f, 20, 0}, {2.0f, 30, 0}}, 0, 0,
+                  {{1.0f, {10.0f, 20.0f, 20.0f}}, {0.5f, {5.0f}}, {1.5f, {25.0f}}});
 }
 
 TEST(KelnoData_Scriptable, ContinuousInterpolatesEveryField) {
