@@ -5,7 +5,9 @@
 
 namespace kelno {
 
-void ScaleBounce::Bounce(const platform::Vector3& diff, float duration) { StartRoutine(BounceCoroutine(diff, duration)); }
+void ScaleBounce::Bounce(const platform::Vector3& diff, float duration) {
+    StartRoutine(BounceCoroutine(diff, duration));
+}
 
 platform::FrameRoutine ScaleBounce::BounceCoroutine(platform::Vector3 diff, float duration) {
     float timer = 0.0f;

@@ -49,7 +49,8 @@ void SpringToy::OnCreate() {
 }
 
 SpringCell& SpringToy::CloneCell() {
-    SceneObject& clone = GetScene().Instantiate(m_singleCellPrefab, Vector3(0.0f), platform::IdentityRotation(), &Owner());
+    SceneObject& clone =
+        GetScene().Instantiate(m_singleCellPrefab, Vector3(0.0f), platform::IdentityRotation(), &Owner());
     if (SpringCell* cell = clone.GetComponent<SpringCell>()) return *cell;
     Log::Error("SpringToy: the cell template '{}' has no SpringCell; one is added", m_singleCellPrefab.Name());
     return clone.AddComponent<SpringCell>();
@@ -108,7 +109,8 @@ float SpringToy::GoTo(const Vector3& position, float duration, float timeProgres
                                                                Vector3(0.0f, -1.0f, 0.0f), 2.0f * c_landingReach);
     if (hit) {
         result = 2.0f * std::fabs(hit->Point.x - hit->HitTransform->Position().x);
-        if (auto* bounce = hit->Object->GetComponent<ScaleBounce>()) bounce->Bounce(c_landingBounce, c_landingBounceDuration);
+        if (auto* bounce = hit->Object->GetComponent<ScaleBounce>())
+            bounce->Bounce(c_landingBounce, c_landingBounceDuration);
     }
 
     const Vector3 delta = target - m_prevPosition;
@@ -120,7 +122,7 @@ float SpringToy::GoTo(const Vector3& position, float duration, float timeProgres
         if (SpringCell* cell = m_cells[i].Get()) cell->GetTransform().SetPosition(m_positions[i]);
     if (SceneObject* aim = m_aim.Get()) aim->GetTransform().SetPosition(aim->GetTransform().Position() - delta);
 
-    // The markers take the colour of the end of the column that leads this hop.
+    // The landing spot takes the colour of the end of the column that leads this hop, the aim the other end's.
     const Color spotColor = m_colorGradient.Evaluate(m_reversed ? 1.0f : 0.0f);
     const Color aimColor = m_colorGradient.Evaluate(m_reversed ? 0.0f : 1.0f);
     SetCellColor(m_landSpotPreview.Get(), spotColor);
@@ -231,7 +233,8 @@ void SpringToy::SetAimColor(const Color& color) {
         renderer->GetMaterial().SetColor(c_aimColorName, color);
         break;
     }
-    if (auto* trail = aim->GetComponent<platform::TrailRenderer>()) trail->GetMaterial().SetColor(c_aimColorName, color);
+    if (auto* trail = aim->GetComponent<platform::TrailRenderer>())
+        trail->GetMaterial().SetColor(c_aimColorName, color);
 }
 
 }  // namespace kelno

@@ -84,14 +84,18 @@ SceneObject& AddPlatform(Scene& scene, float x, float z, float top = 0.0f, bool 
     return platform;
 }
 
-Color RingColor(SpringCell* cell) { return cell->Owner().Child(0).GetComponent<platform::Renderer>()->GetMaterial().MainColor(); }
+Color RingColor(SpringCell* cell) {
+    return cell->Owner().Child(0).GetComponent<platform::Renderer>()->GetMaterial().MainColor();
+}
 
 struct SpringFixture : ::testing::Test {
     Scene scene;
     platform::HeadlessDriver driver{scene, c_frame};
     SpringToy* toy = nullptr;
 
-    void Make(ToySettings settings = {}, const Vector3& position = Vector3(0.0f)) { toy = &MakeToy(scene, settings, position); }
+    void Make(ToySettings settings = {}, const Vector3& position = Vector3(0.0f)) {
+        toy = &MakeToy(scene, settings, position);
+    }
     int Count() const { return static_cast<int>(toy->Cells().size()); }
     Vector3 Cell(int i) const { return toy->Cells()[static_cast<size_t>(i)]->GetTransform().Position(); }
     std::vector<Vector3> AllCells() const {
@@ -317,7 +321,7 @@ TEST_F(SpringFixture, AHopStandsStillWhileTimeIsStopped) {
     EXPECT_EQ(FramesUntilLanded(), 57);
 }
 
-TEST_F(SpringFixture, AHopStartedAtOrPastItsEndLandsAtOnce) {
+TEST(SpringToyHop, AHopStartedAtOrPastItsEndLandsAtOnce) {
     struct Case {
         const char* name;
         float duration, timeProgress;
@@ -331,7 +335,8 @@ TEST_F(SpringFixture, AHopStartedAtOrPastItsEndLandsAtOnce) {
         EXPECT_FALSE(spring.Swinging());
         EXPECT_FALSE(spring.Reversed());
         for (int i = 0; i < 5; ++i)
-            EXPECT_TRUE(VectorNear(spring.Cells()[static_cast<size_t>(i)]->GetTransform().Position(), Slot(target, 4 - i)))
+            EXPECT_TRUE(VectorNear(spring.Cells()[static_cast<size_t>(i)]->GetTransform().Position(),
+                                   SpringFixture::Slot(target, 4 - i)))
                 << "cell " << i;
         EXPECT_NE(spring.GoTo({1, 0, 12}, 1.0f, 0.0f), SpringToy::c_hopRefused);
     }
