@@ -1,5 +1,6 @@
 // A whole three-minute level played headless at 60 frames per second with the
 // perfect autopilot (no rendering): the cost of the game's own frame.
+#include "../../tests/scenes/GameTestLevels.h"
 #include "platform/files/TemporaryFolder.h"
 #include "scenes/HeadlessPlay.h"
 
@@ -11,17 +12,7 @@
 namespace {
 
 using namespace kelno;
-
-std::shared_ptr<KelnoData_Scriptable> Stream(const char* name, std::vector<KelnoDataCell> cells, float duration,
-                                             eKelnoAudioDataInterpretation mode) {
-    auto stream = std::make_shared<KelnoData_Scriptable>(name);
-    stream->SetData(std::move(cells));
-    stream->DataInterpretation = mode;
-    stream->SetMinValue(0.0f);
-    stream->SetMaxValue(1.0f);
-    stream->SetDuration(duration);
-    return stream;
-}
+using testing::Stream;
 
 std::shared_ptr<LevelScriptable> ThreeMinuteLevel() {
     const float seconds = 180.0f;
