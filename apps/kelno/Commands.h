@@ -9,3 +9,4 @@
 using CommandRunner = std::function<int()>;
 
 void AddTrackCommand(CLI::App& app, CommandRunner& runner);
+void AddRenderDemoCommand(CLI::App& app, CommandRunner& runner);
