@@ -13,7 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
-#include "platform/render/MeshPrimitives.h"
+#include "platform/render/Primitives.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TrailRenderer.h"
@@ -110,14 +110,14 @@ void BuildDemo(Scene& scene) {
     spot.SetRange(9.0f);
     spot.SetSpotAngle(40.0f);
 
-    AddMesh(scene, "Floor", MakePlane(), {0, 0, 2}, {14, 1, 14}, {0.45f, 0.45f, 0.5f, 1});
-    AddMesh(scene, "Cube", MakeCube(), {-1.4f, 0.6f, 0.0f}, {1.2f, 1.2f, 1.2f}, {0.9f, 0.2f, 0.15f, 1}).AddComponent<Spin>();
-    AddMesh(scene, "Ball", MakeSphere(), {1.3f, 0.7f, 0.2f}, {1.4f, 1.4f, 1.4f}, {0.2f, 0.8f, 0.35f, 1});
-    SceneObject& glass = AddMesh(scene, "Glass", MakeCube(), {0.0f, 0.5f, -1.6f}, {0.7f, 0.7f, 0.7f}, {0.3f, 0.7f, 1.0f, 0.45f});
+    AddMesh(scene, "Floor", Primitives::Cube(), {0, -0.05f, 2}, {14, 0.1f, 14}, {0.45f, 0.45f, 0.5f, 1});
+    AddMesh(scene, "Cube", Primitives::Cube(), {-1.4f, 0.6f, 0.0f}, {1.2f, 1.2f, 1.2f}, {0.9f, 0.2f, 0.15f, 1}).AddComponent<Spin>();
+    AddMesh(scene, "Ball", Primitives::Sphere(), {1.3f, 0.7f, 0.2f}, {1.4f, 1.4f, 1.4f}, {0.2f, 0.8f, 0.35f, 1});
+    SceneObject& glass = AddMesh(scene, "Glass", Primitives::Cube(), {0.0f, 0.5f, -1.6f}, {0.7f, 0.7f, 0.7f}, {0.3f, 0.7f, 1.0f, 0.45f});
     glass.GetTransform().SetRotation(Euler(0.0f, 45.0f, 0.0f));
 
     // Many identical elements: one instanced draw call whatever their number.
-    auto small = MakeCube();
+    auto small = Primitives::Cube();
     for (int row = 0; row < 8; ++row)
         for (int column = 0; column < 25; ++column) {
             const float x = -6.0f + static_cast<float>(column) * 0.5f;
@@ -131,7 +131,7 @@ void BuildDemo(Scene& scene) {
     Orbit& orbit = comet.AddComponent<Orbit>();
     orbit.Center = {0.0f, 1.6f, 0.3f};
     orbit.Radius = 2.2f;
-    comet.AddComponent<MeshFilter>(MakeSphere(8, 12));
+    comet.AddComponent<MeshFilter>(Primitives::Sphere(12, 8));
     comet.GetTransform().SetLocalScale(Vector3(0.25f));
     comet.AddComponent<MeshRenderer>().GetMaterial().SetColor("_EmissionColor", {1.0f, 0.8f, 0.3f, 1});
     TrailRenderer& trail = comet.AddComponent<TrailRenderer>();

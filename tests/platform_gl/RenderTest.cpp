@@ -6,7 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
-#include "platform/render/MeshPrimitives.h"
+#include "platform/render/Primitives.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/UiImage.h"
@@ -54,7 +54,7 @@ protected:
         camera.SetBackgroundColor({0, 0, 1, 1});
         // Shining the way the camera looks, straight onto the cube's front face.
         m_light = &m_scene.CreateObject("Sun").AddComponent<Light>(eLightType::Directional);
-        m_cube = MakeCube();
+        m_cube = Primitives::Cube();
         SceneObject& cube = m_scene.CreateObject("Cube");
         cube.AddComponent<MeshFilter>(m_cube);
         cube.AddComponent<MeshRenderer>().GetMaterial().SetMainColor({1, 0, 0, 1});

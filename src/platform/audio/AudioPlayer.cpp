@@ -24,7 +24,10 @@ void AudioPlayer::SetClip(std::shared_ptr<AudioClip> clip) {
 
 void AudioPlayer::Play() {
     if (!m_clip || !IsActiveAndEnabled()) return;
-    if (!m_playing) m_heardFrom = m_position;
+    // Playing again restarts (a metronome's click); a paused or placed player continues.
+    if (m_playing) m_position = 0.0;
+    m_heardFrom = m_position;
+    m_wrapped = false;
     m_playing = true;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/render/Font.h"
 
+#include "platform/assets/AssetsDirectory.h"
 #include "platform/core/Log.h"
 
 #include <stb_truetype.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -138,10 +138,8 @@ const Font* DefaultFont() {
     static std::once_flag once;
     static std::unique_ptr<Font> font;
     std::call_once(once, [] {
-        std::filesystem::path folder = KELNO_ASSETS_DIR;
-        if (const char* overridden = std::getenv("KELNO_ASSETS_DIR"); overridden && *overridden) folder = overridden;
         std::string error;
-        font = Font::Load(folder / "fonts" / "DejaVuSans.ttf", error);
+        font = Font::Load(AssetsDirectory() / "fonts" / "DejaVuSans.ttf", error);
         if (!font) Log::Error("Font: {}; text is not drawn", error);
     });
     return font.get();

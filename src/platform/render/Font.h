@@ -73,8 +73,8 @@ private:
     Vector2 m_solidUv{0.0f};
 };
 
-// The font the engine ships (DejaVu Sans), loaded once: from $KELNO_ASSETS_DIR/fonts,
-// else from the source tree's assets. nullptr and one error line when it cannot be read.
+// The font the engine ships (DejaVu Sans, fonts/ in the assets directory), loaded
+// once; nullptr and one error line when it cannot be read.
 const Font* DefaultFont();
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #include "platform/core/Scene.h"
 #include "platform/math/Rotation.h"
 #include "platform/render/Camera.h"
-#include "platform/render/MeshPrimitives.h"
+#include "platform/render/Primitives.h"
 #include "platform/render/Projection.h"
 
 #include "VectorAssert.h"
@@ -59,7 +59,7 @@ TEST_F(ProjectionTest, FollowsTheCameraPoseAndIgnoresItsScale) {
 TEST_F(ProjectionTest, FrontFacesStayClockwiseOnScreen) {
     m_camera.GetTransform().SetPosition({1.2f, 1.5f, -4});
     const CameraMatrices m = Matrices();
-    auto cube = MakeCube();
+    auto cube = Primitives::Cube();
     int front = 0, back = 0;
     for (size_t t = 0; t < cube->Triangles().size(); t += 3) {
         Vector3 p[3];

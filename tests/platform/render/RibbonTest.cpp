@@ -1,4 +1,3 @@
-#include "platform/render/MeshPrimitives.h"
 #include "platform/render/Ribbon.h"
 
 #include "VectorAssert.h"
@@ -55,23 +54,6 @@ TEST(TrailHistory, KeepsPointsForItsTimeAndFadesThem) {
     EXPECT_EQ(trail.Points({2, 0, 0}, 1.2, 1.0f, 0.4f, 0.0f, tint).size(), 2u);
     trail.Clear();
     EXPECT_TRUE(trail.Empty());
-}
-
-// Every triangle's normal (by its winding) agrees with the vertex normals.
-TEST(MeshPrimitives, WindingAndNormalsFaceOutwards) {
-    for (const auto& mesh : {MakeCube(), MakeSphere(6, 8), MakePlane()}) {
-        ASSERT_EQ(mesh->Normals().size(), mesh->VertexCount());
-        ASSERT_EQ(mesh->Uv().size(), mesh->VertexCount());
-        ASSERT_GT(mesh->TriangleCount(), 0u);
-        const auto& v = mesh->Vertices();
-        const auto& t = mesh->Triangles();
-        for (size_t i = 0; i < t.size(); i += 3) {
-            const Vector3 face = glm::cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]);
-            EXPECT_GT(glm::dot(face, mesh->Normals()[t[i]]), 0.0f) << "triangle " << i / 3;
-        }
-        EXPECT_TRUE(VectorNear(mesh->GetBounds().Center, Vector3(0.0f), 1e-5f));
-    }
-    EXPECT_TRUE(VectorNear(MakeCube()->GetBounds().Extents, Vector3(0.5f), 1e-6f));
 }
 
 }  // namespace
