@@ -28,6 +28,8 @@ KELNO_BUILD_PACKAGES=(
     libglm-dev nlohmann-json3-dev libfmt-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libsndfile1-dev libkissfft-dev
+    libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libstb-dev fonts-dejavu-core
+    xvfb xauth
 )
 
 kelno_jobs() {

@@ -12,7 +12,10 @@ namespace platform {
 AudioPlayer::AudioPlayer() = default;
 AudioPlayer::~AudioPlayer() = default;
 
-void AudioPlayer::OnCreate() { GetScene().Service<AudioMixer>().Add(*this); }
+void AudioPlayer::OnCreate() {
+    m_mixer = &GetScene().Service<AudioMixer>();
+    m_mixer->Add(*this);
+}
 void AudioPlayer::OnDisable() { m_playing = false; }
 void AudioPlayer::OnDestroy() { GetScene().Service<AudioMixer>().Remove(*this); }
 
@@ -20,31 +23,61 @@ void AudioPlayer::SetClip(std::shared_ptr<AudioClip> clip) {
     m_clip = std::move(clip);
     m_position = 0.0;
     m_playing = false;
+    m_wrapped = false;
+    m_heardFrom = 0.0;
 }
 
 void AudioPlayer::Play() {
     if (!m_clip || !IsActiveAndEnabled()) return;
     // Playing again restarts (a metronome's click); a paused or placed player continues.
     if (m_playing) m_position = 0.0;
+    m_heardFrom = m_position;
+    m_wrapped = false;
     m_playing = true;
 }
 
-void AudioPlayer::Pause() { m_playing = false; }
+void AudioPlayer::Pause() {
+    // What is still on its way to the speakers will be heard again on resuming:
+    // the clock stays where the listener is.
+    if (m_playing && m_clip && m_clip->Frequency() > 0) {
+        m_position = HeardSeconds() * m_clip->Frequency();
+        m_wrapped = false;
+    }
+    m_playing = false;
+}
 
 void AudioPlayer::Stop() {
     m_playing = false;
     m_position = 0.0;
+    m_wrapped = false;
+    m_heardFrom = 0.0;
 }
 
-float AudioPlayer::Time() const {
-    if (!m_clip || m_clip->Frequency() <= 0) return 0.0f;
-    return static_cast<float>(m_position / m_clip->Frequency());
+float AudioPlayer::Time() const { return static_cast<float>(HeardSeconds()); }
+
+double AudioPlayer::HeardSeconds() const {
+    if (!m_clip || m_clip->Frequency() <= 0) return 0.0;
+    const double frequency = m_clip->Frequency();
+    double seconds = m_position / frequency;
+    const double delay = m_mixer && m_playing ? m_mixer->OutputDelay() * m_pitch : 0.0;
+    if (delay != 0.0) {
+        seconds -= delay;
+        if (m_wrapped) {
+            if (seconds < 0.0) seconds += m_clip->Length();  // still hearing the end of the previous lap
+        } else {
+            // Until the first mixed sample reaches the speakers the clock waits where it was put.
+            seconds = std::max(seconds, m_heardFrom / frequency);
+        }
+    }
+    return seconds;
 }
 
 void AudioPlayer::SetTime(float seconds) {
     if (!m_clip) return;
     double frames = static_cast<double>(m_clip->Frames());
     m_position = std::clamp(static_cast<double>(seconds) * m_clip->Frequency(), 0.0, frames);
+    m_heardFrom = m_position;
+    m_wrapped = false;
 }
 
 void AudioPlayer::Advance(double seconds) {
@@ -55,6 +88,7 @@ void AudioPlayer::Advance(double seconds) {
         if (m_loop && frames > 0.0) {
             m_position = std::fmod(m_position, frames);
             if (m_position < 0.0) m_position += frames;
+            m_wrapped = true;
         } else {
             // At its end a clip stops and rewinds, like a player reaching the end of a song.
             m_playing = false;

@@ -9,6 +9,7 @@
 
 namespace platform {
 
+class AudioMixer;
 class AudioSpectrum;
 
 class AudioPlayer : public Behaviour {
@@ -27,7 +28,10 @@ public:
     void Stop();
     bool IsPlaying() const { return m_playing; }
 
-    // Playback time in seconds.
+    // Playback time in seconds: the part of the clip that has been heard. With
+    // a real device that is the mixed position less the output's delay; after
+    // Play or SetTime it waits where it was until the first new sample is
+    // heard, so it never runs backwards. Pausing keeps the time heard.
     float Time() const;
     void SetTime(float seconds);
     // Playback position in clip frames, fractional.
@@ -59,8 +63,13 @@ protected:
     void OnDestroy() override;
 
 private:
+    double HeardSeconds() const;
+
     std::shared_ptr<AudioClip> m_clip;
+    AudioMixer* m_mixer = nullptr;  // a scene service: it outlives the player
     double m_position = 0.0;
+    double m_heardFrom = 0.0;  // where it was last started or put, in frames
+    bool m_wrapped = false;    // a looping clip has come round since then
     float m_pitch = 1.0f;
     float m_volume = 1.0f;
     bool m_loop = false;
