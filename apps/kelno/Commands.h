@@ -9,4 +9,5 @@
 using CommandRunner = std::function<int()>;
 
 void AddTrackCommand(CLI::App& app, CommandRunner& runner);
+void AddMeshDemoCommand(CLI::App& app, CommandRunner& runner);
 void AddSaveCommand(CLI::App& app, CommandRunner& runner);

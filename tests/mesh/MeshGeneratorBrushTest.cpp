@@ -2,6 +2,7 @@
 
 #include "../platform/render/VectorAssert.h"
 #include "mesh/MeshGenerator.h"
+#include "platform/math/Rotation.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using platform::Quaternion;
 using platform::Vector2;
 using platform::Vector3;
 
-Quaternion TurnAboutY(float degrees) { return glm::angleAxis(glm::radians(degrees), Vector3(0, 1, 0)); }
+Quaternion TurnAboutY(float degrees) { return platform::AngleAxis(degrees, Vector3(0, 1, 0)); }
 
 class MeshGeneratorBrushTest : public ::testing::Test {
 protected:

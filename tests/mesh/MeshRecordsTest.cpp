@@ -2,6 +2,7 @@
 #include "mesh/MeshEdge.h"
 #include "mesh/MeshPoint.h"
 #include "mesh/MeshVertex.h"
+#include "platform/math/Rotation.h"
 
 #include "../platform/render/VectorAssert.h"
 
@@ -13,7 +14,7 @@ namespace {
 using platform::Color;
 using platform::Vector3;
 
-const platform::Quaternion c_quarterTurnAboutY = glm::angleAxis(glm::radians(90.0f), Vector3(0, 1, 0));
+const platform::Quaternion c_quarterTurnAboutY = platform::AngleAxis(90.0f, Vector3(0, 1, 0));
 
 TEST(MeshVertex, ConstructorTakesUvBeforeColour) {
     const MeshVertex v({1, 2, 3}, {0.25f, 0.75f}, {0.1f, 0.2f, 0.3f, 0.4f}, {0, 1, 0});
@@ -30,7 +31,7 @@ TEST(MeshPoint, CopyingFormsLeaveThePointAlone) {
     EXPECT_EQ(away.Coords, Vector3(0, 3, 0));
     EXPECT_EQ(away.Color, Color(1, 0, 0, 1));
     EXPECT_EQ(point.GetMoved({1, 1, 1}).Coords, Vector3(1, 3, 1));
-    EXPECT_TRUE(VectorNear(point.GetRotated(glm::angleAxis(glm::radians(90.0f), Vector3(1, 0, 0))).Coords, {0, 0, 2}));
+    EXPECT_TRUE(VectorNear(point.GetRotated(platform::AngleAxis(90.0f, Vector3(1, 0, 0))).Coords, {0, 0, 2}));
     EXPECT_EQ(point.GetCopy().Coords, point.Coords);
     EXPECT_EQ(point.Coords, Vector3(0, 2, 0));
 }

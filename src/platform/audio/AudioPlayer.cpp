@@ -19,6 +19,8 @@ void AudioPlayer::SetClip(std::shared_ptr<AudioClip> clip) {
 
 void AudioPlayer::Play() {
     if (!m_clip || !IsActiveAndEnabled()) return;
+    // Playing again restarts (a metronome's click); a paused or placed player continues.
+    if (m_playing) m_position = 0.0;
     m_playing = true;
 }
 

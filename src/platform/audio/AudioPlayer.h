@@ -14,7 +14,7 @@ public:
     // A new clip starts at time 0, stopped.
     void SetClip(std::shared_ptr<AudioClip> clip);
 
-    // Starts, or continues from where it was paused or put.
+    // Starts, or continues from where it was paused or put; while playing, restarts.
     void Play();
     void Pause();
     // Stops and rewinds to 0.

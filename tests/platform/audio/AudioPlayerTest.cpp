@@ -41,6 +41,10 @@ TEST(AudioPlayer, HeadlessClockAdvancesByExactlyTheUnscaledFrameTime) {
     EXPECT_EQ(player.Time(), 0.0f);
     player.SetTime(1.5f);
     EXPECT_FLOAT_EQ(player.Time(), 1.5f);
+    player.Play();
+    EXPECT_FLOAT_EQ(player.Time(), 1.5f);
+    player.Play();  // again while playing: from the start
+    EXPECT_EQ(player.Time(), 0.0f);
     player.Stop();
     EXPECT_EQ(player.Time(), 0.0f);
     player.SetTime(99.0f);

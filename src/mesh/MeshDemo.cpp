@@ -1,0 +1,67 @@
+#include "mesh/MeshDemo.h"
+
+#include "mesh/MeshGenerator.h"
+#include "mesh/MeshGeneratorBrush.h"
+#include "platform/math/Mathf.h"
+#include "platform/math/Rotation.h"
+
+#include <cmath>
+#include <memory>
+
+namespace kelno {
+namespace {
+
+using platform::Color;
+using platform::Vector3;
+
+platform::SceneObject& BuildTube(platform::Scene& scene, const std::shared_ptr<platform::Material>& material) {
+    MeshGenerator::StartNewMesh();
+    MeshGeneratorBrush brush(true, Vector3(0, 0, 1));
+    const Color warm(1.0f, 0.55f, 0.1f, 1.0f), cool(0.1f, 0.45f, 1.0f, 1.0f);
+    for (int i = 0; i < MeshDemo::c_ringPoints; ++i) {
+        // Clockwise seen from behind, so the bands face outwards.
+        const float t = float(i) / MeshDemo::c_ringPoints;
+        const float angle = -2.0f * platform::c_pi * t;
+        const Vector3 out(std::cos(angle), std::sin(angle), 0.0f);
+        brush.AddPoint(out * MeshDemo::c_radius, {t, 0.0f}, platform::Lerp(warm, cool, t), out);
+    }
+    brush.AddBrushClosing(true);  // the start cap faces backwards
+
+    // The brush keeps its forward direction; the sideways axis is ours to turn with it.
+    Vector3 center(0.0f);
+    Vector3 right(1, 0, 0);
+    for (int s = 0; s < MeshDemo::c_segments; ++s) {
+        // A turn about up takes forward towards right; a negative turn about right lifts the nose.
+        const platform::Quaternion turn = s < MeshDemo::c_segments / 2
+                                              ? platform::AngleAxis(MeshDemo::c_turn, Vector3(0, 1, 0))
+                                              : platform::AngleAxis(-MeshDemo::c_turn, right);
+        brush.Rotate(turn, center);
+        right = turn * right;
+        brush.MoveForward(MeshDemo::c_step);
+        center += brush.CurrentDirection() * MeshDemo::c_step;
+        brush.AddMeshSegment();
+    }
+    brush.AddBrushClosing(false);  // the end cap faces forwards
+    return MeshGenerator::BuildGameObject(scene, material, true, "Tube");
+}
+
+platform::SceneObject& BuildFrame(platform::Scene& scene, const std::shared_ptr<platform::Material>& material) {
+    MeshGenerator::StartNewMesh();
+    const Vector3 none(0.0f);
+    MeshGenerator::AddOutlineQuad({-3, 0, 0}, {-3, 2, 0}, {-1, 2, 0}, {-1, 0, 0}, none, none, none, none,
+                                  Color(0.95f, 0.95f, 0.9f, 1.0f), Color(0.2f, 0.6f, 0.9f, 1.0f),
+                                  Color(0.05f, 0.1f, 0.3f, 1.0f), 0.2f);
+    return MeshGenerator::BuildGameObject(scene, material, true, "Frame");
+}
+
+}  // namespace
+
+MeshDemoObjects MeshDemo::Build(platform::Scene& scene) {
+    auto material = std::make_shared<platform::Material>("Vertex Colours");
+    platform::SceneObject& tube = BuildTube(scene, material);
+    platform::SceneObject& frame = BuildFrame(scene, material);
+    MeshGenerator::StartNewMesh();
+    return {tube, frame};
+}
+
+}  // namespace kelno
