@@ -30,6 +30,7 @@ KELNO_BUILD_PACKAGES=(
     libsndfile1-dev libkissfft-dev
     libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libstb-dev fonts-dejavu-core
     xvfb xauth
+    clang libclang-rt-14-dev
 )
 
 kelno_jobs() {
