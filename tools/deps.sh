@@ -28,6 +28,7 @@ KELNO_BUILD_PACKAGES=(
     libglm-dev nlohmann-json3-dev libfmt-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libsndfile1-dev
+    libkissfft-dev
 )
 
 kelno_jobs() {
