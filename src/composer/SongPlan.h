@@ -2,7 +2,7 @@
 // What a song is to be: its key, its sections with their tempo and
 // arrangement, and the seed that picks the notes. The composer turns a plan
 // into notes; the same plan always gives the same notes.
-#include "composer/Harmony.h"
+#include "composer/Key.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "composer/Harmony.h"
+#include "composer/Key.h"
 
 #include <algorithm>
 #include <cmath>
