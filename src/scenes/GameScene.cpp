@@ -19,6 +19,9 @@
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 #include "save/GorvaSaveData.h"
+#include "streams/EqualizerFeed.h"
+#include "visualizers/KelnoAudio_RotationVisualizer.h"
+#include "visualizers/KelnoAudio_ShaderVisualizer.h"
 
 #include <cmath>
 
@@ -233,6 +236,28 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
         camera.SetBackgroundColor({0.08f, 0.07f, 0.2f, 1.0f});
         camera.SetFieldOfView(62);
 
+        // The sun rides with the camera, far ahead and to the side: it turns with the
+        // song's energy and its colour follows the melody.
+        SceneObject& sun = MeshObject(scene, "Sun", &mainCamera, Primitives::Sphere(40, 20),
+                                      MakeMaterial("Sun", {1.0f, 0.6f, 0.25f, 1.0f}));
+        sun.GetTransform().SetLocalPosition({9.0f, 5.5f, 38.0f});
+        sun.GetTransform().SetLocalScale({9.0f, 9.0f, 9.0f});
+        auto& sunRotation = sun.AddComponent<KelnoAudio_RotationVisualizer>();
+        sunRotation.SetMinRotation({0.0f, 8.0f, 0.0f});
+        sunRotation.SetMaxRotation({10.0f, 120.0f, 25.0f});
+        sunRotation.SetAdditiveRotationPerSecond(true);
+        auto& sunTexture = sun.AddComponent<KelnoAudio_ShaderVisualizer>();
+        sunTexture.SetParameterName(std::string(Material::c_mainColorName));
+        sunTexture.SetParameterType(eShaderParameterType::Color);
+        sunTexture.SetColorGradient(Gradient::FromColors(
+            {{1.0f, 0.45f, 0.2f, 1.0f}, {1.0f, 0.75f, 0.3f, 1.0f}, {1.0f, 0.35f, 0.55f, 1.0f}}));
+
+        // The live spectrum of the song player, written every frame into a stream of its own.
+        auto liveSpectrum = std::make_shared<KelnoData_Scriptable>("Live Equalizer");
+        auto& feed = scene.CreateObject("Equalizer Feed").AddComponent<EqualizerFeed>();
+        feed.SetSamplesCount(64);
+        feed.SetScriptableOutput(liveSpectrum);
+
         SceneObject& level = scene.CreateObject("Level");
         SceneObject& trackObject = scene.CreateObject("Track", &level);
         auto& track = trackObject.AddComponent<TrackBuilder>();
@@ -309,6 +334,10 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
         setup.LevelSelectionList = &list;
         setup.TrackSelectionButtonPrefab = LevelButtonTemplate();
         setup.Level = &level;
+        setup.SunRotation = &sunRotation;
+        setup.SunTexture = &sunTexture;
+        setup.SpectrumFeed = &feed;
+        setup.EqualizerScriptable = liveSpectrum;
         game.Configure(setup);
 
         refs.Game = &game;
