@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     CommandRunner runner;
     AddTrackCommand(app, runner);
+    AddPlayCommand(app, runner);
     AddRunCommand(app, runner);
     AddMeshDemoCommand(app, runner);
     AddSaveCommand(app, runner);

@@ -9,7 +9,9 @@
 #include "platform/audio/AudioPlayer.h"
 #include "platform/math/Rotation.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/input/PauseRequest.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
@@ -133,7 +135,7 @@ ObjectTemplate AimTemplate() {
 ObjectTemplate PointsLabelTemplate() {
     return ObjectTemplate("Points Label", [](Scene& scene, SceneObject* parent) -> SceneObject& {
         SceneObject& root = scene.CreateObject("Points Label", parent);
-        auto& text = root.AddComponent<WorldLabel>("", 0.6f);
+        auto& text = root.AddComponent<WorldLabel>("", 0.3f);
         auto& label = root.AddComponent<LevelPointsLabel>();
         label.SetLabel(&text);
         label.SetPositionChangeCurve(Curve::EaseInOut(0.0f, 0.0f, 1.0f, 1.2f));
@@ -258,6 +260,15 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
         feed.SetSamplesCount(64);
         feed.SetScriptableOutput(liveSpectrum);
 
+        SceneObject& keyLight = scene.CreateObject("Key Light");
+        keyLight.GetTransform().SetRotation(Euler(48, -25, 0));
+        keyLight.AddComponent<Light>(eLightType::Directional).SetIntensity(0.95f);
+        SceneObject& fillLight = scene.CreateObject("Fill Light");
+        fillLight.GetTransform().SetRotation(Euler(20, 150, 0));
+        Light& fill = fillLight.AddComponent<Light>(eLightType::Directional);
+        fill.SetColor({0.55f, 0.5f, 1.0f, 1.0f});
+        fill.SetIntensity(0.35f);
+
         SceneObject& level = scene.CreateObject("Level");
         SceneObject& trackObject = scene.CreateObject("Track", &level);
         auto& track = trackObject.AddComponent<TrackBuilder>();
@@ -366,6 +377,12 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
     refs.ReplayButton->Bind([game] { game->ReplayLevel(); });
     GameSceneRefs captured = refs;
     refs.PauseMenuButton->Bind([captured] { BackToMenu(captured); });
+    // Escape or the back key pauses a run in progress; in the pause menu it resumes.
+    scene.Service<PauseRequest>().Subscribe([captured] {
+        KelnoAudioGame* running = captured.Game.Get();
+        if (!running || !running->Owner().ActiveSelf() || captured.SummaryScreen->ActiveSelf()) return;
+        running->Pause(!running->IsPaused());
+    });
     refs.SummaryBackButton->Bind([captured] { BackToMenu(captured); });
     return refs;
 }
