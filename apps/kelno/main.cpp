@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
     AddTrackCommand(app, runner);
     AddPlayCommand(app, runner);
     AddRunCommand(app, runner);
+    AddShowcaseCommand(app, runner);
     AddMeshDemoCommand(app, runner);
     AddSaveCommand(app, runner);
     AddRenderDemoCommand(app, runner);
