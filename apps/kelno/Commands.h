@@ -13,3 +13,4 @@ void AddRunCommand(CLI::App& app, CommandRunner& runner);
 void AddMeshDemoCommand(CLI::App& app, CommandRunner& runner);
 void AddSaveCommand(CLI::App& app, CommandRunner& runner);
 void AddRenderDemoCommand(CLI::App& app, CommandRunner& runner);
+void AddAudioClockCommand(CLI::App& app, CommandRunner& runner);
