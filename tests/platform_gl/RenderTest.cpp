@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -143,7 +144,7 @@ TEST_F(RenderTest, ManyIdenticalMeshesAreOneDrawCallAndUiDrawsOnTop) {
 }
 
 TEST_F(RenderTest, ScreenshotWritesThePicture) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "kelno_render_test.png";
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("kelno_render_test_" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(m_app->Screenshot(m_scene, path));
     TextureLoadResult loaded = LoadTexture(path);
     ASSERT_TRUE(loaded.Ok()) << loaded.Error;
