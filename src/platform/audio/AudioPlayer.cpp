@@ -1,11 +1,16 @@
 #include "platform/audio/AudioPlayer.h"
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSpectrum.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace platform {
+
+AudioPlayer::AudioPlayer() = default;
+AudioPlayer::~AudioPlayer() = default;
 
 void AudioPlayer::OnCreate() {
     m_mixer = &GetScene().Service<AudioMixer>();
@@ -90,6 +95,50 @@ void AudioPlayer::Advance(double seconds) {
             m_position = 0.0;
         }
     }
+}
+
+bool AudioPlayer::GetSpectrumData(std::span<float> bands) {
+    const int count = bands.size() <= static_cast<std::size_t>(AudioSpectrum::c_maximumBands)
+                          ? static_cast<int>(bands.size())
+                          : -1;
+    if (!AudioSpectrum::IsValidBandCount(count)) {
+        Log::Error("Spectrum of '{}': {} bands asked for; the count must be a power of two from 64 to 8192",
+                   Owner().Name(), bands.size());
+        return false;
+    }
+    if (!m_spectrum || m_spectrum->Bands() != count) m_spectrum = std::make_unique<AudioSpectrum>(count);
+
+    // The window ends with the frame played last, one step before the
+    // playback position, as the output would have it: frames spaced by the
+    // pitch, blended as the mixer blends them, silent outside the clip unless
+    // the player loops.
+    float* samples = m_spectrum->Samples();
+    const int length = m_spectrum->WindowLength();
+    const bool sounding = m_playing && m_clip && m_clip->Decoded() && m_clip->Frames() > 0 && m_clip->Channels() > 0;
+    if (!sounding) {
+        std::fill(samples, samples + length, 0.0f);
+    } else {
+        const AudioClip& clip = *m_clip;
+        const double frames = static_cast<double>(clip.Frames());
+        for (int j = 0; j < length; ++j) {
+            double at = m_position - static_cast<double>(m_pitch) * (length - j);
+            if (at < 0.0 || at >= frames) {
+                if (!m_loop) {
+                    samples[j] = 0.0f;
+                    continue;
+                }
+                at = std::fmod(std::fmod(at, frames) + frames, frames);
+            }
+            const std::size_t index = static_cast<std::size_t>(at);
+            const float frac = static_cast<float>(at - static_cast<double>(index));
+            const std::size_t next = index + 1 < clip.Frames() ? index + 1 : (m_loop ? 0 : index + 1);
+            const float a = clip.Sample(index, 0);
+            const float b = clip.Sample(next, 0);
+            samples[j] = m_volume * (a + (b - a) * frac);
+        }
+    }
+    m_spectrum->Compute(bands.data());
+    return true;
 }
 
 }  // namespace platform

@@ -5,13 +5,18 @@
 #include "platform/core/Behaviour.h"
 
 #include <memory>
+#include <span>
 
 namespace platform {
 
 class AudioMixer;
+class AudioSpectrum;
 
 class AudioPlayer : public Behaviour {
 public:
+    AudioPlayer();
+    ~AudioPlayer() override;
+
     const std::shared_ptr<AudioClip>& Clip() const { return m_clip; }
     // A new clip starts at time 0, stopped.
     void SetClip(std::shared_ptr<AudioClip> clip);
@@ -42,6 +47,16 @@ public:
     // Moves the playback position by that much output time (the mixer calls it).
     void Advance(double seconds);
 
+    // Fills `bands` with the spectrum of output channel 0 over the sound
+    // played just before the playback time: as many bands as it has entries,
+    // lowest first, normalized as AudioSpectrum describes. The count must be a
+    // power of two from 64 to 8192; otherwise the array is left as it is, an
+    // error is logged and the result is false. A player that is not playing
+    // outputs silence, so every band reads 0. Headless, the sound is taken
+    // from the decoded clip (its volume and pitch applied, at the clip's rate),
+    // so the result is exact and repeatable.
+    bool GetSpectrumData(std::span<float> bands);
+
 protected:
     void OnCreate() override;
     void OnDisable() override;
@@ -59,6 +74,8 @@ private:
     float m_volume = 1.0f;
     bool m_loop = false;
     bool m_playing = false;
+    // Made for the band count last asked for, so a steady caller allocates once.
+    std::unique_ptr<AudioSpectrum> m_spectrum;
 };
 
 }  // namespace platform
