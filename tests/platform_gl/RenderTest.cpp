@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/MeshRenderer.h"
@@ -141,6 +142,26 @@ TEST_F(RenderTest, ManyIdenticalMeshesAreOneDrawCallAndUiDrawsOnTop) {
     const Pixel cells = At(pixels, c_width / 2, 29);
     EXPECT_GT(cells.g, 150);
     EXPECT_LT(cells.b, 100);
+}
+
+TEST_F(RenderTest, LinesAreDrawnInTheirObjectsSpaceWithTheirMaterialColour) {
+    SceneObject& object = m_scene.CreateObject("Line");
+    object.GetTransform().SetPosition({0, -1.2f, 0});
+    LineRenderer& line = object.AddComponent<LineRenderer>();
+    line.SetPositions({{-3, 0, 0}, {0, 0, 0}, {3, 0, 0}});
+    line.SetWidths(0.3f, 0.3f);
+    line.GetMaterial().SetColor("_BaseColor", {1, 0, 1, 1});
+    const auto pixels = m_app->RenderToPixels(m_scene);
+    // 1.2 below the centre at distance 4 under a 60 degree view: 31 pixels below the middle row.
+    for (int x : {20, c_width / 2, c_width - 20}) {
+        const Pixel p = At(pixels, x, c_height / 2 + 31);
+        EXPECT_EQ(p.r, 255) << "x " << x;
+        EXPECT_EQ(p.g, 0) << "x " << x;
+        EXPECT_EQ(p.b, 255) << "x " << x;
+    }
+    EXPECT_EQ(At(pixels, c_width / 2, c_height / 2 + 40).r, 0);  // 0.3 wide: about 8 pixels
+    line.SetEnabled(false);
+    EXPECT_EQ(At(m_app->RenderToPixels(m_scene), c_width / 2, c_height / 2 + 31).r, 0);
 }
 
 TEST_F(RenderTest, ScreenshotWritesThePicture) {
