@@ -21,7 +21,6 @@
 namespace {
 
 using namespace kelno;
-using testing::Stream;
 
 constexpr int c_width = 1280;
 constexpr int c_height = 720;
@@ -41,18 +40,11 @@ platform::SdlApp& App() {
     return *app;
 }
 
+// A minute at 128 beats per minute, the melody wandering over the lanes.
 std::shared_ptr<LevelScriptable> BenchLevel() {
-    const float seconds = 60.0f;
     std::vector<KelnoDataCell> melody;
     for (int i = 0; i < 480; ++i) melody.emplace_back(i * 0.125f, static_cast<float>((i * 5) % 9) / 8.0f, 0.0f);
-    auto level = std::make_shared<LevelScriptable>();
-    level->TrackName = "Bench";
-    level->MelodyData = Stream("melody", std::move(melody), seconds, eKelnoAudioDataInterpretation::SingleEvents);
-    level->EnergyData = Stream("energy", {{0, 0, 0}, {seconds, 1, 0}}, seconds, eKelnoAudioDataInterpretation::Continuous);
-    level->SegmentsData = Stream("segments", {{0, 128, 0}}, 0, eKelnoAudioDataInterpretation::SingleEvents);
-    level->EqualizerData = Stream("equalizer", {}, 0, eKelnoAudioDataInterpretation::Continuous);
-    level->AudioClip = std::make_shared<platform::AudioClip>("Bench", 48000, 2, static_cast<std::size_t>(seconds * 48000));
-    return level;
+    return testing::MakeLevel("Bench", 60.0f, 128.0f, std::move(melody));
 }
 
 void Draw(benchmark::State& state, platform::Scene& scene) {

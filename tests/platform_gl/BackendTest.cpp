@@ -1,6 +1,7 @@
 // The window backend's event handling and the silent sound device.
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioPlayer.h"
+#include "TestApp.h"
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/core/Log.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -26,17 +28,7 @@ protected:
     static constexpr int c_height = 100;
 
     void SetUp() override {
-        if (!SdlApp::DisplayAvailable())
-            GTEST_SKIP() << "no display can be made here (no X server and no offscreen video driver)";
-        SdlAppSettings settings;
-        settings.Width = c_width;
-        settings.Height = c_height;
-        settings.VSync = false;
-        settings.FixedFrameTime = 1.0f / 60.0f;
-        settings.Audio = eAppAudio::Headless;
-        std::string error;
-        m_app = SdlApp::Create(settings, error);
-        ASSERT_NE(m_app, nullptr) << error;
+        KELNO_OPEN_TEST_APP(m_app, c_width, c_height);
         // Under a real X server the window may not be exactly the size asked for.
         m_sx = static_cast<float>(m_app->PixelWidth()) / c_width;
         m_sy = static_cast<float>(m_app->PixelHeight()) / c_height;
@@ -190,6 +182,36 @@ TEST(SilentAudio, SaysSoOnceAndStillRunsInRealTimeBehindTheMix) {
     EXPECT_GE(device.MixedFrames(), static_cast<std::uint64_t>(device.HeardFrames()));
     EXPECT_NEAR(static_cast<double>(device.MixedFrames()) - device.HeardFrames(), 3072.0, 1100.0);
     EXPECT_EQ(capture.Sink().Texts(eLogLevel::Info).size(), 1u);
+}
+
+// SDL's dummy driver takes buffers on its own thread at the device's pace
+// without any sound hardware: the callback, the ring and the notes really run
+// on two threads here.
+TEST(DeviceAudio, TheDevicesThreadDrivesAMonotonicClockBehindTheMix) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Scene scene;
+    AudioMixer& mixer = scene.Service<AudioMixer>();
+    AudioPlayer& player = scene.CreateObject("Song").AddComponent<AudioPlayer>();
+    player.SetClip(std::make_shared<AudioClip>("song", 48000, 2, std::vector<float>(48000 * 2 * 10, 0.1f)));
+    auto device = std::make_unique<SdlAudioDevice>();
+    unsetenv("SDL_AUDIODRIVER");
+    if (device->Silent()) GTEST_SKIP() << "SDL's dummy audio driver is not available";
+    player.Play();
+    const auto start = std::chrono::steady_clock::now();
+    float last = 0.0f;
+    for (int frame = 0; frame < 40; ++frame) {
+        device->BeginFrame(mixer);
+        EXPECT_GE(player.Time(), last) << "frame " << frame;
+        last = player.Time();
+        std::this_thread::sleep_for(std::chrono::milliseconds(12));
+        device->Pump(mixer);
+    }
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GT(player.Time(), 0.1f);
+    // The dummy device runs a little fast (whole milliseconds per buffer), never by 5 %.
+    EXPECT_LT(player.Time(), elapsed * 1.05);
+    EXPECT_GE(static_cast<double>(device->MixedFrames()), device->HeardFrames());
+    device.reset();  // closing stops the thread before the scene goes
 }
 
 }  // namespace

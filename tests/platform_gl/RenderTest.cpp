@@ -1,6 +1,7 @@
 // Draws small scenes through the real window backend and GL renderer and
 // reads the pixels back. Under a display (Xvfb in CI) the window is a real
 // X11 one; without one SDL's offscreen driver draws through EGL.
+#include "TestApp.h"
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -35,17 +36,7 @@ protected:
     static constexpr int c_height = 120;
 
     void SetUp() override {
-        if (!SdlApp::DisplayAvailable())
-            GTEST_SKIP() << "no display can be made here (no X server and no offscreen video driver)";
-        SdlAppSettings settings;
-        settings.Width = c_width;
-        settings.Height = c_height;
-        settings.VSync = false;
-        settings.FixedFrameTime = 1.0f / 60.0f;
-        settings.Audio = eAppAudio::Headless;
-        std::string error;
-        m_app = SdlApp::Create(settings, error);
-        ASSERT_NE(m_app, nullptr) << error;
+        KELNO_OPEN_TEST_APP(m_app, c_width, c_height);
         ASSERT_EQ(m_app->PixelWidth(), c_width);
         ASSERT_EQ(m_app->PixelHeight(), c_height);
 
