@@ -15,3 +15,4 @@ void AddShowcaseCommand(CLI::App& app, CommandRunner& runner);
 void AddMeshDemoCommand(CLI::App& app, CommandRunner& runner);
 void AddSaveCommand(CLI::App& app, CommandRunner& runner);
 void AddRenderDemoCommand(CLI::App& app, CommandRunner& runner);
+void AddAudioClockCommand(CLI::App& app, CommandRunner& runner);

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     AddMeshDemoCommand(app, runner);
     AddSaveCommand(app, runner);
     AddRenderDemoCommand(app, runner);
+    AddAudioClockCommand(app, runner);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
