@@ -7,7 +7,10 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     CommandRunner runner;
     AddTrackCommand(app, runner);
+    AddRunCommand(app, runner);
     AddMeshDemoCommand(app, runner);
+    AddSaveCommand(app, runner);
+    AddRenderDemoCommand(app, runner);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

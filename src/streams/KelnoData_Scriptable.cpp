@@ -1,5 +1,6 @@
 #include "streams/KelnoData_Scriptable.h"
 
+#include "platform/audio/AudioPlayer.h"
 #include "platform/math/Mathf.h"
 
 #include <fmt/format.h>
@@ -22,6 +23,44 @@ bool IsOrdered(const std::vector<KelnoDataCell>& cells) {
     return true;
 }
 
+// The first index in [first, last) where pred stops holding, for a pred that
+// holds on a leading run of the cells. The search first walks out from hint
+// in a few doubling steps, since consecutive windows of a playing song land
+// next to each other, and then halves whatever bracket is left: a far jump
+// costs a few probes more than a plain binary search.
+constexpr std::size_t c_nearReach = 32;  // cells either side of the hint
+
+template <class Pred>
+std::size_t PartitionFrom(const std::vector<KelnoDataCell>& cells, std::size_t first, std::size_t last,
+                          std::size_t hint, Pred pred) {
+    hint = std::clamp(hint, first, last);
+    std::size_t low = first;
+    std::size_t high = last;
+    if (hint < last && pred(cells[hint])) {
+        low = hint + 1;
+        for (std::size_t step = 1; step <= c_nearReach && step < last - hint; step *= 2) {
+            if (!pred(cells[hint + step])) {
+                high = hint + step;
+                break;
+            }
+            low = hint + step + 1;
+        }
+    } else {
+        high = hint;
+        for (std::size_t step = 1; step <= c_nearReach && step <= hint - first; step *= 2) {
+            if (pred(cells[hint - step])) {
+                low = hint - step + 1;
+                break;
+            }
+            high = hint - step;
+        }
+    }
+    auto begin = cells.begin();
+    return static_cast<std::size_t>(std::partition_point(begin + static_cast<std::ptrdiff_t>(low),
+                                                         begin + static_cast<std::ptrdiff_t>(high), pred) -
+                                    begin);
+}
+
 // Written once so that searching for the first ended transition and
 // computing one round the same way.
 float TransitionEnd(float start, float pre, float post) { return start + pre + post; }
@@ -38,6 +77,10 @@ void KelnoData_Scriptable::SetData(std::vector<KelnoDataCell> cells) {
 void KelnoData_Scriptable::SetTimeStamp(float time) {
     SetTimeRange(m_currentTimeStamp, time);
     m_currentTimeStamp = time;
+}
+
+void KelnoData_Scriptable::SetTimeStamp(const platform::AudioPlayer* player) {
+    if (player) SetTimeStamp(player->Time());
 }
 
 void KelnoData_Scriptable::ResetProgress() {
@@ -82,16 +125,26 @@ void KelnoData_Scriptable::AddSingleEvents(float time1, float time2, bool search
         return;
     }
     if (!(time1 < time2)) return;  // backwards, or time1 is NaN: no cell lies inside
-    for (std::size_t i = LowerBound(time1), last = LowerBound(time2); i < last; ++i) AddEvent(m_data[i]);
+    const std::size_t first = LowerBound(time1, m_searchHint);
+    const std::size_t last = LowerBound(time2, first);
+    for (std::size_t i = first; i < last; ++i) AddEvent(m_data[i]);
+    m_searchHint = last;
 }
 
 void KelnoData_Scriptable::AddContinuous(float time2, bool searchable) {
     const std::size_t n = m_data.size();
     if (n < 2) return;
+    // Two cells at one time stamp make a jump; at that instant the pair reads
+    // its second cell, the value from then on (0 / 0 would give NaN).
     auto addPair = [&](std::size_t i) {
         const KelnoDataCell& a = m_data[i];
         const KelnoDataCell& b = m_data[i + 1];
-        AddEvent(LerpEvent(a, b, (time2 - a.TimeStamp) / (b.TimeStamp - a.TimeStamp)));
+        const float span = b.TimeStamp - a.TimeStamp;
+        if (span == 0.0f) {
+            AddEvent(b);
+        } else {
+            AddEvent(LerpEvent(a, b, (time2 - a.TimeStamp) / span));
+        }
     };
     if (!searchable) {
         for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -102,8 +155,10 @@ void KelnoData_Scriptable::AddContinuous(float time2, bool searchable) {
     // Pair i matches when cell i is at or before time2 (i < UpperBound) and
     // cell i + 1 at or after it (i + 1 >= LowerBound). Cells exactly at time2
     // make several pairs match, each adding its cell, as the scan does.
-    const std::size_t first = std::max<std::size_t>(LowerBound(time2), 1) - 1;
-    const std::size_t last = std::min(UpperBound(time2), n - 1);
+    const std::size_t lower = LowerBound(time2, m_searchHint);
+    m_searchHint = lower;
+    const std::size_t first = std::max<std::size_t>(lower, 1) - 1;
+    const std::size_t last = std::min(UpperBound(time2, lower), n - 1);
     for (std::size_t i = first; i < last; ++i) addPair(i);
 }
 
@@ -142,7 +197,8 @@ void KelnoData_Scriptable::AddTransition(float time2, bool searchable) {
         // The second condition holds from the first index whose next cell is at
         // or after time2 on (or the last index); the first holds up to some index
         // and not beyond. So the first match, if any, is that first index.
-        const std::size_t candidate = std::max<std::size_t>(LowerBound(time2), 2) - 1;
+        m_searchHint = LowerBound(time2, m_searchHint);
+        const std::size_t candidate = std::max<std::size_t>(m_searchHint, 2) - 1;
         if (TransitionMatches(candidate, time2)) match = candidate;
     }
     KelnoDataCell cell;
@@ -167,11 +223,10 @@ void KelnoData_Scriptable::AddParallelTransitions(float time2, bool searchable) 
     // during the first Pre + Post seconds.
     const float pre = PreTransitionDuration;
     const float post = PostTransitionDuration;
-    const std::size_t first = std::max<std::size_t>(LowerBound(time2), 2) - 1;
-    const std::size_t last = static_cast<std::size_t>(
-        std::partition_point(m_data.begin() + 1, m_data.end(),
-                             [&](const KelnoDataCell& c) { return time2 >= c.TimeStamp - pre; }) -
-        m_data.begin());
+    m_searchHint = LowerBound(time2, m_searchHint);
+    const std::size_t first = std::max<std::size_t>(m_searchHint, 2) - 1;
+    const std::size_t last = PartitionFrom(m_data, 1, n, first,
+                                           [&](const KelnoDataCell& c) { return time2 >= c.TimeStamp - pre; });
     KelnoDataCell zero;
     const bool zeroRuns = TransitionAt(0, false, time2, zero);
     auto addZeros = [&](std::size_t count) {
@@ -181,13 +236,9 @@ void KelnoData_Scriptable::AddParallelTransitions(float time2, bool searchable) 
 
     addZeros(first - 1);
     if (first < last) {
-        const std::size_t running = static_cast<std::size_t>(
-            std::partition_point(m_data.begin() + static_cast<std::ptrdiff_t>(first),
-                                 m_data.begin() + static_cast<std::ptrdiff_t>(last),
-                                 [&](const KelnoDataCell& c) {
-                                     return !(time2 < TransitionEnd(c.TimeStamp - pre, pre, post));
-                                 }) -
-            m_data.begin());
+        const std::size_t running = PartitionFrom(m_data, first, last, first, [&](const KelnoDataCell& c) {
+            return !(time2 < TransitionEnd(c.TimeStamp - pre, pre, post));
+        });
         for (std::size_t i = running; i < last; ++i) {
             if (TransitionAt(i, true, time2, cell)) AddEvent(cell);
         }
@@ -195,16 +246,12 @@ void KelnoData_Scriptable::AddParallelTransitions(float time2, bool searchable) 
     addZeros(n - std::max(first, last));
 }
 
-std::size_t KelnoData_Scriptable::LowerBound(float time) const {
-    return static_cast<std::size_t>(
-        std::partition_point(m_data.begin(), m_data.end(), [&](const KelnoDataCell& c) { return c.TimeStamp < time; }) -
-        m_data.begin());
+std::size_t KelnoData_Scriptable::LowerBound(float time, std::size_t hint) const {
+    return PartitionFrom(m_data, 0, m_data.size(), hint, [&](const KelnoDataCell& c) { return c.TimeStamp < time; });
 }
 
-std::size_t KelnoData_Scriptable::UpperBound(float time) const {
-    return static_cast<std::size_t>(
-        std::partition_point(m_data.begin(), m_data.end(), [&](const KelnoDataCell& c) { return !(time < c.TimeStamp); }) -
-        m_data.begin());
+std::size_t KelnoData_Scriptable::UpperBound(float time, std::size_t hint) const {
+    return PartitionFrom(m_data, 0, m_data.size(), hint, [&](const KelnoDataCell& c) { return !(time < c.TimeStamp); });
 }
 
 void KelnoData_Scriptable::AddEvent(const KelnoDataCell& cell) {

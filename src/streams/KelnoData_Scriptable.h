@@ -6,16 +6,22 @@
 //
 // Windows are computed every frame by every consumer, so one window costs a
 // few binary searches over the time stamps plus the cells it yields, however
-// long the stream is. The searches need the cells in ascending time; a stream
-// whose cells are out of order (AddSample puts a cell whose time stamp equals
-// a later cell's at the front) falls back to scanning the whole list, which
-// gives the same cells.
+// long the stream is; a window next to the previous one, as in playback,
+// costs hardly more than its cells. The searches need the cells in ascending
+// time; a stream whose cells are out of order (AddSample puts a cell whose
+// time stamp equals a later cell's at the front) falls back to scanning the
+// whole list, which gives the same cells.
 #include "streams/KelnoDataCell.h"
 #include "streams/eKelnoAudioDataInterpretation.h"
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace platform {
+class AudioPlayer;
+}
 
 namespace kelno {
 
@@ -52,6 +58,8 @@ public:
     void SetTimeRange(float time1, float time2);
     // SetTimeRange(clock, time), then the clock is time.
     void SetTimeStamp(float time);
+    // The same at the player's playback time; without a player nothing happens.
+    void SetTimeStamp(const platform::AudioPlayer* player);
     // Clock back to 0 and not active; the event lists keep their content.
     void ResetProgress();
 
@@ -99,10 +107,11 @@ private:
     // starting at 0 when index is none. False when it has ended at time2.
     bool TransitionAt(std::size_t index, bool matched, float time2, KelnoDataCell& cell) const;
     bool TransitionMatches(std::size_t index, float time2) const;
-    // First index whose time stamp is not below time (or the cell count).
-    std::size_t LowerBound(float time) const;
+    // First index whose time stamp is not below time (or the cell count),
+    // searched from near hint.
+    std::size_t LowerBound(float time, std::size_t hint) const;
     // First index whose time stamp is above time (or the cell count).
-    std::size_t UpperBound(float time) const;
+    std::size_t UpperBound(float time, std::size_t hint) const;
 
     std::string m_name;
     std::vector<KelnoDataCell> m_data;
@@ -117,6 +126,9 @@ private:
     bool m_looped = false;
     // Whether the time stamps ascend (no NaN), so windows may search them.
     bool m_ordered = true;
+    // Where the last window's end fell among the cells: the next window's
+    // searches start there. Any value gives the same cells, only slower.
+    std::size_t m_searchHint = 0;
 };
 
 }  // namespace kelno

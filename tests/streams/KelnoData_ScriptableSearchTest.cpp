@@ -63,8 +63,12 @@ std::vector<KelnoDataCell> ScanWindow(const std::vector<KelnoDataCell>& d, Mode 
         case Mode::Continuous:
             for (int i = 0; i < n - 1; ++i) {
                 if (d[i].TimeStamp <= time2 && time2 <= d[i + 1].TimeStamp) {
-                    out.push_back(KelnoData_Scriptable::LerpEvent(
-                        d[i], d[i + 1], (time2 - d[i].TimeStamp) / (d[i + 1].TimeStamp - d[i].TimeStamp)));
+                    if (d[i].TimeStamp == d[i + 1].TimeStamp) {
+                        out.push_back(d[i + 1]);  // a jump reads its second cell
+                    } else {
+                        out.push_back(KelnoData_Scriptable::LerpEvent(
+                            d[i], d[i + 1], (time2 - d[i].TimeStamp) / (d[i + 1].TimeStamp - d[i].TimeStamp)));
+                    }
                 }
             }
             break;

@@ -1,6 +1,8 @@
 #include "streams/KelnoData_Scriptable.h"
 
 #include "CellPrinting.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/Scene.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -92,6 +94,9 @@ TEST(KelnoData_Scriptable, ContinuousInterpolatesAtTheWindowEnd) {
     // At an inner time stamp both neighbouring pairs match.
     ExpectWindows(Mode::Continuous, {{0.0f, 0, 0}, {1.0f, 10, 0}, {2.0f, 30, 0}}, 0, 0,
                   {{1.0f, {10.0f, 10.0f}}, {1.5f, {20.0f}}});
+    // Two cells at one time stamp are a jump: the pair between them reads the second.
+    ExpectWindows(Mode::Continuous, {{0.0f, 0, 0}, {1.0f, 10, 0}, {1.0f, 20, 0}, {2.0f, 30, 0}}, 0, 0,
+                  {{1.0f, {10.0f, 20.0f, 20.0f}}, {0.5f, {5.0f}}, {1.5f, {25.0f}}});
 }
 
 TEST(KelnoData_Scriptable, ContinuousInterpolatesEveryField) {
@@ -199,6 +204,21 @@ TEST(KelnoData_Scriptable, ConsumersAtTheSameTimeShareOneWindow) {
     EXPECT_THAT(TimeStamps(stream->NormalizedEvents()), ElementsAre(0.5f));
     stream->SetTimeStamp(2.0f);  // next frame
     EXPECT_THAT(TimeStamps(stream->Events()), ElementsAre(1.5f));
+}
+
+TEST(KelnoData_Scriptable, SetTimeStampFollowsAnAudioPlayer) {
+    platform::Scene scene;
+    auto& player = scene.CreateObject("Audio Source").AddComponent<platform::AudioPlayer>();
+    player.SetClip(std::make_shared<platform::AudioClip>("clip", 100, 1, std::size_t{1000}));  // 10 s
+    auto stream = MakeStream(Mode::SingleEvents, {{0.5f, 1, 0}, {1.5f, 2, 0}});
+    player.SetTime(1.0f);
+    stream->SetTimeStamp(&player);
+    EXPECT_THAT(TimeStamps(stream->Events()), ElementsAre(0.5f));
+    EXPECT_EQ(stream->CurrentTimeStamp(), 1.0f);
+    // Without a player nothing happens.
+    stream->SetTimeStamp(static_cast<const platform::AudioPlayer*>(nullptr));
+    EXPECT_EQ(stream->CurrentTimeStamp(), 1.0f);
+    EXPECT_EQ(stream->Events().size(), 1u);
 }
 
 TEST(KelnoData_Scriptable, ClockAndActiveFlag) {

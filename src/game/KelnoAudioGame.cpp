@@ -1,0 +1,330 @@
+#include "game/KelnoAudioGame.h"
+
+#include "game/LevelPointsLabel.h"
+#include "game/SpringToy.h"
+#include "game/TrackBuilder.h"
+#include "game/TrackSelectionButton.h"
+#include "platform/audio/AudioClipLoader.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "save/GorvaSaveData.h"
+#include "streams/EqualizerFeed.h"
+#include "visualizers/KelnoAudio_RotationVisualizer.h"
+#include "visualizers/KelnoAudio_ShaderVisualizer.h"
+#include "visualizers/multipoint/PlaneVisualizer.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelno {
+using platform::Log;
+using platform::SceneObject;
+using platform::Vector3;
+
+namespace {
+void Show(const platform::Ref<SceneObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+void SetText(const platform::Ref<platform::UiLabel>& label, std::string text) {
+    if (label) label->SetText(std::move(text));
+}
+}  // namespace
+
+void KelnoAudioGame::Configure(Setup setup) {
+    m_setup = std::move(setup);
+    m_levelsList = m_setup.LevelsList;
+}
+
+void KelnoAudioGame::OnCreate() {
+    if (m_setup.Camera) m_defaultCameraPosition = m_setup.Camera->GetTransform().Position();
+    m_defaultAimPosition = Vector3(0.0f);
+
+    platform::Scene& scene = GetScene();
+    for (size_t i = 0; i < m_levelsList.size(); ++i) {
+        const auto& level = m_levelsList[i];
+        Log::Info("Making button for: {}", level->TrackName);
+        SceneObject* list = m_setup.LevelSelectionList.Get();
+        SceneObject& buttonObject = scene.Instantiate(m_setup.TrackSelectionButtonPrefab, list);
+        if (auto* button = buttonObject.GetComponent<TrackSelectionButton>()) button->Setup(*this, level);
+        buttonObject.GetTransform().SetLocalPosition({0.0f, -c_buttonSpacing * static_cast<float>(i), 0.0f});
+        buttonObject.GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
+        if (auto* rect = buttonObject.GetComponent<platform::UiRect>())
+            rect->AnchoredPosition = {rect->AnchoredPosition.x, -c_buttonSpacing * static_cast<float>(i)};
+    }
+    if (m_setup.LevelSelectionList)
+        if (auto* rect = m_setup.LevelSelectionList->GetComponent<platform::UiRect>())
+            rect->SetSizeWithCurrentAnchors(platform::eUiAxis::Vertical,
+                                            static_cast<float>(m_levelsList.size()) * c_buttonSpacing);
+
+    Owner().SetActive(false);
+    Show(m_setup.LevelSelection, false);
+}
+
+void KelnoAudioGame::StartNewGame(int levelIndex) {
+    Log::Info("Start New Game -> Level Index: {}", levelIndex);
+    if (levelIndex < 0 || static_cast<size_t>(levelIndex) >= m_levelsList.size()) {
+        Log::Error("Start New Game: there is no level {}; the list has {} levels", levelIndex, m_levelsList.size());
+        return;
+    }
+    StartNewGame(m_levelsList[static_cast<size_t>(levelIndex)]);
+}
+
+void KelnoAudioGame::StartNewGame(std::shared_ptr<LevelScriptable> levelData) {
+    if (!levelData) {
+        Log::Error("Start New Game: no level given");
+        return;
+    }
+    Log::Info("Start New Game -> Level: {}", levelData->TrackName);
+    m_isPaused = false;
+    m_levelData = std::move(levelData);
+
+    Cleanup();
+
+    Show(m_setup.Level, true);
+    Owner().SetActive(true);
+    Show(m_setup.LevelSelection, false);
+    Show(m_setup.PauseMenu, false);
+    Show(m_setup.SummaryScreen, false);
+    UISetup(true);
+
+    m_points = 0;
+    m_cooldown = c_countdownSeconds;
+    platform::AudioPlayer* metronome = m_setup.Metronome.Get();
+    if (metronome && metronome->Clip()) metronome->SetPitch(metronome->Clip()->Length() / c_countdownSeconds);
+
+    if (SpringToy* spring = m_setup.Spring.Get()) {
+        spring->GetTransform().SetPosition({0.0f, 0.0f, -m_defaultDistance});
+        spring->ResetSpring();
+    }
+    m_currentPlatformIndex = 0;
+    m_timer = 0.0f;
+
+    if (!m_audio) {
+        SceneObject& source = GetScene().CreateObject("Audio Source", &Owner());
+        m_audio = &source.AddComponent<platform::AudioPlayer>();
+    }
+    // Level lists load clips for their length only; the sound is decoded when it is first played.
+    if (m_levelData->AudioClip && !m_levelData->AudioClip->Decoded() && !m_levelData->AudioPath.empty())
+        platform::AudioClipLoader::Decode(*m_levelData->AudioClip, m_levelData->AudioPath);
+    m_audio->SetClip(m_levelData->AudioClip);
+    m_audio->SetTime(0.0f);
+
+    if (TrackBuilder* track = m_setup.Track.Get()) track->BuildLevel(*m_levelData, m_defaultDistance);
+    BindScenery();
+    if (TrackBuilder* track = m_setup.Track.Get()) Log::Info("SamplesCount: {}", track->SamplesCount());
+
+    SetText(m_setup.CountDown, "");
+    SetText(m_setup.PointsLabel, "");
+    SetText(m_setup.Summary, "");
+    if (m_setup.ProgressBar) m_setup.ProgressBar->Owner().SetActive(false);
+    const float length = m_levelData->AudioClip ? m_levelData->AudioClip->Length() : 0.0f;
+    SetProgress(length > 0.0f ? std::min(1.0f, m_timer / length) : 0.0f);
+
+    GetScene().Time().SetTimeScale(0.0f);
+    if (metronome) metronome->Play();
+}
+
+void KelnoAudioGame::BindScenery() {
+    platform::AudioPlayer* song = m_audio.Get();
+    const std::string songText = song ? song->ToString() : "null";
+    if (auto* sun = m_setup.SunRotation.Get()) {
+        sun->SetAudioPlayer(song);
+        sun->SetDataStream(m_levelData->EnergyData);
+    }
+    if (auto* texture = m_setup.SunTexture.Get()) {
+        texture->SetAudioPlayer(song);
+        texture->SetDataStream(m_levelData->MelodyData);
+    }
+    if (auto* feed = m_setup.SpectrumFeed.Get()) {
+        feed->SetAudioPlayer(song);
+        Log::Info("EqualizerFeed AudioSource: {}", songText);
+    }
+    for (const auto& planeRef : m_setup.Equalizers) {
+        PlaneVisualizer* plane = planeRef.Get();
+        if (!plane) continue;
+        plane->SetAudioPlayer(song);
+        plane->SetDataStream(m_setup.EqualizerScriptable);
+        Log::Info("Plane: {} Audio: {} Stream: {}", plane->Owner().Name(), songText,
+                  m_setup.EqualizerScriptable ? m_setup.EqualizerScriptable->ToString() : "null");
+    }
+}
+
+void KelnoAudioGame::ReplayLevel() { StartNewGame(m_levelData); }
+
+void KelnoAudioGame::Pause(bool pause) {
+    m_isPaused = pause;
+    GetScene().Time().SetTimeScale(0.0f);
+    Show(m_setup.PauseMenu, pause);
+    Show(m_setup.Ingame, !pause);
+    platform::AudioPlayer* metronome = m_setup.Metronome.Get();
+    if (pause) {
+        if (m_audio) m_audio->Pause();
+        if (metronome && metronome->IsPlaying()) metronome->Stop();
+    } else {
+        m_cooldown = c_countdownSeconds;
+        if (metronome) metronome->Play();
+    }
+}
+
+void KelnoAudioGame::UISetup(bool ingame) {
+    Show(m_setup.MainCamera, ingame);
+    if (m_setup.Spring) m_setup.Spring->Owner().SetActive(ingame);
+    Show(m_setup.Ingame, ingame);
+    Show(m_setup.Level, ingame);
+    Show(m_setup.MenuCamera, !ingame);
+    if (!ingame) GetScene().Time().SetTimeScale(1.0f);
+}
+
+void KelnoAudioGame::Cleanup() {
+    if (TrackBuilder* track = m_setup.Track.Get()) track->Cleanup();
+}
+
+void KelnoAudioGame::RefreshLevelButtons() {
+    SceneObject* list = m_setup.LevelSelectionList.Get();
+    if (!list) return;
+    for (int i = 0; i < list->ChildCount(); ++i)
+        if (auto* button = list->Child(i).GetComponent<TrackSelectionButton>()) button->Refresh();
+}
+
+std::string KelnoAudioGame::GetRank(float score) const {
+    const size_t count = std::min(m_setup.RankNames.size(), m_setup.RankThresholds.size());
+    for (size_t j = 0; j < count; ++j)
+        if (m_setup.RankThresholds[j] <= score) return m_setup.RankNames[j];
+    return "E";
+}
+
+platform::Color KelnoAudioGame::RankColor(int points) const {
+    const auto& colors = m_setup.RankColors;
+    if (colors.empty()) return platform::Color::White();
+    const size_t count = std::min(colors.size(), m_setup.RankThresholds.size());
+    for (size_t j = 0; j < count; ++j)
+        if (m_setup.RankThresholds[j] <= static_cast<float>(points)) return colors[j];
+    return colors.back();
+}
+
+void KelnoAudioGame::SetProgress(float fraction) {
+    if (!m_setup.ProgressImage) return;
+    if (auto* rect = m_setup.ProgressImage->GetRect())
+        rect->SetSizeWithCurrentAnchors(platform::eUiAxis::Horizontal, fraction * c_progressWidth);
+}
+
+void KelnoAudioGame::OnFrame() {
+    const platform::Input& input = GetScene().Service<platform::Input>();
+    if (input.PointerHeld()) {
+        const int width = std::max(1, input.ScreenWidth());
+        m_horizontalOffset = (input.PointerX() - static_cast<float>(width / 2)) / static_cast<float>(width) * 6.0f;
+    }
+    if (m_cooldown > 0.0f)
+        RunCountdown();
+    else
+        RunPlaying();
+}
+
+void KelnoAudioGame::PlaceAimAndCamera() {
+    m_aim = m_defaultAimPosition + Vector3(0, 0, 1) * m_timer * m_defaultDistance + Vector3(1, 0, 0) * m_horizontalOffset;
+    if (m_setup.Camera)
+        m_setup.Camera->GetTransform().SetPosition(m_defaultCameraPosition + Vector3(0, 0, m_defaultDistance * m_timer));
+    if (m_setup.Spring) m_setup.Spring->SetAimPosition(m_aim);
+}
+
+void KelnoAudioGame::RunCountdown() {
+    PlaceAimAndCamera();
+    if (!m_isPaused) m_cooldown -= Time().UnscaledDeltaTime();
+    SetText(m_setup.CountDown, fmt::format("{}", static_cast<int>(std::ceil(m_cooldown / c_countdownSeconds * 4.0f))));
+    if (m_cooldown <= 0.0f) {
+        if (m_audio) m_audio->Play();
+        SetText(m_setup.CountDown, "");
+        if (m_setup.ProgressBar) m_setup.ProgressBar->Owner().SetActive(true);
+        GetScene().Time().SetTimeScale(1.0f);
+    }
+}
+
+void KelnoAudioGame::RunPlaying() {
+    if (m_audio && m_audio->IsPlaying())
+        m_timer = m_audio->Time();
+    else
+        m_timer += Time().DeltaTime();
+
+    const float melodyDuration = m_levelData && m_levelData->MelodyData ? m_levelData->MelodyData->Duration() : 0.0f;
+    if (m_timer > melodyDuration + 2.0f && !(m_setup.SummaryScreen && m_setup.SummaryScreen->ActiveSelf())) Finish();
+
+    PlaceAimAndCamera();
+    const float length = m_levelData && m_levelData->AudioClip ? m_levelData->AudioClip->Length() : 0.0f;
+    SetProgress(length > 0.0f ? std::min(1.0f, m_timer / length) : 1.0f);
+    Hop();
+}
+
+void KelnoAudioGame::Hop() {
+    TrackBuilder* track = m_setup.Track.Get();
+    SpringToy* spring = m_setup.Spring.Get();
+    if (!track || !spring) return;
+    const std::vector<float>& d = track->Distances();
+    const int i = m_currentPlatformIndex;
+    if (i >= static_cast<int>(d.size()) || !(m_defaultDistance * m_timer > d[static_cast<size_t>(i)])) return;
+
+    const size_t at = static_cast<size_t>(i);
+    float interval;
+    if (i < track->SamplesCount() - 1)
+        interval = d[at + 1] - d[at];
+    else if (i > 0)
+        interval = d[at] - d[at - 1];
+    else
+        interval = m_defaultDistance;  // the only platform: a hop of one second of music
+    const float duration = interval / m_defaultDistance * 0.9f;
+    const float songTime = m_audio ? m_audio->Time() : m_timer;
+    const float timeProgress = songTime * m_defaultDistance - d[at];
+
+    const float r = spring->GoTo({m_aim.x, 0.0f, d[at]}, duration, timeProgress);
+    const float miss = r <= 0.15f ? 0.0f : (r - 0.15f) / 0.85f;
+    int points = 100 - static_cast<int>(miss * 100.0f);
+    if (points < 0) points = -10;
+
+    const int before = m_points;
+    m_points += points;
+
+    if (m_setup.PointsLabelPrefab) {
+        SceneObject& labelObject = GetScene().Instantiate(m_setup.PointsLabelPrefab);
+        if (auto* label = labelObject.GetComponent<LevelPointsLabel>()) {
+            platform::Camera* main = platform::Camera::Main(GetScene());
+            label->SetPoints(points, spring->GoToPosition() + Vector3(0, 2, 0), main ? &main->Owner() : nullptr,
+                             Vector3(0, 1, 0), 1.0f);
+            label->SetColor(RankColor(points));
+        }
+    }
+
+    m_aim = spring->AimPosition();
+
+    const int remaining = track->SamplesCount() - 1 - i;
+    if (i != 0) {
+        const float average = static_cast<float>(before) / static_cast<float>(i);
+        SetText(m_setup.PointsLabel, fmt::format("<size=150%>{}\n<size=65%>{} | {} ({:.1f})", m_points, remaining,
+                                                 GetRank(average), std::floor(average * 10.0f) / 10.0f));
+    } else {
+        SetText(m_setup.PointsLabel, fmt::format("<size=150%>{}\n<size=65%>{} | ? (0)", m_points, remaining));
+    }
+
+    if (i < track->SamplesCount()) m_currentPlatformIndex = i + 1;
+}
+
+void KelnoAudioGame::Finish() {
+    const std::string& name = m_levelData->TrackName;
+    const std::string highScoreKey = TrackSelectionButton::HighScoreKey(*m_levelData);
+    const int best = ZRM::GorvaSaveData::GetIntValue(highScoreKey, 0);
+    if (m_points > best) {
+        const float average = static_cast<float>(m_points) / static_cast<float>(m_currentPlatformIndex);
+        ZRM::GorvaSaveData::SetStringValue(TrackSelectionButton::RankKey(*m_levelData), GetRank(average), true);
+        ZRM::GorvaSaveData::SetIntValue(highScoreKey, m_points, true);
+        RefreshLevelButtons();
+    }
+    Show(m_setup.SummaryScreen, true);
+    const int platforms = m_setup.Track ? m_setup.Track->SamplesCount() : 0;
+    SetText(m_setup.Summary,
+            fmt::format("{}\n\nPOINTS\n{}<size=50%>\nBEST: {}<size=100%>\n\nRANK: {}", name, m_points, best,
+                        GetRank(static_cast<float>(m_points) / static_cast<float>(platforms))));
+    UISetup(false);
+}
+
+}  // namespace kelno

@@ -1,0 +1,122 @@
+#pragma once
+// The game controller: the level list and its buttons, level start, the menu
+// and in-game views, pause, and the play loop (countdown, steering, hops,
+// scoring, the finish with the saved best).
+#include "game/LevelScriptable.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/ObjectTemplate.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Color.h"
+#include "platform/math/Vector.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLabel.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kelno {
+
+class EqualizerFeed;
+class KelnoAudio_RotationVisualizer;
+class KelnoAudio_ShaderVisualizer;
+class PlaneVisualizer;
+class SpringToy;
+class TrackBuilder;
+
+class KelnoAudioGame : public platform::Behaviour {
+public:
+    // Track distance per second of music: platforms, the aim line and the camera all move at it.
+    static constexpr float m_defaultDistance = 5.0f;
+    static constexpr float c_countdownSeconds = 3.0f;
+    static constexpr float c_buttonSpacing = 150.0f;
+    static constexpr float c_progressWidth = 300.0f;
+
+    // What the scene author sets; the controller reads it at creation.
+    struct Setup {
+        std::vector<std::shared_ptr<LevelScriptable>> LevelsList;
+        platform::Ref<platform::SceneObject> MainCamera;
+        platform::Ref<platform::SceneObject> MenuCamera;
+        platform::Ref<SpringToy> Spring;
+        platform::Ref<platform::Camera> Camera;
+        platform::Ref<platform::UiLabel> PointsLabel;
+        platform::Ref<platform::UiLabel> CountDown;
+        platform::Ref<platform::UiLabel> Summary;
+        platform::Ref<platform::SceneObject> SummaryScreen;
+        platform::ObjectTemplate PointsLabelPrefab;
+        platform::Ref<platform::UiImage> ProgressImage;
+        platform::Ref<platform::UiImage> ProgressBar;
+        platform::Ref<TrackBuilder> Track;
+        platform::Ref<platform::AudioPlayer> Metronome;
+        std::vector<platform::Color> RankColors;
+        std::vector<std::string> RankNames;
+        std::vector<float> RankThresholds;
+        platform::Ref<platform::SceneObject> Ingame;
+        platform::Ref<platform::SceneObject> LevelSelection;
+        platform::Ref<platform::SceneObject> PauseMenu;
+        platform::Ref<platform::SceneObject> LevelSelectionList;
+        platform::ObjectTemplate TrackSelectionButtonPrefab;
+        platform::Ref<platform::SceneObject> Level;
+        // The scenery that follows the song: bound to the song player and the level's streams at every start.
+        std::vector<platform::Ref<PlaneVisualizer>> Equalizers;
+        platform::Ref<KelnoAudio_RotationVisualizer> SunRotation;
+        platform::Ref<KelnoAudio_ShaderVisualizer> SunTexture;
+        platform::Ref<EqualizerFeed> SpectrumFeed;  // the live spectrum feed
+        std::shared_ptr<KelnoData_Scriptable> EqualizerScriptable;
+    };
+    void Configure(Setup setup);
+
+    void StartNewGame(int levelIndex);
+    void StartNewGame(std::shared_ptr<LevelScriptable> levelData);
+    void ReplayLevel();
+    void Pause(bool pause);
+    void UISetup(bool ingame);
+    void Cleanup();
+    void RefreshLevelButtons();
+    std::string GetRank(float score) const;
+
+    // Read access for the scene's own glue and for tests.
+    int Points() const { return m_points; }
+    int CurrentPlatformIndex() const { return m_currentPlatformIndex; }
+    float Timer() const { return m_timer; }
+    float Cooldown() const { return m_cooldown; }
+    bool IsPaused() const { return m_isPaused; }
+    const platform::Vector3& Aim() const { return m_aim; }
+    float HorizontalOffset() const { return m_horizontalOffset; }
+    platform::AudioPlayer* Audio() const { return m_audio.Get(); }
+    const std::shared_ptr<LevelScriptable>& LevelData() const { return m_levelData; }
+    const std::vector<std::shared_ptr<LevelScriptable>>& LevelsList() const { return m_levelsList; }
+    const Setup& Scene() const { return m_setup; }
+
+protected:
+    void OnCreate() override;
+    void OnFrame() override;
+
+private:
+    void PlaceAimAndCamera();
+    void RunCountdown();
+    void RunPlaying();
+    void Hop();
+    void Finish();
+    void SetProgress(float fraction);
+    void BindScenery();
+    platform::Color RankColor(int points) const;
+
+    Setup m_setup;
+    std::vector<std::shared_ptr<LevelScriptable>> m_levelsList;
+    platform::Vector3 m_aim{0.0f, 0.0f, m_defaultDistance};
+    float m_timer = 0.0f;
+    int m_points = 0;
+    platform::Ref<platform::AudioPlayer> m_audio;
+    float m_horizontalOffset = 0.0f;
+    int m_currentPlatformIndex = 0;
+    platform::Vector3 m_defaultCameraPosition{0.0f};
+    platform::Vector3 m_defaultAimPosition{0.0f};
+    float m_cooldown = c_countdownSeconds;
+    std::shared_ptr<LevelScriptable> m_levelData;
+    bool m_isPaused = false;
+};
+
+}  // namespace kelno

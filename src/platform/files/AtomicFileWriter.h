@@ -1,0 +1,40 @@
+#pragma once
+// Replaces a file so that a reader finds either the old content or the whole
+// new one, never a mix or a cut-off file, even when the process dies or the
+// disk fills up half-way: the bytes go to a temporary file beside the target,
+// are flushed to the disk, and only then renamed over the target.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace platform {
+
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::filesystem::path target) : m_target(std::move(target)) {}
+    // A temporary file that was not committed is removed.
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Each step returns false with the reason in `error`; the target is then untouched.
+    bool Open(std::string& error);
+    bool Write(std::span<const uint8_t> bytes, std::string& error);
+    bool Commit(std::string& error);
+
+    const std::filesystem::path& Target() const { return m_target; }
+    const std::filesystem::path& TemporaryPath() const { return m_temporary; }
+
+    // The three steps at once.
+    static bool Replace(const std::filesystem::path& target, std::span<const uint8_t> bytes, std::string& error);
+
+private:
+    void Discard();
+
+    std::filesystem::path m_target;
+    std::filesystem::path m_temporary;
+    int m_descriptor = -1;
+};
+
+}  // namespace platform

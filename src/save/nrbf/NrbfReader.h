@@ -1,0 +1,34 @@
+#pragma once
+// Reads object graphs one after another from a byte buffer. The bytes come
+// from a file anyone may have changed, so no length or count in them is
+// trusted: nothing is allocated beyond what the remaining bytes can hold,
+// nesting is bounded and every read is checked against the end.
+#include "save/nrbf/NrbfGraph.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace ZRM::nrbf {
+
+class NrbfReader {
+public:
+    static constexpr int c_maxNesting = 64;
+
+    explicit NrbfReader(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
+
+    // Decodes the graph that starts at the read position, through its end
+    // record. On failure `problem` says what and where, `graph` is unusable
+    // and the read position is left where the fault was found.
+    bool ReadGraph(Graph& graph, std::string& problem);
+
+    size_t Position() const { return m_position; }
+    bool AtEnd() const { return m_position >= m_bytes.size(); }
+
+private:
+    std::span<const uint8_t> m_bytes;
+    size_t m_position = 0;
+};
+
+}  // namespace ZRM::nrbf

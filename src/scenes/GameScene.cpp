@@ -1,0 +1,373 @@
+#include "scenes/GameScene.h"
+
+#include "game/LevelPointsLabel.h"
+#include "game/ScaleBounce.h"
+#include "game/SpringCell.h"
+#include "game/SpringToy.h"
+#include "game/TrackBuilder.h"
+#include "game/TrackSelectionButton.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/math/Rotation.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/render/WorldLabel.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLabel.h"
+#include "platform/ui/UiRect.h"
+#include "save/GorvaSaveData.h"
+#include "streams/EqualizerFeed.h"
+#include "visualizers/KelnoAudio_RotationVisualizer.h"
+#include "visualizers/KelnoAudio_ShaderVisualizer.h"
+
+#include <cmath>
+
+namespace kelno {
+using namespace platform;
+
+namespace {
+
+// The UI is laid out on a 1280 × 720 canvas that the renderer fits to the window.
+constexpr float c_canvasWidth = 1280.0f;
+constexpr float c_canvasHeight = 720.0f;
+
+const Color c_panel{0.05f, 0.06f, 0.12f, 0.85f};
+const Color c_buttonColor{0.16f, 0.2f, 0.34f, 0.95f};
+const Color c_accent{1.0f, 0.78f, 0.35f, 1.0f};
+
+std::shared_ptr<Material> MakeMaterial(const char* name, const Color& color) {
+    auto material = std::make_shared<Material>(name);
+    material->SetMainColor(color);
+    material->SetColor("_BaseColor", color);
+    return material;
+}
+
+SceneObject& MeshObject(Scene& scene, const char* name, SceneObject* parent, std::shared_ptr<Mesh> mesh,
+                        std::shared_ptr<Material> material) {
+    SceneObject& object = scene.CreateObject(name, parent);
+    object.AddComponent<MeshFilter>(std::move(mesh));
+    object.AddComponent<MeshRenderer>(std::move(material));
+    return object;
+}
+
+UiRect& Rect(SceneObject& object, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 position, Vector2 size) {
+    auto& rect = object.AddComponent<UiRect>();
+    rect.AnchorMin = anchorMin;
+    rect.AnchorMax = anchorMax;
+    rect.Pivot = pivot;
+    rect.AnchoredPosition = position;
+    rect.SizeDelta = size;
+    return rect;
+}
+
+// A full-screen panel with a tinted background.
+SceneObject& Panel(Scene& scene, const char* name, SceneObject& canvas, const Color& color) {
+    SceneObject& panel = scene.CreateObject(name, &canvas);
+    Rect(panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    panel.AddComponent<UiImage>().SetColor(color);
+    return panel;
+}
+
+UiLabel& Label(Scene& scene, const char* name, SceneObject& parent, Vector2 anchor, Vector2 position, Vector2 size,
+               float fontSize, eTextAlignment alignment = eTextAlignment::Center) {
+    SceneObject& object = scene.CreateObject(name, &parent);
+    Rect(object, anchor, anchor, anchor, position, size);
+    auto& label = object.AddComponent<UiLabel>("", fontSize);
+    label.SetAlignment(alignment);
+    return label;
+}
+
+UiButton& Button(Scene& scene, const char* name, SceneObject& parent, const char* text, Vector2 anchor, Vector2 position,
+                 Vector2 size = {260, 72}) {
+    SceneObject& object = scene.CreateObject(name, &parent);
+    Rect(object, anchor, anchor, {0.5f, 0.5f}, position, size);
+    object.AddComponent<UiImage>().SetColor(c_buttonColor);
+    Label(scene, "Text", object, {0.5f, 0.5f}, {0, 0}, size, 34).SetText(text);
+    return object.AddComponent<UiButton>();
+}
+
+ObjectTemplate PlatformTemplate() {
+    auto mesh = Primitives::Cube();
+    auto material = MakeMaterial("Platform", {0.55f, 0.78f, 0.95f, 1.0f});
+    return ObjectTemplate("Platform", [mesh, material](Scene& scene, SceneObject* parent) -> SceneObject& {
+        SceneObject& root = scene.CreateObject("Platform", parent);
+        // The top face is the landing surface at height 0; a little wider than a lane, so
+        // a landing on the very edge still counts (the lanes stay apart).
+        root.AddComponent<BoxCollider>(Vector3(0, -0.1f, 0), Vector3(1.02f, 0.2f, 1.6f));
+        root.AddComponent<ScaleBounce>().SetBounceCurve(Curve::Linear({{0.0f, 0.0f}, {0.4f, 0.04f}, {1.0f, 0.0f}}));
+        SceneObject& body = MeshObject(scene, "Mesh", &root, mesh, material);
+        body.GetTransform().SetLocalPosition({0, -0.1f, 0});
+        body.GetTransform().SetLocalScale({0.96f, 0.2f, 1.6f});
+        return root;
+    });
+}
+
+ObjectTemplate CellTemplate() {
+    auto mesh = Primitives::Ring(0.42f, 0.07f, 28, 10);
+    auto material = MakeMaterial("Spring Cell", Color::White());
+    return ObjectTemplate("Cell", [mesh, material](Scene& scene, SceneObject* parent) -> SceneObject& {
+        SceneObject& root = scene.CreateObject("Cell", parent);
+        auto& cell = root.AddComponent<SpringCell>();
+        SceneObject& ring = MeshObject(scene, "Ring", &root, mesh, material);
+        cell.SetRenderer(ring.GetComponent<MeshRenderer>());
+        return root;
+    });
+}
+
+ObjectTemplate AimTemplate() {
+    auto mesh = Primitives::Sphere(16, 8);
+    auto material = MakeMaterial("Aim", c_accent);
+    auto trailMaterial = MakeMaterial("Aim Trail", c_accent);
+    return ObjectTemplate("Aim", [mesh, material, trailMaterial](Scene& scene, SceneObject* parent) -> SceneObject& {
+        SceneObject& root = MeshObject(scene, "Aim", parent, mesh, material);
+        auto& trail = root.AddComponent<TrailRenderer>(trailMaterial);
+        trail.SetTime(0.35f);
+        trail.SetWidths(0.22f, 0.0f);
+        return root;
+    });
+}
+
+ObjectTemplate PointsLabelTemplate() {
+    return ObjectTemplate("Points Label", [](Scene& scene, SceneObject* parent) -> SceneObject& {
+        SceneObject& root = scene.CreateObject("Points Label", parent);
+        auto& text = root.AddComponent<WorldLabel>("", 0.6f);
+        auto& label = root.AddComponent<LevelPointsLabel>();
+        label.SetLabel(&text);
+        label.SetPositionChangeCurve(Curve::EaseInOut(0.0f, 0.0f, 1.0f, 1.2f));
+        label.SetScaleChangeCurve(Curve::Linear({{0.0f, 0.5f}, {0.15f, 1.25f}, {0.35f, 1.0f}, {1.0f, 0.8f}}));
+        label.SetDuration(1.0f);
+        return root;
+    });
+}
+
+ObjectTemplate LevelButtonTemplate() {
+    return ObjectTemplate("Level Button", [](Scene& scene, SceneObject* parent) -> SceneObject& {
+        SceneObject& root = scene.CreateObject("Level Button", parent);
+        Rect(root, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, 0}, {640, 130});
+        root.AddComponent<UiImage>().SetColor(c_buttonColor);
+        auto& selection = root.AddComponent<TrackSelectionButton>();
+        TrackSelectionButton::Labels labels;
+        labels.TitleLabel = &Label(scene, "Title", root, {0.0f, 1.0f}, {24, -18}, {600, 50}, 38, eTextAlignment::Left);
+        labels.ScoreLabel = &Label(scene, "Score", root, {0.0f, 0.0f}, {24, 16}, {400, 44}, 28, eTextAlignment::Left);
+        labels.RankLabel = &Label(scene, "Rank", root, {1.0f, 0.5f}, {-24, 0}, {120, 90}, 64, eTextAlignment::Right);
+        labels.RankLabel->SetColor(c_accent);
+        selection.Configure(labels);
+        TrackSelectionButton* pressed = &selection;
+        root.AddComponent<UiButton>().Bind([pressed] { pressed->ButtonPressed(); });
+        return root;
+    });
+}
+
+std::shared_ptr<AudioClip> MetronomeClip() {
+    // Four clicks over one second; played at a third of its speed it ticks the countdown's 4, 3, 2, 1.
+    const int rate = 48000;
+    std::vector<float> samples(rate, 0.0f);
+    for (int click = 0; click < 4; ++click) {
+        const float frequency = click == 0 ? 3600.0f : 2700.0f;
+        const int start = click * rate / 4;
+        for (int i = 0; i < rate / 40; ++i) {
+            const float t = static_cast<float>(i) / rate;
+            samples[static_cast<size_t>(start + i)] = 0.5f * std::sin(2.0f * c_pi * frequency * t) * std::exp(-t * 160.0f);
+        }
+    }
+    return std::make_shared<AudioClip>("Metronome", rate, 1, std::move(samples));
+}
+
+}  // namespace
+
+const std::vector<std::string>& GameScene::RankNames() {
+    static const std::vector<std::string> names{"S", "A", "B", "C", "D"};
+    return names;
+}
+
+const std::vector<float>& GameScene::RankThresholds() {
+    static const std::vector<float> thresholds{92.0f, 80.0f, 65.0f, 45.0f, 0.0f};
+    return thresholds;
+}
+
+const std::vector<Color>& GameScene::RankColors() {
+    static const std::vector<Color> colors{{1.0f, 0.84f, 0.25f, 1.0f},
+                                           {0.45f, 0.92f, 0.45f, 1.0f},
+                                           {0.35f, 0.78f, 1.0f, 1.0f},
+                                           {0.75f, 0.55f, 1.0f, 1.0f},
+                                           {0.7f, 0.7f, 0.72f, 1.0f}};
+    return colors;
+}
+
+UiButton* GameSceneRefs::LevelButton(int index) const {
+    SceneObject* list = LevelSelectionList.Get();
+    if (!list || index < 0 || index >= list->ChildCount()) return nullptr;
+    return list->Child(index).GetComponent<UiButton>();
+}
+
+void GameScene::BackToMenu(const GameSceneRefs& refs) {
+    KelnoAudioGame* game = refs.Game.Get();
+    if (!game) return;
+    if (AudioPlayer* song = game->Audio()) song->Stop();
+    if (AudioPlayer* metronome = game->Scene().Metronome.Get()) metronome->Stop();
+    if (refs.PauseMenu) refs.PauseMenu->SetActive(false);
+    if (refs.SummaryScreen) refs.SummaryScreen->SetActive(false);
+    game->UISetup(false);
+    game->Owner().SetActive(false);
+    if (refs.LevelSelection) refs.LevelSelection->SetActive(true);
+}
+
+GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelScriptable>> levels) {
+    GameSceneRefs refs;
+    KelnoAudioGame::Setup setup;
+    {
+        Scene::BuildScope build(scene);
+        // The save store comes first: it must be live when the controller reads the best scores.
+        scene.CreateObject("Save Data").AddComponent<ZRM::GorvaSaveData>();
+
+        SceneObject& menuCamera = scene.CreateObject("Menu Camera");
+        menuCamera.GetTransform().SetPosition({0, 2.5f, -9});
+        menuCamera.GetTransform().LookAt({0, 0.5f, 6});
+        menuCamera.AddComponent<Camera>().SetBackgroundColor({0.07f, 0.06f, 0.16f, 1.0f});
+
+        SceneObject& mainCamera = scene.CreateObject("Main Camera");
+        mainCamera.GetTransform().SetPosition({0, 3.2f, -6.5f});
+        mainCamera.GetTransform().SetRotation(Euler(18, 0, 0));
+        auto& camera = mainCamera.AddComponent<Camera>();
+        camera.SetMain(true);
+        camera.SetBackgroundColor({0.08f, 0.07f, 0.2f, 1.0f});
+        camera.SetFieldOfView(62);
+
+        // The sun rides with the camera, far ahead and to the side: it turns with the
+        // song's energy and its colour follows the melody.
+        SceneObject& sun = MeshObject(scene, "Sun", &mainCamera, Primitives::Sphere(40, 20),
+                                      MakeMaterial("Sun", {1.0f, 0.6f, 0.25f, 1.0f}));
+        sun.GetTransform().SetLocalPosition({9.0f, 5.5f, 38.0f});
+        sun.GetTransform().SetLocalScale({9.0f, 9.0f, 9.0f});
+        auto& sunRotation = sun.AddComponent<KelnoAudio_RotationVisualizer>();
+        sunRotation.SetMinRotation({0.0f, 8.0f, 0.0f});
+        sunRotation.SetMaxRotation({10.0f, 120.0f, 25.0f});
+        sunRotation.SetAdditiveRotationPerSecond(true);
+        auto& sunTexture = sun.AddComponent<KelnoAudio_ShaderVisualizer>();
+        sunTexture.SetParameterName(std::string(Material::c_mainColorName));
+        sunTexture.SetParameterType(eShaderParameterType::Color);
+        sunTexture.SetColorGradient(Gradient::FromColors(
+            {{1.0f, 0.45f, 0.2f, 1.0f}, {1.0f, 0.75f, 0.3f, 1.0f}, {1.0f, 0.35f, 0.55f, 1.0f}}));
+
+        // The live spectrum of the song player, written every frame into a stream of its own.
+        auto liveSpectrum = std::make_shared<KelnoData_Scriptable>("Live Equalizer");
+        auto& feed = scene.CreateObject("Equalizer Feed").AddComponent<EqualizerFeed>();
+        feed.SetSamplesCount(64);
+        feed.SetScriptableOutput(liveSpectrum);
+
+        SceneObject& level = scene.CreateObject("Level");
+        SceneObject& trackObject = scene.CreateObject("Track", &level);
+        auto& track = trackObject.AddComponent<TrackBuilder>();
+        track.SetPlatformPrefab(PlatformTemplate());
+
+        SceneObject& springObject = scene.CreateObject("Spring");
+        auto& spring = springObject.AddComponent<SpringToy>();
+        spring.SetSingleCellPrefab(CellTemplate());
+        spring.SetAimPrefab(AimTemplate());
+        spring.SetCellsCount(5);
+        spring.SetCellDistance(0.22f);
+        spring.SetColorGradient(Gradient::FromColors(
+            {{1.0f, 0.42f, 0.42f, 1.0f}, {1.0f, 0.72f, 0.3f, 1.0f}, {0.98f, 0.95f, 0.45f, 1.0f}, {0.35f, 0.9f, 0.8f, 1.0f}}));
+
+        auto& metronome = scene.CreateObject("Metronome").AddComponent<AudioPlayer>();
+        metronome.SetClip(MetronomeClip());
+
+        SceneObject& canvas = scene.CreateObject("Canvas");
+        Rect(canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {c_canvasWidth, c_canvasHeight});
+
+        SceneObject& ingame = scene.CreateObject("Ingame", &canvas);
+        Rect(ingame, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        auto& scoreLine = Label(scene, "Score", ingame, {0.0f, 1.0f}, {30, -24}, {420, 120}, 40, eTextAlignment::Left);
+        auto& countdown = Label(scene, "Countdown", ingame, {0.5f, 0.5f}, {0, 40}, {400, 240}, 180);
+        countdown.SetColor(c_accent);
+        SceneObject& progressBar = scene.CreateObject("Progress Bar", &ingame);
+        Rect(progressBar, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -30}, {300, 14});
+        auto& progressBarImage = progressBar.AddComponent<UiImage>();
+        progressBarImage.SetColor({1, 1, 1, 0.25f});
+        SceneObject& progress = scene.CreateObject("Progress", &progressBar);
+        Rect(progress, {0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.5f}, {0, 0}, {0, 0});
+        auto& progressImage = progress.AddComponent<UiImage>();
+        progressImage.SetColor(c_accent);
+        refs.PauseButton = &Button(scene, "Pause Button", ingame, "II", {1.0f, 1.0f}, {-60, -50}, {80, 80});
+
+        SceneObject& levelSelection = Panel(scene, "Level Selection", canvas, c_panel);
+        Label(scene, "Title", levelSelection, {0.5f, 1.0f}, {0, -60}, {900, 90}, 64).SetText("kelno");
+        Label(scene, "Subtitle", levelSelection, {0.5f, 1.0f}, {0, -120}, {900, 40}, 28).SetText("pick a song");
+        SceneObject& list = scene.CreateObject("List", &levelSelection);
+        Rect(list, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -170}, {660, 0});
+
+        SceneObject& pauseMenu = Panel(scene, "Pause Menu", canvas, c_panel);
+        Label(scene, "Title", pauseMenu, {0.5f, 0.5f}, {0, 150}, {600, 100}, 72).SetText("PAUSED");
+        refs.ResumeButton = &Button(scene, "Resume", pauseMenu, "RESUME", {0.5f, 0.5f}, {0, 10});
+        refs.PauseMenuButton = &Button(scene, "Menu", pauseMenu, "MENU", {0.5f, 0.5f}, {0, -90});
+
+        SceneObject& summaryScreen = Panel(scene, "Summary Screen", canvas, c_panel);
+        auto& summary = Label(scene, "Summary", summaryScreen, {0.5f, 0.5f}, {0, 90}, {900, 420}, 48);
+        refs.ReplayButton = &Button(scene, "Replay", summaryScreen, "REPLAY", {0.5f, 0.0f}, {-150, 90});
+        refs.SummaryBackButton = &Button(scene, "Back", summaryScreen, "BACK", {0.5f, 0.0f}, {150, 90});
+
+        SceneObject& controller = scene.CreateObject("Game");
+        auto& game = controller.AddComponent<KelnoAudioGame>();
+        setup.LevelsList = std::move(levels);
+        setup.MainCamera = &mainCamera;
+        setup.MenuCamera = &menuCamera;
+        setup.Spring = &spring;
+        setup.Camera = &camera;
+        setup.PointsLabel = &scoreLine;
+        setup.CountDown = &countdown;
+        setup.Summary = &summary;
+        setup.SummaryScreen = &summaryScreen;
+        setup.PointsLabelPrefab = PointsLabelTemplate();
+        setup.ProgressImage = &progressImage;
+        setup.ProgressBar = &progressBarImage;
+        setup.Track = &track;
+        setup.Metronome = &metronome;
+        setup.RankColors = RankColors();
+        setup.RankNames = RankNames();
+        setup.RankThresholds = RankThresholds();
+        setup.Ingame = &ingame;
+        setup.LevelSelection = &levelSelection;
+        setup.PauseMenu = &pauseMenu;
+        setup.LevelSelectionList = &list;
+        setup.TrackSelectionButtonPrefab = LevelButtonTemplate();
+        setup.Level = &level;
+        setup.SunRotation = &sunRotation;
+        setup.SunTexture = &sunTexture;
+        setup.SpectrumFeed = &feed;
+        setup.EqualizerScriptable = liveSpectrum;
+        game.Configure(setup);
+
+        refs.Game = &game;
+        refs.Spring = &spring;
+        refs.Track = &track;
+        refs.LevelSelection = &levelSelection;
+        refs.LevelSelectionList = &list;
+        refs.Ingame = &ingame;
+        refs.PauseMenu = &pauseMenu;
+        refs.SummaryScreen = &summaryScreen;
+
+        // Nothing of a run shows until a level starts.
+        pauseMenu.SetActive(false);
+        summaryScreen.SetActive(false);
+        ingame.SetActive(false);
+        level.SetActive(false);
+        springObject.SetActive(false);
+        mainCamera.SetActive(false);
+    }
+    // The controller hid the level selection when it came to life; the game starts there.
+    refs.LevelSelection->SetActive(true);
+
+    KelnoAudioGame* game = refs.Game.Get();
+    refs.PauseButton->Bind([game] { game->Pause(true); });
+    refs.ResumeButton->Bind([game] { game->Pause(false); });
+    refs.ReplayButton->Bind([game] { game->ReplayLevel(); });
+    GameSceneRefs captured = refs;
+    refs.PauseMenuButton->Bind([captured] { BackToMenu(captured); });
+    refs.SummaryBackButton->Bind([captured] { BackToMenu(captured); });
+    return refs;
+}
+
+}  // namespace kelno

@@ -1,0 +1,52 @@
+#pragma once
+// The game scene as authored content: cameras, the menus and in-game UI, the
+// templates (platform, spring cell, aim marker, points label, level button),
+// the spring, the track, the metronome, the save store and the controller,
+// with every button bound to its operation.
+#include "game/KelnoAudioGame.h"
+#include "game/LevelScriptable.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/UiButton.h"
+
+#include <memory>
+#include <vector>
+
+namespace kelno {
+
+class SpringToy;
+class TrackBuilder;
+
+struct GameSceneRefs {
+    platform::Ref<KelnoAudioGame> Game;
+    platform::Ref<SpringToy> Spring;
+    platform::Ref<TrackBuilder> Track;
+    platform::Ref<platform::SceneObject> LevelSelection;
+    platform::Ref<platform::SceneObject> LevelSelectionList;
+    platform::Ref<platform::SceneObject> Ingame;
+    platform::Ref<platform::SceneObject> PauseMenu;
+    platform::Ref<platform::SceneObject> SummaryScreen;
+    platform::Ref<platform::UiButton> PauseButton;
+    platform::Ref<platform::UiButton> ResumeButton;
+    platform::Ref<platform::UiButton> PauseMenuButton;
+    platform::Ref<platform::UiButton> ReplayButton;
+    platform::Ref<platform::UiButton> SummaryBackButton;
+
+    // The level button for a level of the list, in menu order (nullptr past the end).
+    platform::UiButton* LevelButton(int index) const;
+};
+
+class GameScene {
+public:
+    // Rank tables, best first: the least average points per platform for each rank.
+    static const std::vector<std::string>& RankNames();
+    static const std::vector<float>& RankThresholds();
+    static const std::vector<platform::Color>& RankColors();
+
+    // Builds the scene into `scene` and shows the level selection screen.
+    static GameSceneRefs Build(platform::Scene& scene, std::vector<std::shared_ptr<LevelScriptable>> levels);
+    // Leaves a run for the level selection screen (the pause menu's and the summary's way back).
+    static void BackToMenu(const GameSceneRefs& refs);
+};
+
+}  // namespace kelno

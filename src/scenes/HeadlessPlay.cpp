@@ -1,0 +1,93 @@
+#include "scenes/HeadlessPlay.h"
+
+#include "game/KelnoAudioGame.h"
+#include "game/TrackBuilder.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/input/Input.h"
+#include "save/GorvaSaveData.h"
+#include "scenes/GameScene.h"
+
+#include <random>
+
+namespace kelno {
+using namespace platform;
+
+HeadlessRunResult PlayLevelHeadless(const std::vector<std::shared_ptr<LevelScriptable>>& levels, int levelIndex,
+                                    const HeadlessRunOptions& options) {
+    HeadlessRunResult result;
+    if (levelIndex < 0 || static_cast<size_t>(levelIndex) >= levels.size()) {
+        result.Error = "no level " + std::to_string(levelIndex);
+        return result;
+    }
+    const LevelScriptable& level = *levels[static_cast<size_t>(levelIndex)];
+    result.TrackName = level.TrackName;
+
+    Scene scene;
+    HeadlessDriver driver(scene, 1.0f / static_cast<float>(std::max(1, options.FramesPerSecond)));
+    Input& input = scene.Service<Input>();
+    input.SetScreenSize(options.ScreenWidth, options.ScreenWidth * 9 / 16);
+    GameSceneRefs refs = GameScene::Build(scene, levels);
+    AttachHeadlessAudio(driver, scene);
+
+    KelnoAudioGame& game = *refs.Game;
+    std::mt19937 random(options.Seed);
+    std::uniform_real_distribution<float> lane(-3.0f, 3.0f);
+    int steeredFor = -1;
+    float randomOffset = 0.0f;
+    driver.BeforeFrame([&](float) {
+        input.BeginFrame();
+        if (options.Autopilot == eAutopilot::None) return;
+        const int next = game.CurrentPlatformIndex();
+        const auto& platforms = refs.Track->Samples();
+        if (next >= static_cast<int>(platforms.size()) || !platforms[static_cast<size_t>(next)]) {
+            input.SetPointer(false, input.PointerX(), 0);
+            return;
+        }
+        float offset = platforms[static_cast<size_t>(next)]->GetTransform().Position().x;
+        if (options.Autopilot == eAutopilot::Random) {
+            if (steeredFor != next) randomOffset = lane(random);
+            offset = randomOffset;
+        }
+        steeredFor = next;
+        // The inverse of the play loop's steering: offset = (x - w / 2) / w * 6.
+        const int width = input.ScreenWidth();
+        input.SetPointer(true, offset * static_cast<float>(width) / 6.0f + static_cast<float>(width / 2), 0);
+    });
+
+    const int bestBefore = ZRM::GorvaSaveData::GetIntValue(level.TrackName + "_HIGHSCORE", 0);
+    UiButton* button = refs.LevelButton(levelIndex);
+    if (!button || !button->Click()) {
+        result.Error = "the level button of " + level.TrackName + " did not start it";
+        return result;
+    }
+
+    const float melody = level.MelodyData ? level.MelodyData->Duration() : 0.0f;
+    const long limit = static_cast<long>((melody + 20.0f) * static_cast<float>(options.FramesPerSecond));
+    int scored = 0;
+    for (long frame = 0; frame < limit; ++frame) {
+        const int pointsBefore = game.Points();
+        driver.Step(1);
+        ++result.Frames;
+        if (game.CurrentPlatformIndex() > scored) {
+            result.Landings.push_back({scored, game.Points() - pointsBefore});
+            scored = game.CurrentPlatformIndex();
+        }
+        if (options.AfterFrame) options.AfterFrame(scene, refs, frame);
+        if (refs.SummaryScreen->ActiveSelf()) {
+            result.Finished = true;
+            break;
+        }
+    }
+    if (!result.Finished) result.Error = "the run did not reach its summary";
+
+    result.Platforms = refs.Track->SamplesCount();
+    result.Points = game.Points();
+    result.Best = bestBefore;
+    result.NewBest = result.Points > bestBefore;
+    result.Rank = game.GetRank(static_cast<float>(result.Points) / static_cast<float>(result.Platforms));
+    result.Summary = game.Scene().Summary ? game.Scene().Summary->Text() : "";
+    return result;
+}
+
+}  // namespace kelno

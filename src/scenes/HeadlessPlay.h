@@ -1,0 +1,57 @@
+#pragma once
+// Plays one level of the game scene without a window, as a player would:
+// presses the level's button, steers with an autopilot, and runs frame by
+// frame until the summary shows. Used by `kelno run` and the end-to-end tests.
+#include "game/LevelScriptable.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Scene;
+}
+
+namespace kelno {
+
+struct GameSceneRefs;
+
+enum class eAutopilot {
+    None,     // never touches the screen
+    Perfect,  // holds the pointer over the next platform's centre
+    Random,   // steers to a random spot for each platform (seeded)
+};
+
+struct HeadlessRunOptions {
+    eAutopilot Autopilot = eAutopilot::Perfect;
+    int FramesPerSecond = 60;
+    unsigned Seed = 1;
+    int ScreenWidth = 1280;
+    // Called after every frame (screenshots, inspection); may be empty.
+    std::function<void(platform::Scene&, const GameSceneRefs&, long frame)> AfterFrame;
+};
+
+struct Landing {
+    int Platform;
+    int Points;
+};
+
+struct HeadlessRunResult {
+    bool Finished = false;
+    std::string Error;
+    std::string TrackName;
+    std::string Summary;
+    std::string Rank;
+    int Platforms = 0;
+    int Points = 0;
+    int Best = 0;  // the best before this run, as the summary shows it
+    bool NewBest = false;
+    long Frames = 0;
+    std::vector<Landing> Landings;
+};
+
+HeadlessRunResult PlayLevelHeadless(const std::vector<std::shared_ptr<LevelScriptable>>& levels, int levelIndex,
+                                    const HeadlessRunOptions& options);
+
+}  // namespace kelno
