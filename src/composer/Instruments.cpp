@@ -37,6 +37,17 @@ Envelope PadEnvelope(eStyle style) {
     return {0.02, 0.3, 0.8, 0.25};
 }
 
+// Time constant of the kick's boom; the sound is kept until it has died away
+// (about -60 dB), since cutting a low sine short clicks.
+double KickDecay(eStyle style) {
+    switch (style) {
+    case eStyle::Chill: return 0.28;
+    case eStyle::House: return 0.32;
+    case eStyle::DrumAndBass: return 0.22;
+    }
+    return 0.3;
+}
+
 Envelope ElectricPianoEnvelope() { return {0.002, 1.1, 0.25, 0.35}; }
 
 Envelope LeadEnvelope(eStyle style) {
@@ -67,13 +78,13 @@ void Instruments::Write(const Note& note, double seconds, std::vector<float>& ou
 
 double Instruments::SoundingLength(const Note& note) const {
     switch (note.Voice) {
-    case eVoice::Kick: return 0.6;
-    case eVoice::Snare:
-    case eVoice::Clap: return 0.5;
+    case eVoice::Kick: return 7.0 * KickDecay(m_style);
+    case eVoice::Snare: return 0.5;
+    case eVoice::Clap: return 0.8;
     case eVoice::ClosedHat: return 0.2;
     case eVoice::OpenHat: return 0.9;
-    case eVoice::Crash: return 4.0;
-    case eVoice::Riser: return note.Length + 0.05;
+    case eVoice::Crash: return 5.5;
+    case eVoice::Riser: return note.Length + 0.07;
     case eVoice::Bass: return BassEnvelope(m_style).End(note.Length);
     case eVoice::Chords:
         return m_style == eStyle::Chill ? ElectricPianoEnvelope().End(note.Length) : PadEnvelope(m_style).End(note.Length);
@@ -103,7 +114,7 @@ void Instruments::Play(const Note& note, std::uint32_t seed, std::vector<float>&
 void Instruments::Kick(const Note& note, std::uint32_t seed, std::vector<float>& out) const {
     // A sine whose pitch drops fast from a knock to a low boom, with a short click on top.
     const double base = m_style == eStyle::DrumAndBass ? 52.0 : 48.0;
-    const double decay = m_style == eStyle::DrumAndBass ? 0.22 : (m_style == eStyle::House ? 0.32 : 0.28);
+    const double decay = KickDecay(m_style);
     double phase = 0.0;
     NoiseSource noise(seed);
     StateVariableFilter click;

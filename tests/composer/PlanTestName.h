@@ -1,9 +1,10 @@
 #pragma once
-// Test names for tests run once per song plan: the plan's name, which test names may hold.
+// Tests run once per song plan are named, and report, by the plan's name.
 #include "composer/SongPlan.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace kelno::composer {
@@ -14,5 +15,8 @@ inline std::string PlanTestName(const ::testing::TestParamInfo<SongPlan>& info) 
         if (c == '-') c = '_';
     return name;
 }
+
+// Failure messages name the plan instead of dumping its bytes.
+inline void PrintTo(const SongPlan& plan, std::ostream* out) { *out << plan.Name; }
 
 }  // namespace kelno::composer
