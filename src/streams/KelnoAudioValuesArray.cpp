@@ -32,6 +32,7 @@ KelnoAudioValuesArray::KelnoAudioValuesArray(const Stream& scriptableData, int p
     m_samplesLength = TruncatedCount(m_duration * samplesPerSecond);
     m_values = GenerateValues(scriptableData, pointsPerSample, samplesPerSecond, behaviour, affectedAngle,
                               falloffSpeed);
+    if (!m_values.empty()) m_rows = static_cast<int>(m_values.size() / static_cast<std::size_t>(pointsPerSample));
 }
 
 std::vector<float> KelnoAudioValuesArray::GenerateValues(const Stream& scriptableData, int pointsPerSample,
@@ -81,13 +82,12 @@ float KelnoAudioValuesArray::Entry(int row, int point) const {
 
 float KelnoAudioValuesArray::GetValue(float timeStamp, float position) const {
     if (m_values.empty()) return 0.0f;
-    const int rows = static_cast<int>(m_values.size() / static_cast<std::size_t>(m_pointsPerSample));
     const float points = static_cast<float>(m_pointsPerSample);
     float p = points * position;
     float s = timeStamp / m_duration * static_cast<float>(m_samplesLength);
     // Written so that a NaN lands on 0.
     p = p > 0.0f ? std::min(p, points) : 0.0f;
-    s = s > 0.0f ? std::min(s, static_cast<float>(rows - 1)) : 0.0f;
+    s = s > 0.0f ? std::min(s, static_cast<float>(m_rows - 1)) : 0.0f;
 
     const float pFloor = std::floor(p);
     const float sFloor = std::floor(s);

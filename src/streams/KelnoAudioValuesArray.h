@@ -53,6 +53,8 @@ private:
     int m_samplesLength = 0;
     float m_samplesPerSecond = 1.0f;
     float m_duration = 0.0f;
+    // Whole rows in m_values, kept so a lookup needs no division by the row width.
+    int m_rows = 0;
 };
 
 }  // namespace kelno
