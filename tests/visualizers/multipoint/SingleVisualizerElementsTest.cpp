@@ -1,10 +1,13 @@
 #include "../../platform/render/VectorAssert.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioPlayer.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Rotation.h"
 #include "platform/render/MeshRenderer.h"
 #include "visualizers/multipoint/SingleVisualizerGameObject.h"
+#include "visualizers/multipoint/StackAdvancedVisualiser.h"
 #include "visualizers/multipoint/StackSingleVisualizer.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +278,58 @@ TEST_F(StackElement, ColourTintsTheElementsOwnRendererNotTheStack) {
     EXPECT_EQ(ColorOf(stack.Owner()), Color(0.5f, 0.5f, 0.5f, 1));
     EXPECT_EQ(ColorOf(*stack.Objects()[1]), before);
     EXPECT_TRUE(capture.Sink().Texts(eLogLevel::Error).empty());
+}
+
+// Elements as a layout uses them: cloned from a template (the stack element
+// builds its own stack while being cloned) and handed values and colours
+// every frame by a playing song's events.
+TEST(ElementsInALayout, ShowTheirPointsValueAndColour) {
+    platform::Scene scene;
+    platform::HeadlessDriver driver(scene, 0.25f);
+    platform::AttachHeadlessAudio(driver, scene);
+    auto& song = scene.CreateObject("Song").AddComponent<platform::AudioPlayer>();
+    song.SetClip(std::make_shared<platform::AudioClip>("song", 1000, 1, std::size_t{1000 * 10}));
+    song.Play();
+    auto stream = std::make_shared<KelnoData_Scriptable>("stream");
+    stream->SetData({{0.1f, 0.25f, 0.5f}});  // point 1 of 4 at strength 0.5
+    stream->SetMaxValue(1.0f);
+    stream->SetDuration(10.0f);
+
+    const auto element = platform::ObjectTemplate("Meter", [](platform::Scene& s, platform::SceneObject* parent)
+                                                               -> platform::SceneObject& {
+        platform::SceneObject& root = s.CreateObject("Meter", parent);
+        auto& stack = root.AddComponent<StackSingleVisualizer>();
+        stack.SetRenderer(&root.AddComponent<platform::MeshRenderer>());
+        stack.SetObjectsPrefab({Block("segment")});
+        stack.SetObjectsCount(4);
+        return root;
+    });
+    const auto gradient = platform::Gradient::FromColors({Color(0, 0, 0, 1), Color(1, 1, 1, 1)});
+    StackAdvancedVisualiser* layout = nullptr;
+    {
+        platform::Scene::BuildScope scope(scene);
+        layout = &scene.CreateObject("Layout").AddComponent<StackAdvancedVisualiser>();
+        layout->SetPointsCount(4);
+        layout->SetSingleVisualizerPrefab(element);
+        layout->Setup(AffectedAngleBehaviour::EqualPlane, 0.0f, 0.0f);
+        layout->Setup(&song, stream);
+        layout->SetColorGradient(gradient);
+    }
+    ASSERT_EQ(layout->SingleVisualizers().size(), 4u);
+    driver.Step(2);  // the second frame reads [0, 0.25)
+
+    const std::vector<int> shown{0, 2, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        auto* meter = dynamic_cast<StackSingleVisualizer*>(layout->SingleVisualizers()[static_cast<size_t>(i)].Get());
+        ASSERT_NE(meter, nullptr);
+        ASSERT_EQ(meter->Objects().size(), 4u);
+        int on = 0;
+        for (const auto& object : meter->Objects()) on += object->ActiveSelf() ? 1 : 0;
+        EXPECT_EQ(on, shown[static_cast<size_t>(i)]) << "element " << i;
+        EXPECT_EQ(meter->Owner().GetComponent<platform::Renderer>()->GetMaterial().MainColor(),
+                  gradient.Evaluate(i == 1 ? 0.5f : 0.0f))
+            << "element " << i;
+    }
 }
 
 }  // namespace
