@@ -45,6 +45,16 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
     Changed();
 }
 
+void Mesh::ReplaceVertices(const std::vector<Vector3>& vertices) {
+    if (vertices.size() != m_vertices.size()) {
+        SetVertices(vertices);
+        return;
+    }
+    std::copy(vertices.begin(), vertices.end(), m_vertices.begin());
+    RecalculateBounds();
+    Changed();
+}
+
 template <class T>
 bool Mesh::SetPerVertex(std::vector<T>& target, std::vector<T>&& values, const char* what) {
     if (!values.empty() && values.size() != m_vertices.size()) {

@@ -44,6 +44,9 @@ public:
     // names a position that is gone; a caller that moves vertices in place
     // keeps everything.
     void SetVertices(std::vector<Vector3> vertices);
+    // The same, copying into the mesh's own storage: a caller that rewrites all
+    // positions every frame allocates nothing while the count stays the same.
+    void ReplaceVertices(const std::vector<Vector3>& vertices);
 
     // Per-vertex arrays: empty (none), or exactly VertexCount() entries.
     const std::vector<Vector2>& Uv() const { return m_uv; }

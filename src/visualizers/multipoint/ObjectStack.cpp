@@ -1,0 +1,40 @@
+#include "visualizers/multipoint/ObjectStack.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/math/Rotation.h"
+
+namespace kelno {
+
+ObjectStackList ObjectStack::Build(platform::SceneObject& parent, std::string_view who,
+                                   const std::vector<platform::ObjectTemplate>& prefabs, int count,
+                                   const ObjectStackSteps& steps) {
+    ObjectStackList objects;
+    if (count < 1) return objects;
+    if (prefabs.empty()) {
+        platform::Log::Error("'{}': {} has {} objects to stack but no templates; it stays empty", parent.Name(), who,
+                             count);
+        return objects;
+    }
+    objects.reserve(static_cast<std::size_t>(count));
+    platform::Scene& scene = parent.GetScene();
+    for (int i = 0; i < count; ++i) {
+        const platform::ObjectTemplate& prefab = prefabs[static_cast<std::size_t>(i) % prefabs.size()];
+        platform::SceneObject& clone = scene.Instantiate(prefab, &parent);
+        objects.emplace_back(&clone);
+        const float step = static_cast<float>(i);
+        platform::Transform& transform = clone.GetTransform();
+        transform.SetLocalPosition(steps.BasePosition + steps.PositionChange * step);
+        transform.SetLocalRotation(platform::Euler(steps.BaseRotation + steps.RotationChange * step));
+        transform.SetLocalScale(steps.BaseScale + steps.ScaleChange * step);
+    }
+    return objects;
+}
+
+void ObjectStack::Show(const ObjectStackList& objects, float value) {
+    const float lit = static_cast<float>(objects.size()) * value;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (platform::SceneObject* object = objects[i].Get()) object->SetActive(lit > static_cast<float>(i));
+}
+
+}  // namespace kelno

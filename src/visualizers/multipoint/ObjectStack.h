@@ -1,0 +1,39 @@
+#pragma once
+// A stack of objects cloned from templates in turn, each a fixed step further
+// in position, rotation and scale than the one below it, shown from the bottom
+// up like the segments of a level meter. Shared by the stack element and the
+// stack visualiser, which differ only in what drives them.
+#include "platform/core/ObjectTemplate.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Vector.h"
+
+#include <string_view>
+#include <vector>
+
+namespace kelno {
+
+struct ObjectStackSteps {
+    platform::Vector3 BasePosition{0.0f};
+    platform::Vector3 PositionChange{0.0f};
+    platform::Vector3 BaseRotation{0.0f};  // Euler degrees
+    platform::Vector3 RotationChange{0.0f};
+    platform::Vector3 BaseScale{1.0f};
+    platform::Vector3 ScaleChange{0.0f};
+};
+
+using ObjectStackList = std::vector<platform::Ref<platform::SceneObject>>;
+
+class ObjectStack {
+public:
+    // Clones `count` objects under `parent`, object i from prefabs[i mod length],
+    // and places them. With a count below 1 it builds nothing; with a count but
+    // no templates it builds nothing and reports it, naming `who`.
+    static ObjectStackList Build(platform::SceneObject& parent, std::string_view who,
+                                 const std::vector<platform::ObjectTemplate>& prefabs, int count,
+                                 const ObjectStackSteps& steps);
+    // Object i is shown exactly when length × value > i; removed objects are skipped.
+    static void Show(const ObjectStackList& objects, float value);
+};
+
+}  // namespace kelno

@@ -1,0 +1,17 @@
+#include "visualizers/multipoint/ObjectsStackVisualiser.h"
+
+namespace kelno {
+
+void ObjectsStackVisualiser::OnCreate() {
+    m_objects = ObjectStack::Build(Owner(), "ObjectsStackVisualiser", m_objectsPrefab, m_objectsCount,
+                                   {m_basePosition, m_positionChange, m_baseRotation, m_rotationChange, m_baseScale,
+                                    m_scaleChange});
+}
+
+void ObjectsStackVisualiser::OnFrame() {
+    const EventList* window = NormalizedEvents();
+    if (!window || window->empty()) return;
+    ObjectStack::Show(m_objects, window->front().Value);
+}
+
+}  // namespace kelno

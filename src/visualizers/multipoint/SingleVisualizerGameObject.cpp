@@ -1,0 +1,30 @@
+#include "visualizers/multipoint/SingleVisualizerGameObject.h"
+
+#include "platform/core/Log.h"
+#include "platform/math/Rotation.h"
+
+namespace kelno {
+
+void SingleVisualizerGameObject::OnFirstFrame() {
+    if (platform::SceneObject* object = m_visualizerObject.Get()) {
+        m_defaultPosition = object->GetTransform().LocalPosition();
+        return;
+    }
+    platform::Log::Error("'{}': SingleVisualizerGameObject has no object to drive", Owner().Name());
+}
+
+void SingleVisualizerGameObject::SetValue(float value) {
+    platform::SceneObject* object = m_visualizerObject.Get();
+    if (!object) return;
+    platform::Transform& transform = object->GetTransform();
+    transform.SetLocalScale(m_baseScale + m_scaleChange * value);
+    transform.SetLocalPosition(m_defaultPosition + m_basePosition + m_positionChange * value);
+    if (m_additiveRotation) {
+        m_baseRotation += m_rotationChange * value * Time().DeltaTime();
+        transform.SetLocalRotation(platform::Euler(m_baseRotation));
+    } else {
+        transform.SetLocalRotation(platform::Euler(m_baseRotation + m_rotationChange * value));
+    }
+}
+
+}  // namespace kelno

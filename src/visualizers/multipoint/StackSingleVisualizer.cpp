@@ -1,0 +1,30 @@
+#include "visualizers/multipoint/StackSingleVisualizer.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Renderer.h"
+
+namespace kelno {
+
+void StackSingleVisualizer::OnCreate() {
+    m_objects = ObjectStack::Build(Owner(), "StackSingleVisualizer", m_objectsPrefab, m_objectsCount,
+                                   {m_basePosition, m_positionChange, m_baseRotation, m_rotationChange, m_baseScale,
+                                    m_scaleChange});
+    const std::size_t count = m_objects.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        platform::SceneObject* object = m_objects[i].Get();
+        if (!object) continue;
+        platform::Renderer* renderer = object->GetComponent<platform::Renderer>();
+        if (!renderer) {
+            platform::Log::Error("'{}': stack object '{}' has no renderer to colour", Owner().Name(), object->Name());
+            continue;
+        }
+        // A stack of one has no top distinct from its bottom: it takes the gradient's start.
+        const float at = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.0f;
+        renderer->GetMaterial().SetMainColor(m_colorGradient.Evaluate(at));
+    }
+}
+
+void StackSingleVisualizer::SetValue(float value) { ObjectStack::Show(m_objects, value); }
+
+}  // namespace kelno
