@@ -158,13 +158,14 @@ TEST(SilentAudio, SaysSoOnceAndStillRunsInRealTimeBehindTheMix) {
     player.SetClip(std::make_shared<AudioClip>("song", 48000, 2, std::vector<float>(48000 * 2 * 10, 0.1f)));
     SdlAudioSettings settings;
     settings.ForceSilent = true;
+    // The silent device's clock starts with it, so the wall time is taken from before it exists.
+    const auto start = std::chrono::steady_clock::now();
     SdlAudioDevice device(settings);
     EXPECT_TRUE(device.Silent());
     EXPECT_EQ(capture.Sink().Texts(eLogLevel::Info),
               (std::vector<std::string>{"audio: no sound device (asked to play silently); playing silently in real time"}));
 
     player.Play();
-    const auto start = std::chrono::steady_clock::now();
     float last = 0.0f;
     for (int frame = 0; frame < 40; ++frame) {
         device.BeginFrame(mixer);

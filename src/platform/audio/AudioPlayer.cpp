@@ -32,7 +32,8 @@ void AudioPlayer::SetClip(std::shared_ptr<AudioClip> clip) {
 }
 
 void AudioPlayer::Play() {
-    if (!m_clip || !IsActiveAndEnabled()) return;
+    // A player built in this frame's template may be asked to play before its creation hook has run.
+    if (!m_clip || !Enabled() || !Alive() || !Owner().ActiveInHierarchy()) return;
     // Playing again restarts (a metronome's click); a paused or placed player continues.
     if (m_playing) m_position = 0.0;
     m_heardFrom = m_position;

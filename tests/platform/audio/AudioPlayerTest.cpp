@@ -51,6 +51,20 @@ TEST(AudioPlayer, HeadlessClockAdvancesByExactlyTheUnscaledFrameTime) {
     EXPECT_FLOAT_EQ(player.Time(), 2.0f);
 }
 
+TEST(AudioPlayer, APlayerBuiltInATemplateMayPlayBeforeItsCreationHook) {
+    Scene scene;
+    AudioPlayer* player = nullptr;
+    {
+        Scene::BuildScope build(scene);
+        player = &scene.CreateObject("Song").AddComponent<AudioPlayer>();
+        player->SetClip(Ramp(100, 100));
+        player->Play();
+    }
+    EXPECT_TRUE(player->IsPlaying());
+    scene.Service<AudioMixer>().Advance(0.5);
+    EXPECT_NEAR(player->Time(), 0.5f, 1e-5f);
+}
+
 TEST(AudioPlayer, LoopingWrapsAndDisablingStops) {
     Scene scene;
     SceneObject& object = scene.CreateObject("a");
