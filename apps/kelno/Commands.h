@@ -12,3 +12,4 @@ void AddTrackCommand(CLI::App& app, CommandRunner& runner);
 void AddRunCommand(CLI::App& app, CommandRunner& runner);
 void AddMeshDemoCommand(CLI::App& app, CommandRunner& runner);
 void AddSaveCommand(CLI::App& app, CommandRunner& runner);
+void AddRenderDemoCommand(CLI::App& app, CommandRunner& runner);

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     AddRunCommand(app, runner);
     AddMeshDemoCommand(app, runner);
     AddSaveCommand(app, runner);
+    AddRenderDemoCommand(app, runner);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -24,7 +24,10 @@ std::vector<AudioPlayer*> AudioMixer::Players() const {
 }
 
 void AudioMixer::Advance(double seconds) {
-    for (AudioPlayer* player : Players()) player->Advance(seconds);
+    // Every frame, headless: walk the list itself rather than a copy. Advancing
+    // a player never adds or removes one.
+    for (const auto& ref : m_players)
+        if (AudioPlayer* player = ref.Get()) player->Advance(seconds);
 }
 
 void AudioMixer::Mix(float* output, int frames, int channels, int rate) {

@@ -23,8 +23,15 @@ public:
 
     std::vector<AudioPlayer*> Players() const;
 
+    // Seconds between a sample being mixed and being heard. A real device
+    // mixes ahead of what it plays and sets this every frame from its clock,
+    // so players report the time that is being heard; headless it stays 0.
+    double OutputDelay() const { return m_outputDelay; }
+    void SetOutputDelay(double seconds) { m_outputDelay = seconds > 0.0 ? seconds : 0.0; }
+
 private:
     std::vector<Ref<AudioPlayer>> m_players;
+    double m_outputDelay = 0.0;
 };
 
 // Consumes exactly the frame's unscaled time after every frame: sound runs on

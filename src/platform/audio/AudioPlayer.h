@@ -5,11 +5,18 @@
 #include "platform/core/Behaviour.h"
 
 #include <memory>
+#include <span>
 
 namespace platform {
 
+class AudioMixer;
+class AudioSpectrum;
+
 class AudioPlayer : public Behaviour {
 public:
+    AudioPlayer();
+    ~AudioPlayer() override;
+
     const std::shared_ptr<AudioClip>& Clip() const { return m_clip; }
     // A new clip starts at time 0, stopped.
     void SetClip(std::shared_ptr<AudioClip> clip);
@@ -21,7 +28,10 @@ public:
     void Stop();
     bool IsPlaying() const { return m_playing; }
 
-    // Playback time in seconds.
+    // Playback time in seconds: the part of the clip that has been heard. With
+    // a real device that is the mixed position less the output's delay; after
+    // Play or SetTime it waits where it was until the first new sample is
+    // heard, so it never runs backwards. Pausing keeps the time heard.
     float Time() const;
     void SetTime(float seconds);
     // Playback position in clip frames, fractional.
@@ -37,18 +47,35 @@ public:
     // Moves the playback position by that much output time (the mixer calls it).
     void Advance(double seconds);
 
+    // Fills `bands` with the spectrum of output channel 0 over the sound
+    // played just before the playback time: as many bands as it has entries,
+    // lowest first, normalized as AudioSpectrum describes. The count must be a
+    // power of two from 64 to 8192; otherwise the array is left as it is, an
+    // error is logged and the result is false. A player that is not playing
+    // outputs silence, so every band reads 0. Headless, the sound is taken
+    // from the decoded clip (its volume and pitch applied, at the clip's rate),
+    // so the result is exact and repeatable.
+    bool GetSpectrumData(std::span<float> bands);
+
 protected:
     void OnCreate() override;
     void OnDisable() override;
     void OnDestroy() override;
 
 private:
+    double HeardSeconds() const;
+
     std::shared_ptr<AudioClip> m_clip;
+    AudioMixer* m_mixer = nullptr;  // a scene service: it outlives the player
     double m_position = 0.0;
+    double m_heardFrom = 0.0;  // where it was last started or put, in frames
+    bool m_wrapped = false;    // a looping clip has come round since then
     float m_pitch = 1.0f;
     float m_volume = 1.0f;
     bool m_loop = false;
     bool m_playing = false;
+    // Made for the band count last asked for, so a steady caller allocates once.
+    std::unique_ptr<AudioSpectrum> m_spectrum;
 };
 
 }  // namespace platform

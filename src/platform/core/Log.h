@@ -24,8 +24,13 @@ public:
 
 class Log {
 public:
-    static void Info(std::string_view line) { Write(eLogLevel::Info, line); }
-    static void Error(std::string_view line) { Write(eLogLevel::Error, line); }
+    // Asking the sinks first keeps a fixed line that nobody wants as cheap as a formatted one.
+    static void Info(std::string_view line) {
+        if (Wants(eLogLevel::Info)) Write(eLogLevel::Info, line);
+    }
+    static void Error(std::string_view line) {
+        if (Wants(eLogLevel::Error)) Write(eLogLevel::Error, line);
+    }
 
     template <class... Args>
     static void Info(fmt::format_string<Args...> format, Args&&... args) {

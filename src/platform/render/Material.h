@@ -8,9 +8,11 @@
 // the shared material it was given. Version() moves on every change so a
 // renderer can tell when to upload the parameters again.
 #include "platform/math/Color.h"
+#include "platform/render/Texture.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,6 +44,13 @@ public:
     void SetInt(std::string_view name, int value) { Set(m_ints, name, value); }
     bool HasInt(std::string_view name) const { return m_ints.find(name) != m_ints.end(); }
 
+    // The texture the shader multiplies by the main colour; nullptr draws as white.
+    const std::shared_ptr<const Texture>& MainTexture() const { return m_texture; }
+    void SetMainTexture(std::shared_ptr<const Texture> texture) {
+        m_texture = std::move(texture);
+        ++m_version;
+    }
+
     const std::map<std::string, Color, std::less<>>& Colors() const { return m_colors; }
     const std::map<std::string, float, std::less<>>& Floats() const { return m_floats; }
     const std::map<std::string, int, std::less<>>& Ints() const { return m_ints; }
@@ -69,6 +78,7 @@ private:
     std::map<std::string, Color, std::less<>> m_colors;
     std::map<std::string, float, std::less<>> m_floats;
     std::map<std::string, int, std::less<>> m_ints;
+    std::shared_ptr<const Texture> m_texture;
     std::uint64_t m_version = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <limits>
 #include <unordered_set>
 
@@ -479,6 +480,9 @@ bool GraphParser::Parse() {
     int32_t minor = 0;
     if (!ReadInt32(m_graph.RootId) || !ReadInt32(headerId) || !ReadInt32(major) || !ReadInt32(minor)) return false;
     if (major != 1 || minor != 0) return Fail(at, fmt::format("format version {}.{}", major, minor));
+    // An object takes six bytes at the least and usually far more; guessing
+    // low saves most of the rehashing without holding much more than the data.
+    m_graph.Objects.reserve(std::min<size_t>(Remaining() / 16, size_t{1} << 20));
     for (;;) {
         at = m_position;
         if (!ReadByte(code)) return false;

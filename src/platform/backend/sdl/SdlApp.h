@@ -1,0 +1,98 @@
+#pragma once
+// The application loop on a real window: each frame reads the window's
+// events into the scene's Input (and PauseRequest, and the UI's buttons),
+// runs the scene's frame, draws it and feeds the sound device.
+//
+// Pointer: the left mouse button or the first finger, in drawable pixels from
+// the lower-left corner (the screen size is the drawable size too, so x / width
+// is right on high-density screens). The left and right arrow keys steer by
+// moving the same pointer while held. F11 toggles fullscreen; Escape and the
+// back key raise PauseRequest.
+//
+// Offscreen (no display: servers, CI, screenshots) it draws into SDL's
+// offscreen video driver through EGL, and everything else works the same.
+#include "platform/render/gl/GlRenderer.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace platform {
+
+class Scene;
+class SdlAudioDevice;
+
+enum class eAppAudio {
+    Device,    // the sound device, or the silent real-time fallback when there is none
+    Silent,    // the silent real-time device
+    Headless,  // no device: the mixer advances by each frame's time, as in tests
+};
+
+struct SdlAppSettings {
+    std::string Title = "kelno";
+    int Width = 1280;  // window size in screen units
+    int Height = 720;
+    bool Offscreen = false;
+    bool VSync = true;
+    eAppAudio Audio = eAppAudio::Device;
+    // Above 0, every frame advances the scene by exactly this (repeatable runs); else by the real time.
+    float FixedFrameTime = 0.0f;
+};
+
+class SdlApp {
+public:
+    // The window, its GL context and the renderer; nullptr and an error text when any of them cannot be made.
+    static std::unique_ptr<SdlApp> Create(const SdlAppSettings& settings, std::string& error);
+    // True when SDL can make a window here (a display, or the offscreen driver).
+    static bool DisplayAvailable();
+    ~SdlApp();
+    SdlApp(const SdlApp&) = delete;
+    SdlApp& operator=(const SdlApp&) = delete;
+
+    // One frame: events, UI pointer, scene frame, drawing, sound, swap. False
+    // once the window was closed (the frame is then not run).
+    bool Frame(Scene& scene);
+    // Frames until the window closes, or `frames` frames when it is above 0.
+    void Run(Scene& scene, int frames = 0);
+
+    // Draws the scene as it is, without running a frame, and reads the picture
+    // (RGBA, rows from the top down).
+    std::vector<std::uint8_t> RenderToPixels(Scene& scene);
+    bool Screenshot(Scene& scene, const std::filesystem::path& path);
+
+    int PixelWidth() const { return m_pixelWidth; }
+    int PixelHeight() const { return m_pixelHeight; }
+    const RenderStats& Stats() const { return m_renderer->Stats(); }
+    GlRenderer& Renderer() { return *m_renderer; }
+    // The sound device, or nullptr in headless audio.
+    SdlAudioDevice* Audio() { return m_audio.get(); }
+    bool Fullscreen() const;
+    void SetFullscreen(bool fullscreen);
+
+private:
+    SdlApp() = default;
+    void ReadEvents(Scene& scene, float delta);
+    void UpdateSize();
+
+    SdlAppSettings m_settings;
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+    std::unique_ptr<GlRenderer> m_renderer;
+    std::unique_ptr<SdlAudioDevice> m_audio;
+    int m_pixelWidth = 0;
+    int m_pixelHeight = 0;
+    std::uint64_t m_lastCounter = 0;
+    bool m_quit = false;
+
+    // The pointer as the events left it.
+    bool m_mouseHeld = false;
+    long long m_finger = -1;  // the touch that is the pointer, -1 none
+    float m_x = 0.0f, m_y = 0.0f;
+    bool m_left = false, m_right = false;
+};
+
+}  // namespace platform

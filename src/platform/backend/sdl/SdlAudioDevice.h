@@ -1,0 +1,86 @@
+#pragma once
+// The sound output: SDL's audio device at 48 kHz, stereo, float samples,
+// 1024-frame buffers. The game thread mixes the scene's players into a ring a
+// little ahead of the device (Pump, after each frame); the device's thread
+// only copies from the ring and notes how much it took and when. From those
+// notes SongClock gives a smooth count of the frames heard, and BeginFrame
+// hands the mixer the gap between mixed and heard, so players report the time
+// being heard.
+//
+// With no usable device it falls back to a silent one that "plays" in real
+// time on the monotonic clock, so the game runs the same; it logs one line
+// saying so.
+#include "platform/audio/AudioRing.h"
+#include "platform/audio/SongClock.h"
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class AudioMixer;
+
+struct SdlAudioSettings {
+    int Rate = 48000;
+    int Channels = 2;
+    int BufferFrames = 1024;
+    // How far ahead of the device the game keeps the ring filled: enough to
+    // ride out a frame of 60 ms without a gap.
+    int QueueFrames = 3072;
+    // Skip the device and play silently (tests, servers).
+    bool ForceSilent = false;
+};
+
+class SdlAudioDevice {
+public:
+    explicit SdlAudioDevice(const SdlAudioSettings& settings = {});
+    ~SdlAudioDevice();
+    SdlAudioDevice(const SdlAudioDevice&) = delete;
+    SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+
+    bool Silent() const { return m_device == 0; }
+    int Rate() const { return m_settings.Rate; }
+
+    // Before a frame: reads the clock and sets the mixer's output delay.
+    void BeginFrame(AudioMixer& mixer);
+    // After a frame: mixes what the device will need next.
+    void Pump(AudioMixer& mixer);
+
+    // Frames heard so far by the smoothed clock, as of the last BeginFrame.
+    double HeardFrames() const { return m_heard; }
+    // The raw estimate from the device's last note, for measurements.
+    double RawHeardFrames() const;
+    std::uint64_t MixedFrames() const { return m_mixed; }
+    std::uint64_t Underruns() const;
+
+private:
+    struct Note {
+        double At;
+        double Frames;
+    };
+    static void Callback(void* self, unsigned char* stream, int bytes);
+    double Now() const;
+
+    SdlAudioSettings m_settings;
+    unsigned m_device = 0;
+    int m_latencyFrames = 0;
+    AudioRing m_ring;
+    SongClock m_clock;
+    std::chrono::steady_clock::time_point m_start;
+
+    // The device thread's notes, taken by the game thread each frame.
+    mutable std::mutex m_notesMutex;
+    std::vector<Note> m_notes;
+    Note m_lastNote{0.0, 0.0};
+    std::uint64_t m_underruns = 0;
+
+    std::uint64_t m_mixed = 0;
+    std::uint64_t m_silentPlayed = 0;
+    double m_heard = 0.0;
+    std::vector<float> m_scratch;
+};
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#pragma once
+// Groups what the renderer draws into instanced batches: every element with
+// the same mesh, texture and blending becomes one instance of one draw call,
+// whatever its transform and tint. Opaque elements are grouped across the
+// whole frame (their order does not change the picture); transparent ones are
+// drawn back to front, so only neighbours in that order can share a call.
+//
+// The instances of a batch are contiguous in Instances(), so the renderer
+// uploads them in one buffer per frame.
+#include "platform/math/Color.h"
+#include "platform/math/Vector.h"
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+struct BatchKey {
+    const void* MeshKey = nullptr;
+    const void* TextureKey = nullptr;  // nullptr: untextured
+    bool Transparent = false;
+
+    friend bool operator==(const BatchKey&, const BatchKey&) = default;
+};
+
+struct InstanceData {
+    Matrix4 Model{1.0f};
+    Color Tint = Color::White();
+    Color Emission = Color::Clear();
+};
+
+struct DrawBatch {
+    BatchKey Key;
+    std::size_t First = 0;  // into Instances()
+    std::size_t Count = 0;
+};
+
+class DrawBatcher {
+public:
+    void Clear();
+    // Depth: distance along the camera's forward axis, used to order transparent elements.
+    void Add(const BatchKey& key, const InstanceData& instance, float depth);
+    // Groups what was added; opaque batches come first, in the order their key first appeared.
+    void Build();
+
+    const std::vector<DrawBatch>& Batches() const { return m_batches; }
+    const std::vector<InstanceData>& Instances() const { return m_instances; }
+    std::size_t ElementCount() const { return m_items.size(); }
+
+private:
+    struct Item {
+        BatchKey Key;
+        InstanceData Instance;
+        float Depth;
+    };
+    std::vector<Item> m_items;
+    std::vector<DrawBatch> m_batches;
+    std::vector<InstanceData> m_instances;
+};
+
+}  // namespace platform

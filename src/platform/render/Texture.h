@@ -1,0 +1,41 @@
+#pragma once
+// An RGBA image with 8 bits per channel, rows from the top down, as the
+// renderer uploads it. Textures are shared, read-only assets once built; the
+// renderer keeps its GPU copy for as long as the texture lives.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Texture {
+public:
+    Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
+
+    const std::string& Name() const { return m_name; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    const std::vector<std::uint8_t>& Pixels() const { return m_pixels; }
+
+private:
+    std::string m_name;
+    int m_width;
+    int m_height;
+    std::vector<std::uint8_t> m_pixels;
+};
+
+struct TextureLoadResult {
+    std::shared_ptr<const Texture> Image;  // set on success
+    std::string Error;                     // "FILE: problem" on failure
+    bool Ok() const { return Image != nullptr; }
+};
+
+// PNG, JPEG, BMP and TGA files; the texture is named after the file without its extension.
+TextureLoadResult LoadTexture(const std::filesystem::path& path);
+
+// Writes rows from the top down as a PNG file; false (and an error line) when it fails.
+bool WritePng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+
+}  // namespace platform

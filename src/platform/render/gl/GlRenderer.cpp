@@ -1,0 +1,584 @@
+#include "platform/render/gl/GlRenderer.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/math/Mathf.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Font.h"
+#include "platform/render/Light.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Projection.h"
+#include "platform/render/RichText.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextLayout.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/render/WorldLabel.h"
+#include "platform/render/gl/GlShaders.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLabel.h"
+#include "platform/ui/UiLayout.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// One instance as the lit shader reads it: model matrix, normal matrix (three
+// columns padded to vec4), tint, emission.
+struct GpuInstance {
+    float Model[16];
+    float Normal[12];
+    float Tint[4];
+    float Emission[4];
+};
+
+GpuInstance Pack(const InstanceData& data) {
+    GpuInstance out{};
+    std::copy_n(glm::value_ptr(data.Model), 16, out.Model);
+    glm::mat3 normal(data.Model);
+    const float det = glm::determinant(normal);
+    normal = std::fabs(det) > 1e-12f ? glm::transpose(glm::inverse(normal)) : glm::mat3(0.0f);
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) out.Normal[c * 4 + r] = normal[c][r];
+    const Color& t = data.Tint;
+    const Color& e = data.Emission;
+    out.Tint[0] = t.r, out.Tint[1] = t.g, out.Tint[2] = t.b, out.Tint[3] = t.a;
+    out.Emission[0] = e.r, out.Emission[1] = e.g, out.Emission[2] = e.b, out.Emission[3] = e.a;
+    return out;
+}
+
+// The colour a material tints by: its main colour, times "_BaseColor" where it has one.
+Color TintOf(const Material& material) {
+    Color tint = material.MainColor();
+    if (material.HasColor("_BaseColor")) tint = tint * material.GetColor("_BaseColor");
+    return tint;
+}
+
+GLuint MakeTexture(int width, int height, GLenum format, const void* pixels, bool mipmaps) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLenum internal = format == GL_RED ? GL_R8 : GL_RGBA8;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    return id;
+}
+
+}  // namespace
+
+struct GlRenderer::GpuMesh {
+    std::weak_ptr<Mesh> Source;
+    std::uint64_t Version = ~std::uint64_t(0);
+    GLuint Vao = 0;
+    GLuint Buffers[5] = {};  // positions, normals, uv, colours, indices
+    GLsizei IndexCount = 0;
+    GLenum IndexType = GL_UNSIGNED_SHORT;
+    bool HasNormals = false, HasUv = false, HasColors = false;
+
+    ~GpuMesh() {
+        glDeleteBuffers(5, Buffers);
+        glDeleteVertexArrays(1, &Vao);
+    }
+};
+
+struct GlRenderer::GpuTexture {
+    std::weak_ptr<const Texture> Source;
+    GLuint Id = 0;
+    ~GpuTexture() { glDeleteTextures(1, &Id); }
+};
+
+struct GlRenderer::TrailState {
+    Ref<TrailRenderer> Owner;
+    TrailHistory History;
+    unsigned ClearCount = 0;
+    long LastFrame = 0;
+};
+
+GlRenderer::GlRenderer(const GlRendererSettings& settings) : m_settings(settings) {
+    if (!m_lit.Build(shaders::c_litVertex, shaders::c_litFragment, m_error) ||
+        !m_flat.Build(shaders::c_flatVertex, shaders::c_flatFragment, m_error)) {
+        m_error = "GlRenderer: " + m_error;
+        Log::Error(m_error);
+        return;
+    }
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    m_whiteTexture = MakeTexture(1, 1, GL_RGBA, white, false);
+    m_font = DefaultFont();
+    if (m_font) m_atlasTexture = MakeTexture(m_font->AtlasWidth(), m_font->AtlasHeight(), GL_RED, m_font->Atlas().data(), true);
+
+    glGenBuffers(1, &m_instanceBuffer);
+    glGenVertexArrays(1, &m_flatVao);
+    glGenBuffers(1, &m_flatVertexBuffer);
+    glGenBuffers(1, &m_flatIndexBuffer);
+    glBindVertexArray(m_flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_flatVertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_flatIndexBuffer);
+    const auto stride = static_cast<GLsizei>(sizeof(FlatVertex));
+    glEnableVertexAttribArray(shaders::ePosition);
+    glVertexAttribPointer(shaders::ePosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(FlatVertex, Position)));
+    glEnableVertexAttribArray(shaders::eColor);
+    glVertexAttribPointer(shaders::eColor, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(FlatVertex, Tint)));
+    glEnableVertexAttribArray(shaders::eUv);
+    glVertexAttribPointer(shaders::eUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FlatVertex, Uv)));
+    glBindVertexArray(0);
+}
+
+GlRenderer::~GlRenderer() {
+    m_meshes.clear();
+    m_textures.clear();
+    glDeleteTextures(1, &m_whiteTexture);
+    glDeleteTextures(1, &m_atlasTexture);
+    glDeleteBuffers(1, &m_instanceBuffer);
+    glDeleteBuffers(1, &m_flatVertexBuffer);
+    glDeleteBuffers(1, &m_flatIndexBuffer);
+    glDeleteVertexArrays(1, &m_flatVao);
+}
+
+void GlRenderer::Render(Scene& scene, int width, int height) {
+    m_stats = {};
+    ++m_frame;
+    if (!Ok() || width <= 0 || height <= 0) return;
+    const Vector2 screen(static_cast<float>(width), static_cast<float>(height));
+    glViewport(0, 0, width, height);
+
+    Camera* camera = Camera::Main(scene);
+    CameraMatrices matrices;
+    if (camera) matrices = MatricesFor(*camera, screen.x / screen.y);
+    const Color background = camera ? camera->BackgroundColor() : Color::Black();
+    glClearColor(background.r, background.g, background.b, background.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    Collect(scene, camera ? &matrices : nullptr, screen);
+    if (camera) {
+        DrawMeshes(matrices);
+        // Transparent, two-sided, tested against the meshes but not hiding each other.
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        DrawFlat(m_world, matrices.ViewProjection, true);
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    DrawFlat(m_ui, glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f), false);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    m_frameMeshes.clear();
+    Sweep();
+}
+
+void GlRenderer::Collect(Scene& scene, const CameraMatrices* camera, const Vector2& screen) {
+    m_batcher.Clear();
+    m_lights.clear();
+    m_world.Clear();
+    m_ui.Clear();
+    const double now = scene.Time().TimeSinceLoad();
+    for (int i = 0; i < scene.RootCount(); ++i) CollectObject(scene.Root(i), camera, screen, now);
+    m_batcher.Build();
+}
+
+void GlRenderer::CollectObject(SceneObject& object, const CameraMatrices* camera, const Vector2& screen, double now) {
+    if (!object.ActiveSelf()) return;
+    const Transform& transform = object.GetTransform();
+    if (camera) {
+        for (Light* light : object.GetComponents<Light>()) {
+            if (!light->Enabled() || m_lights.size() >= static_cast<std::size_t>(shaders::c_maxLights)) continue;
+            const Color c = light->GetColor() * light->Intensity();
+            const float half = std::clamp(light->SpotAngle(), 0.1f, 179.0f) * 0.5f * c_deg2Rad;
+            const float type = light->Type() == eLightType::Directional ? 0.0f : light->Type() == eLightType::Point ? 1.0f : 2.0f;
+            // The cone fades over its outer fifth.
+            m_lights.push_back({Vector4(transform.Position(), type), transform.Forward(), Vector3(c.r, c.g, c.b),
+                                Vector3(light->Range(), std::cos(half), std::cos(half * 0.8f))});
+        }
+        if (auto* renderer = object.GetComponent<MeshRenderer>(); renderer && renderer->Enabled()) {
+            MeshFilter* filter = object.GetComponent<MeshFilter>();
+            const std::shared_ptr<Mesh>& mesh = filter ? filter->SharedMesh() : nullptr;
+            if (mesh && !mesh->Triangles().empty()) {
+                static const Material c_default;
+                const Material& material = renderer->SharedMaterial() ? *renderer->SharedMaterial() : c_default;
+                InstanceData instance;
+                instance.Model = transform.LocalToWorld();
+                instance.Tint = TintOf(material);
+                instance.Emission = material.GetColor("_EmissionColor");
+                const BatchKey key{mesh.get(), material.MainTexture().get(), instance.Tint.a < 0.999f};
+                m_frameMeshes.emplace(mesh.get(), mesh);
+                if (material.MainTexture()) TextureFor(material.MainTexture());
+                const float depth = (camera->View * Vector4(transform.Position(), 1.0f)).z;
+                m_batcher.Add(key, instance, depth);
+            }
+        }
+        if (auto* sprite = object.GetComponent<SpriteRenderer>(); sprite && sprite->Enabled()) {
+            const auto& texture = sprite->GetSprite() ? sprite->GetSprite()->GetTexture() : nullptr;
+            const Vector2 pivot = sprite->GetSprite() ? sprite->GetSprite()->Pivot() : Vector2(0.5f);
+            const Vector2 size = sprite->DrawSize();
+            const Matrix4 model = transform.LocalToWorld();
+            Vector3 corners[4];
+            const Vector2 local[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int k = 0; k < 4; ++k) corners[k] = Vector3(model * Vector4((local[k] - pivot) * size, 0.0f, 1.0f));
+            Color tint = sprite->GetColor();
+            if (sprite->SharedMaterial()) tint = tint * TintOf(*sprite->SharedMaterial());
+            const float depth = (camera->View * Vector4(transform.Position(), 1.0f)).z;
+            if (texture) {
+                const Vector2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+                AddQuad(m_world, TextureFor(texture), false, depth, corners, uvs, tint);
+            } else if (m_font) {
+                const Vector2 solid = m_font->SolidUv();
+                const Vector2 uvs[4] = {solid, solid, solid, solid};
+                AddQuad(m_world, m_atlasTexture, true, depth, corners, uvs, tint);
+            }
+        }
+        if (auto* label = object.GetComponent<WorldLabel>(); label && m_font && !label->Text().empty()) {
+            const TextBlock block =
+                LayoutText(*m_font, ParseRichText(label->Text(), label->Size(), label->GetColor()), eTextAlignment::Center);
+            // Centred on the object, reading along +x and up +y.
+            const Matrix4 place =
+                transform.LocalToWorld() * glm::translate(Matrix4(1.0f), Vector3(-block.Size.x * 0.5f, block.Size.y * 0.5f, 0.0f));
+            AddText(m_world, block, place, (camera->View * Vector4(transform.Position(), 1.0f)).z);
+        }
+        if (auto* trail = object.GetComponent<TrailRenderer>(); trail && trail->Enabled() && m_font) {
+            auto& state = m_trails[trail];
+            if (!state || state->Owner.Get() != trail) {
+                state = std::make_unique<TrailState>();
+                state->Owner = trail;
+                state->ClearCount = trail->ClearCount();
+            }
+            if (state->ClearCount != trail->ClearCount()) {
+                state->History.Clear();
+                state->ClearCount = trail->ClearCount();
+            }
+            state->LastFrame = m_frame;
+            const Vector3 head = transform.Position();
+            state->History.Sample(head, now, trail->Time());
+            const Material* material = trail->SharedMaterial().get();
+            const Color tint = material ? TintOf(*material) : Color::White();
+            const std::vector<RibbonPoint> points =
+                state->History.Points(head, now, trail->Time(), trail->StartWidth(), trail->EndWidth(), tint);
+            std::vector<RibbonVertex> vertices;
+            std::vector<std::uint32_t> indices;
+            AppendRibbon(points, false, camera->Position, vertices, indices);
+            if (!indices.empty()) {
+                const auto base = static_cast<std::uint32_t>(m_world.Vertices.size());
+                for (const RibbonVertex& v : vertices) m_world.Vertices.push_back({v.Position, v.Tint, m_font->SolidUv()});
+                const std::size_t first = m_world.Indices.size();
+                for (std::uint32_t index : indices) m_world.Indices.push_back(base + index);
+                m_world.Pieces.push_back({m_atlasTexture, true, (camera->View * Vector4(head, 1.0f)).z, first, indices.size()});
+            }
+        }
+    }
+
+    if (UiRect* rect = object.GetComponent<UiRect>()) {
+        if (auto* image = object.GetComponent<UiImage>(); image && m_font) {
+            const Rect area = ScreenRect(*rect, screen);
+            const Vector3 corners[4] = {Vector3(area.Min, 0.0f), Vector3(area.Max().x, area.Min.y, 0.0f),
+                                        Vector3(area.Max(), 0.0f), Vector3(area.Min.x, area.Max().y, 0.0f)};
+            const auto& texture = image->GetSprite() ? image->GetSprite()->GetTexture() : nullptr;
+            if (texture) {
+                const Vector2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+                AddQuad(m_ui, TextureFor(texture), false, 0.0f, corners, uvs, image->GetColor());
+            } else {
+                const Vector2 solid = m_font->SolidUv();
+                const Vector2 uvs[4] = {solid, solid, solid, solid};
+                AddQuad(m_ui, m_atlasTexture, true, 0.0f, corners, uvs, image->GetColor());
+            }
+        }
+        if (auto* label = object.GetComponent<UiLabel>(); label && m_font && !label->Text().empty()) {
+            const Rect area = ScreenRect(*rect, screen);
+            const float scale = FitCanvas(RootRect(*rect), screen).Scale;
+            const TextBlock block =
+                LayoutText(*m_font, ParseRichText(label->Text(), label->FontSize() * scale, label->GetColor()), label->Alignment());
+            const float left = label->Alignment() == eTextAlignment::Left     ? area.Min.x
+                               : label->Alignment() == eTextAlignment::Center ? area.Center().x - block.Size.x * 0.5f
+                                                                              : area.Max().x - block.Size.x;
+            const float top = area.Center().y + block.Size.y * 0.5f;
+            // Whole pixels keep small text crisp.
+            AddText(m_ui, block, glm::translate(Matrix4(1.0f), Vector3(std::round(left), std::round(top), 0.0f)), 0.0f);
+        }
+    }
+
+    for (int i = 0; i < object.ChildCount(); ++i) CollectObject(object.Child(i), camera, screen, now);
+}
+
+void GlRenderer::AddQuad(FlatList& list, GLuint texture, bool coverage, float depth, const Vector3 corners[4],
+                         const Vector2 uvs[4], const Color& tint) {
+    const auto base = static_cast<std::uint32_t>(list.Vertices.size());
+    for (int k = 0; k < 4; ++k) list.Vertices.push_back({corners[k], tint, uvs[k]});
+    const std::size_t first = list.Indices.size();
+    list.Indices.insert(list.Indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    list.Pieces.push_back({texture, coverage, depth, first, 6});
+}
+
+void GlRenderer::AddText(FlatList& list, const TextBlock& block, const Matrix4& place, float depth) {
+    if (block.Quads.empty()) return;
+    const std::size_t first = list.Indices.size();
+    for (const GlyphQuad& q : block.Quads) {
+        const auto base = static_cast<std::uint32_t>(list.Vertices.size());
+        const Vector2 corners[4] = {q.Min, {q.Max.x, q.Min.y}, q.Max, {q.Min.x, q.Max.y}};
+        const Vector2 uvs[4] = {q.UvMin, {q.UvMax.x, q.UvMin.y}, q.UvMax, {q.UvMin.x, q.UvMax.y}};
+        for (int k = 0; k < 4; ++k) list.Vertices.push_back({Vector3(place * Vector4(corners[k], 0.0f, 1.0f)), q.Tint, uvs[k]});
+        list.Indices.insert(list.Indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    list.Pieces.push_back({m_atlasTexture, true, depth, first, list.Indices.size() - first});
+}
+
+GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
+    auto& slot = m_meshes[mesh.get()];
+    // The same address may now hold another mesh: the old one died and memory was reused.
+    if (!slot || slot->Source.lock() != mesh) {
+        slot = std::make_unique<GpuMesh>();
+        slot->Source = mesh;
+        glGenVertexArrays(1, &slot->Vao);
+        glGenBuffers(5, slot->Buffers);
+    }
+    GpuMesh& gpu = *slot;
+    if (gpu.Version == mesh->Version()) return &gpu;
+    gpu.Version = mesh->Version();
+    const std::size_t count = mesh->VertexCount();
+    gpu.HasNormals = mesh->Normals().size() == count;
+    gpu.HasUv = mesh->Uv().size() == count;
+    gpu.HasColors = mesh->Colors32().size() == count;
+
+    glBindVertexArray(gpu.Vao);
+    auto attribute = [](GLuint buffer, GLuint location, GLint size, GLenum type, GLboolean normalized, const void* data,
+                        std::size_t bytes) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, type, normalized, 0, nullptr);
+    };
+    attribute(gpu.Buffers[0], shaders::ePosition, 3, GL_FLOAT, GL_FALSE, mesh->Vertices().data(), count * sizeof(Vector3));
+    if (gpu.HasNormals)
+        attribute(gpu.Buffers[1], shaders::eNormal, 3, GL_FLOAT, GL_FALSE, mesh->Normals().data(), count * sizeof(Vector3));
+    else
+        glDisableVertexAttribArray(shaders::eNormal);
+    if (gpu.HasUv)
+        attribute(gpu.Buffers[2], shaders::eUv, 2, GL_FLOAT, GL_FALSE, mesh->Uv().data(), count * sizeof(Vector2));
+    else
+        glDisableVertexAttribArray(shaders::eUv);
+    if (gpu.HasColors)
+        attribute(gpu.Buffers[3], shaders::eColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, mesh->Colors32().data(), count * sizeof(Color32));
+    else
+        glDisableVertexAttribArray(shaders::eColor);
+
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.Buffers[4]);
+    const auto& triangles = mesh->Triangles();
+    gpu.IndexCount = static_cast<GLsizei>(triangles.size());
+    if (mesh->IndexFormat() == eIndexFormat::UInt16) {
+        std::vector<std::uint16_t> narrow(triangles.begin(), triangles.end());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * 2), narrow.data(), GL_STATIC_DRAW);
+        gpu.IndexType = GL_UNSIGNED_SHORT;
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * 4), triangles.data(), GL_STATIC_DRAW);
+        gpu.IndexType = GL_UNSIGNED_INT;
+    }
+
+    // The instance columns come from the shared instance buffer; each batch points them at its own range.
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+    for (GLuint c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(shaders::eModel + c);
+        glVertexAttribDivisor(shaders::eModel + c, 1);
+    }
+    for (GLuint c = 0; c < 3; ++c) {
+        glEnableVertexAttribArray(shaders::eNormalMatrix + c);
+        glVertexAttribDivisor(shaders::eNormalMatrix + c, 1);
+    }
+    for (GLuint location : {static_cast<GLuint>(shaders::eTint), static_cast<GLuint>(shaders::eEmission)}) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
+    glBindVertexArray(0);
+    return &gpu;
+}
+
+GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
+    if (!texture) return m_whiteTexture;
+    auto& slot = m_textures[texture.get()];
+    if (!slot || slot->Source.lock() != texture) {
+        slot = std::make_unique<GpuTexture>();
+        slot->Source = texture;
+        slot->Id = MakeTexture(texture->Width(), texture->Height(), GL_RGBA, texture->Pixels().data(), true);
+    }
+    return slot->Id;
+}
+
+void GlRenderer::DrawMeshes(const CameraMatrices& camera) {
+    const auto& batches = m_batcher.Batches();
+    m_stats.MeshElements = static_cast<int>(m_batcher.ElementCount());
+    m_stats.Lights = static_cast<int>(m_lights.size());
+    if (batches.empty()) return;
+
+    std::vector<GpuInstance> packed;
+    packed.reserve(m_batcher.Instances().size());
+    for (const InstanceData& instance : m_batcher.Instances()) packed.push_back(Pack(instance));
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(GpuInstance)), packed.data(), GL_STREAM_DRAW);
+
+    const GLuint program = m_lit.Id();
+    glUseProgram(program);
+    glUniformMatrix4fv(m_lit.Uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(camera.ViewProjection));
+    glUniform3fv(m_lit.Uniform("u_cameraPosition"), 1, glm::value_ptr(camera.Position));
+    glUniform3f(m_lit.Uniform("u_ambient"), m_settings.Ambient.r, m_settings.Ambient.g, m_settings.Ambient.b);
+    glUniform1i(m_lit.Uniform("u_texture"), 0);
+    const auto lightCount = static_cast<GLsizei>(m_lights.size());
+    glUniform1i(m_lit.Uniform("u_lightCount"), lightCount);
+    if (lightCount > 0) {
+        std::vector<float> positions, directions, colors, shapes;
+        for (const LightData& l : m_lights) {
+            positions.insert(positions.end(), {l.Position.x, l.Position.y, l.Position.z, l.Position.w});
+            directions.insert(directions.end(), {l.Direction.x, l.Direction.y, l.Direction.z});
+            colors.insert(colors.end(), {l.Color.x, l.Color.y, l.Color.z});
+            shapes.insert(shapes.end(), {l.Shape.x, l.Shape.y, l.Shape.z});
+        }
+        glUniform4fv(m_lit.Uniform("u_lightPosition"), lightCount, positions.data());
+        glUniform3fv(m_lit.Uniform("u_lightDirection"), lightCount, directions.data());
+        glUniform3fv(m_lit.Uniform("u_lightColor"), lightCount, colors.data());
+        glUniform3fv(m_lit.Uniform("u_lightShape"), lightCount, shapes.data());
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+
+    const auto stride = static_cast<GLsizei>(sizeof(GpuInstance));
+    for (const DrawBatch& batch : batches) {
+        auto found = m_frameMeshes.find(batch.Key.MeshKey);
+        if (found == m_frameMeshes.end()) continue;
+        GpuMesh* gpu = Upload(found->second);
+        if (!gpu || gpu->IndexCount == 0) continue;
+        if (batch.Key.Transparent) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        GLuint texture = m_whiteTexture;
+        if (batch.Key.TextureKey) {
+            auto t = m_textures.find(static_cast<const Texture*>(batch.Key.TextureKey));
+            if (t != m_textures.end()) texture = t->second->Id;
+        }
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindVertexArray(gpu->Vao);
+        // Attributes a mesh lacks read these constants (context state, not the vertex array's).
+        if (!gpu->HasNormals) glVertexAttrib3f(shaders::eNormal, 0.0f, 0.0f, 0.0f);
+        if (!gpu->HasUv) glVertexAttrib2f(shaders::eUv, 0.5f, 0.5f);
+        if (!gpu->HasColors) glVertexAttrib4f(shaders::eColor, 1.0f, 1.0f, 1.0f, 1.0f);
+        glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+        const std::size_t offset = batch.First * sizeof(GpuInstance);
+        auto at = [offset](std::size_t field) { return reinterpret_cast<const void*>(offset + field); };
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(shaders::eModel + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuInstance, Model) + c * 16));
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttribPointer(shaders::eNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(GpuInstance, Normal) + c * 16));
+        glVertexAttribPointer(shaders::eTint, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuInstance, Tint)));
+        glVertexAttribPointer(shaders::eEmission, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuInstance, Emission)));
+        glDrawElementsInstanced(GL_TRIANGLES, gpu->IndexCount, gpu->IndexType, nullptr, static_cast<GLsizei>(batch.Count));
+        ++m_stats.DrawCalls;
+        ++m_stats.MeshBatches;
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawFlat(FlatList& list, const Matrix4& viewProjection, bool sortByDepth) {
+    if (list.Pieces.empty()) return;
+    std::vector<std::size_t> order(list.Pieces.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (sortByDepth)
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return list.Pieces[a].Depth > list.Pieces[b].Depth; });
+
+    // Indices in drawing order, so neighbours with the same texture are one range.
+    std::vector<std::uint32_t> indices;
+    indices.reserve(list.Indices.size());
+    struct Range {
+        GLuint Texture;
+        bool Coverage;
+        std::size_t First, Count;
+    };
+    std::vector<Range> ranges;
+    for (std::size_t i : order) {
+        const FlatPiece& piece = list.Pieces[i];
+        if (ranges.empty() || ranges.back().Texture != piece.TextureId || ranges.back().Coverage != piece.Coverage)
+            ranges.push_back({piece.TextureId, piece.Coverage, indices.size(), 0});
+        indices.insert(indices.end(), list.Indices.begin() + static_cast<std::ptrdiff_t>(piece.FirstIndex),
+                       list.Indices.begin() + static_cast<std::ptrdiff_t>(piece.FirstIndex + piece.IndexCount));
+        ranges.back().Count += piece.IndexCount;
+    }
+
+    glBindVertexArray(m_flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_flatVertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices.size() * sizeof(FlatVertex)), list.Vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_flatIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STREAM_DRAW);
+    glUseProgram(m_flat.Id());
+    glUniformMatrix4fv(m_flat.Uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform1i(m_flat.Uniform("u_texture"), 0);
+    const GLint coverage = m_flat.Uniform("u_coverage");
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const Range& range : ranges) {
+        glBindTexture(GL_TEXTURE_2D, range.Texture);
+        glUniform1i(coverage, range.Coverage ? 1 : 0);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.Count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(range.First * sizeof(std::uint32_t)));
+        ++m_stats.DrawCalls;
+    }
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Sweep() {
+    for (auto it = m_meshes.begin(); it != m_meshes.end();)
+        it = it->second->Source.expired() ? m_meshes.erase(it) : std::next(it);
+    for (auto it = m_textures.begin(); it != m_textures.end();)
+        it = it->second->Source.expired() ? m_textures.erase(it) : std::next(it);
+    // A trail not drawn this frame (hidden, removed) starts afresh when it shows again.
+    for (auto it = m_trails.begin(); it != m_trails.end();)
+        it = it->second->LastFrame != m_frame ? m_trails.erase(it) : std::next(it);
+}
+
+std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u);
+    if (pixels.empty()) return pixels;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's rows run from the bottom up.
+    const std::size_t row = static_cast<std::size_t>(width) * 4u;
+    std::vector<std::uint8_t> line(row);
+    for (int y = 0; y < height / 2; ++y) {
+        auto* a = pixels.data() + static_cast<std::size_t>(y) * row;
+        auto* b = pixels.data() + static_cast<std::size_t>(height - 1 - y) * row;
+        std::copy_n(a, row, line.data());
+        std::copy_n(b, row, a);
+        std::copy_n(line.data(), row, b);
+    }
+    return pixels;
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#include "platform/ui/UiLayout.h"
+
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+float UiCanvas::ScaleFor(const Vector2& screen) const {
+    if (ReferenceSize.x <= 0.0f || ReferenceSize.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) return 1.0f;
+    const float m = std::clamp(Match, 0.0f, 1.0f);
+    const float byWidth = std::log2(screen.x / ReferenceSize.x);
+    const float byHeight = std::log2(screen.y / ReferenceSize.y);
+    return std::exp2(byWidth + (byHeight - byWidth) * m);
+}
+
+void ApplyCanvasScaling(Scene& scene, const Vector2& screen) {
+    for (int i = 0; i < scene.RootCount(); ++i) {
+        SceneObject& root = scene.Root(i);
+        UiCanvas* canvas = root.GetComponent<UiCanvas>();
+        UiRect* rect = root.GetComponent<UiRect>();
+        if (canvas && rect) rect->SizeDelta = screen / canvas->ScaleFor(screen);
+    }
+}
+
+const UiRect& RootRect(const UiRect& element) {
+    const UiRect* root = &element;
+    while (const UiRect* up = root->ParentRect()) root = up;
+    return *root;
+}
+
+CanvasFit FitCanvas(const UiRect& root, const Vector2& screen) {
+    const Rect area = root.GetRect();
+    CanvasFit fit;
+    if (area.Size.x <= 0.0f || area.Size.y <= 0.0f) return fit;
+    fit.Scale = std::min(screen.x / area.Size.x, screen.y / area.Size.y);
+    fit.Offset = screen * 0.5f - area.Center() * fit.Scale;
+    return fit;
+}
+
+Rect CanvasRect(const UiRect& element) {
+    // Each rectangle's space has its origin at its own pivot, so the pivot of
+    // an element in its root's space is the sum of the steps up the chain.
+    Vector2 pivot(0.0f);
+    for (const UiRect* at = &element; at->ParentRect(); at = at->ParentRect()) pivot += at->PivotInParent();
+    Rect own = element.GetRect();
+    own.Min += pivot;
+    return own;
+}
+
+Rect ScreenRect(const UiRect& element, const Vector2& screen) {
+    const CanvasFit fit = FitCanvas(RootRect(element), screen);
+    const Rect area = CanvasRect(element);
+    return {fit.ToScreen(area.Min), area.Size * fit.Scale};
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+// Where UI rectangles land on the screen. Screen pixels run from the
+// lower-left corner, +y up, as the rectangles do. A root rectangle (a
+// canvas) is fitted into the screen whole, centred, with one scale for both
+// axes; a canvas with a UiCanvas is first resized to the screen's shape so
+// that it fills the screen exactly.
+#include "platform/core/Component.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/UiRect.h"
+
+namespace platform {
+
+class Scene;
+
+// Resizes a root canvas to the screen's shape, like a scaler with a
+// reference resolution: Match 0 keeps the reference width, 1 the reference
+// height, and values between blend the two scales geometrically.
+class UiCanvas : public Component {
+public:
+    Vector2 ReferenceSize{1920.0f, 1080.0f};
+    float Match = 0.5f;
+
+    // The scale from canvas units to pixels for a screen of that size.
+    float ScaleFor(const Vector2& screen) const;
+};
+
+// Sets the SizeDelta of every root with a UiCanvas for a screen of that size.
+void ApplyCanvasScaling(Scene& scene, const Vector2& screen);
+
+struct CanvasFit {
+    float Scale = 1.0f;
+    Vector2 Offset{0.0f};  // pixel = canvas point × Scale + Offset
+    Vector2 ToScreen(const Vector2& canvasPoint) const { return canvasPoint * Scale + Offset; }
+    Vector2 ToCanvas(const Vector2& pixel) const { return Scale != 0.0f ? (pixel - Offset) / Scale : Vector2(0.0f); }
+};
+
+const UiRect& RootRect(const UiRect& element);
+CanvasFit FitCanvas(const UiRect& root, const Vector2& screen);
+// The element's rectangle in its root's space (the root's pivot at the origin).
+Rect CanvasRect(const UiRect& element);
+Rect ScreenRect(const UiRect& element, const Vector2& screen);
+
+inline bool Contains(const Rect& rect, const Vector2& point) {
+    return point.x >= rect.Min.x && point.y >= rect.Min.y && point.x <= rect.Max().x && point.y <= rect.Max().y;
+}
+
+}  // namespace platform

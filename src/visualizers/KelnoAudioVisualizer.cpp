@@ -1,0 +1,52 @@
+#include "visualizers/KelnoAudioVisualizer.h"
+
+namespace kelno {
+
+void KelnoAudioVisualizer::SetDataStream(Stream stream) {
+    if (stream) SetData(std::move(stream));
+}
+
+void KelnoAudioVisualizer::SetData(Stream data) {
+    m_dataStream = std::move(data);
+    if (m_dataStream) {
+        m_events = &m_dataStream->Events();
+        m_normalizedEvents = &m_dataStream->NormalizedEvents();
+    }
+}
+
+void KelnoAudioVisualizer::Setup(platform::AudioPlayer* source, Stream data) {
+    m_audioSource = source;
+    SetData(std::move(data));
+}
+
+void KelnoAudioVisualizer::OnValidate() { SetData(m_dataStream); }
+
+const KelnoAudioVisualizer::EventList* KelnoAudioVisualizer::Events() {
+    if (!m_dataStream) return nullptr;
+    if (platform::AudioPlayer* player = m_audioSource.Get()) {
+        const float time = player->Time();
+        m_dataStream->SetTimeRange(m_dataStream->CurrentTimeStamp(), time);
+        m_dataStream->SetCurrentTimeStamp(time);
+    }
+    return m_events;
+}
+
+const KelnoAudioVisualizer::EventList* KelnoAudioVisualizer::NormalizedEvents() {
+    if (!m_dataStream) return nullptr;
+    if (platform::AudioPlayer* player = m_audioSource.Get()) m_dataStream->SetTimeStamp(player->Time());
+    return m_normalizedEvents;
+}
+
+void KelnoAudioVisualizer::OnFrame() {
+    platform::AudioPlayer* player = m_audioSource.Get();
+    if (!m_dataStream || !player) return;
+    if (!player->IsPlaying() && m_dataStream->Active()) {
+        m_dataStream->ResetProgress();
+        return;
+    }
+    const float time = player->Time() + m_timeOffset;
+    m_dataStream->SetTimeRange(m_dataStream->CurrentTimeStamp(), time);
+    m_dataStream->SetCurrentTimeStamp(time);
+}
+
+}  // namespace kelno

@@ -1,0 +1,19 @@
+#include "visualizers/KelnoAudio_ScaleSingleEventsVisualization.h"
+
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+namespace kelno {
+
+void KelnoAudio_ScaleSingleEventsVisualization::OnFrame() {
+    m_scaleProgress = std::max(0.0f, m_scaleProgress - Time().DeltaTime() / m_scaleDownDuration);
+    GetTransform().SetLocalScale(platform::Lerp(m_minScale, m_maxScale, m_scaleProgress));
+    const EventList* window = NormalizedEvents();
+    if (window && !window->empty()) {
+        GetTransform().SetLocalScale(m_maxScale);
+        m_scaleProgress = 1.0f;
+    }
+}
+
+}  // namespace kelno

@@ -1,0 +1,131 @@
+#include "visualizers/multipoint/AdvancedVisualizerBase.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Mathf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace kelno {
+
+void AdvancedVisualizerBase::SetPointsCount(int count) {
+    m_pointsCount = count;
+    Revalidate();
+}
+
+void AdvancedVisualizerBase::Revalidate() {
+    SetData(DataStream());
+    m_values.assign(static_cast<std::size_t>(std::max(m_pointsCount, 0)), 0.0f);
+    m_valuesMade = true;
+}
+
+void AdvancedVisualizerBase::Setup(AffectedAngleBehaviour behaviour, float affectedAngle, float falloff) {
+    m_affectedAngleBehaviour = behaviour;
+    m_affectedAngleRange = affectedAngle;
+    m_falloffSpeed = falloff;
+    m_range = platform::Vector2(0.0f, 1.0f);
+}
+
+void AdvancedVisualizerBase::OnCreate() { RefreshVisualizers(); }
+
+void AdvancedVisualizerBase::OnFrame() { UpdateVisualizer(Time().DeltaTime()); }
+
+void AdvancedVisualizerBase::AddSingleVisualizer(SingleVisualizerBase& visualizer) {
+    visualizer.Owner().SetParent(&Owner());
+    m_singleVisualizers.emplace_back(&visualizer);
+}
+
+void AdvancedVisualizerBase::ClearVisualizers() {
+    for (const auto& element : m_singleVisualizers)
+        if (SingleVisualizerBase* visualizer = element.Get()) GetScene().Destroy(visualizer->Owner());
+    m_singleVisualizers.clear();
+}
+
+SingleVisualizerBase* AdvancedVisualizerBase::CloneElement(const platform::ObjectTemplate& prefab) {
+    platform::SceneObject& clone = GetScene().Instantiate(prefab);
+    if (auto* element = clone.GetComponent<SingleVisualizerBase>()) return element;
+    platform::Log::Error("'{}': the element template '{}' carries no SingleVisualizerBase", Owner().Name(),
+                         prefab.Name());
+    GetScene().Destroy(clone);
+    return nullptr;
+}
+
+void AdvancedVisualizerBase::RefreshVisualizers() {
+    if (m_singleVisualizerPrefab && !m_manuallyManageVisualizers) {
+        ClearVisualizers();
+        while (static_cast<int>(m_singleVisualizers.size()) < m_pointsCount) {
+            SingleVisualizerBase* element = CloneElement(m_singleVisualizerPrefab);
+            if (!element) break;
+            m_singleVisualizers.emplace_back(element);
+            element->Owner().SetParent(&Owner());
+            element->Owner().SetName(fmt::format("Visualizer {:03}", m_singleVisualizers.size()));
+        }
+    }
+    RefreshedPointsCount();
+}
+
+void AdvancedVisualizerBase::SpikeAt(float value, float secondaryValue) {
+    const int points = m_pointsCount;
+    // A ring needs points, and the values to hold them.
+    if (points < 1 || static_cast<int>(m_values.size()) != points) return;
+    const float strength = secondaryValue;
+    if (strength < m_threshold) return;
+    if (value < m_range.x || value > m_range.y) return;
+    const float t = m_range.x == m_range.y ? 0.0f : platform::Clamp01((value - m_range.x) / (m_range.y - m_range.x));
+    // Halves go to the even neighbour; t = 1 lands on point P, which is point 0.
+    const int centre = static_cast<int>(std::nearbyint(t * static_cast<float>(points)));
+    const int half = static_cast<int>(m_affectedAngleRange / 360.0f * static_cast<float>(points) * 0.5f);
+    if (half < 0) return;
+
+    for (int k = centre - half; k <= centre + half; ++k) {
+        const float w = half != 0 ? 1.0f - static_cast<float>(std::abs(k - centre)) / static_cast<float>(half) : strength;
+        float spike = 0.0f;
+        switch (m_affectedAngleBehaviour) {
+            case AffectedAngleBehaviour::LinearSpike: spike = w * strength; break;
+            case AffectedAngleBehaviour::HalfSineSpike: spike = std::sin(w * platform::c_pi * 0.5f) * strength; break;
+            case AffectedAngleBehaviour::FullSine:
+                spike = (std::cos(w * platform::c_pi + platform::c_pi) + 1.0f) * strength * 0.5f;
+                break;
+            case AffectedAngleBehaviour::EqualPlane: spike = strength; break;
+        }
+        // Wider than the ring, a spike keeps wrapping round it.
+        const int index = ((k % points) + points) % points;
+        float& point = m_values[static_cast<std::size_t>(index)];
+        point = m_acceptOnlyHigherValues ? std::max(spike, point) : spike;
+    }
+}
+
+void AdvancedVisualizerBase::UpdateVisualizer(float time) {
+    platform::Log::Info("Start UpdateVisualizer");
+    const EventList* window = NormalizedEvents();
+    if (!window) return;
+    if (!m_valuesMade) Revalidate();
+    for (float& point : m_values) point = std::max(0.0f, point - m_falloffSpeed * time);
+    for (const KelnoDataCell& event : *window) SpikeAt(event.Value, event.SecondaryValue);
+    if (m_singleVisualizerPrefab) {
+        const int points = std::min(static_cast<int>(m_values.size()), static_cast<int>(m_singleVisualizers.size()));
+        for (int i = 0; i < points; ++i)
+            if (SingleVisualizerBase* element = Element(i)) element->SetColor(m_colorGradient.Evaluate(PointValue(i)));
+    }
+    platform::Log::Info("End UpdateVisualizer");
+}
+
+void AdvancedVisualizerBase::HandValuesToElements() {
+    const int points = std::min(m_pointsCount, static_cast<int>(m_values.size()));
+    for (int i = 0; i < points; ++i)
+        if (SingleVisualizerBase* element = Element(i)) element->SetValue(m_valueScale * m_values[static_cast<std::size_t>(i)]);
+}
+
+float AdvancedVisualizerBase::PointValue(int index) const {
+    return index >= 0 && index < static_cast<int>(m_values.size()) ? m_values[static_cast<std::size_t>(index)] : 0.0f;
+}
+
+SingleVisualizerBase* AdvancedVisualizerBase::Element(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_singleVisualizers.size())) return nullptr;
+    return m_singleVisualizers[static_cast<std::size_t>(index)].Get();
+}
+
+}  // namespace kelno

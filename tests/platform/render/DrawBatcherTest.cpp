@@ -1,0 +1,86 @@
+#include "platform/render/DrawBatcher.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+const int c_meshA = 1, c_meshB = 2, c_texture = 3;
+const BatchKey c_a{&c_meshA, nullptr, false};
+const BatchKey c_b{&c_meshB, nullptr, false};
+const BatchKey c_aTextured{&c_meshA, &c_texture, false};
+const BatchKey c_aClear{&c_meshA, nullptr, true};
+const BatchKey c_bClear{&c_meshB, nullptr, true};
+
+InstanceData Tinted(float red) {
+    InstanceData data;
+    data.Tint = {red, 0, 0, 1};
+    return data;
+}
+
+TEST(DrawBatcher, ManyIdenticalElementsAreOneInstancedBatch) {
+    DrawBatcher batcher;
+    for (int i = 0; i < 1000; ++i) batcher.Add(c_a, Tinted(static_cast<float>(i)), 1.0f);
+    batcher.Build();
+    ASSERT_EQ(batcher.Batches().size(), 1u);
+    EXPECT_EQ(batcher.Batches()[0].Count, 1000u);
+    ASSERT_EQ(batcher.Instances().size(), 1000u);
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(batcher.Instances()[static_cast<size_t>(i)].Tint.r, static_cast<float>(i));
+}
+
+TEST(DrawBatcher, OpaqueElementsGroupByMeshAndTextureKeepingTheirOrder) {
+    DrawBatcher batcher;
+    batcher.Add(c_a, Tinted(0), 0);
+    batcher.Add(c_b, Tinted(1), 0);
+    batcher.Add(c_a, Tinted(2), 0);
+    batcher.Add(c_aTextured, Tinted(3), 0);
+    batcher.Add(c_b, Tinted(4), 0);
+    batcher.Build();
+    const auto& batches = batcher.Batches();
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[0].Key, c_a);
+    EXPECT_EQ(batches[1].Key, c_b);
+    EXPECT_EQ(batches[2].Key, c_aTextured);
+    auto tints = [&](const DrawBatch& batch) {
+        std::vector<float> out;
+        for (size_t i = batch.First; i < batch.First + batch.Count; ++i) out.push_back(batcher.Instances()[i].Tint.r);
+        return out;
+    };
+    EXPECT_EQ(tints(batches[0]), (std::vector<float>{0, 2}));
+    EXPECT_EQ(tints(batches[1]), (std::vector<float>{1, 4}));
+    EXPECT_EQ(tints(batches[2]), (std::vector<float>{3}));
+}
+
+TEST(DrawBatcher, TransparentElementsComeLastFarthestFirstAndMergeOnlyWithNeighbours) {
+    DrawBatcher batcher;
+    batcher.Add(c_aClear, Tinted(0), 1.0f);
+    batcher.Add(c_a, Tinted(9), 5.0f);  // opaque: no part of the order
+    batcher.Add(c_aClear, Tinted(1), 3.0f);
+    batcher.Add(c_bClear, Tinted(2), 2.0f);
+    batcher.Add(c_aClear, Tinted(3), 4.0f);
+    batcher.Build();
+    const auto& batches = batcher.Batches();
+    // By depth: a(4) a(3) b(2) a(1).
+    ASSERT_EQ(batches.size(), 4u);
+    EXPECT_EQ(batches[0].Key, c_a);
+    EXPECT_EQ(batches[1].Key, c_aClear);
+    EXPECT_EQ(batches[1].Count, 2u);
+    EXPECT_EQ(batches[2].Key, c_bClear);
+    EXPECT_EQ(batches[3].Key, c_aClear);
+    std::vector<float> order;
+    for (size_t i = batches[1].First; i < batcher.Instances().size(); ++i) order.push_back(batcher.Instances()[i].Tint.r);
+    EXPECT_EQ(order, (std::vector<float>{3, 1, 2, 0}));
+}
+
+TEST(DrawBatcher, ClearForgetsTheLastFrame) {
+    DrawBatcher batcher;
+    batcher.Add(c_a, Tinted(0), 0);
+    batcher.Build();
+    batcher.Clear();
+    batcher.Build();
+    EXPECT_TRUE(batcher.Batches().empty());
+    EXPECT_TRUE(batcher.Instances().empty());
+}
+
+}  // namespace
+}  // namespace platform

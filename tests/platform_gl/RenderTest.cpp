@@ -1,0 +1,158 @@
+// Draws small scenes through the real window backend and GL renderer and
+// reads the pixels back. Under a display (Xvfb in CI) the window is a real
+// X11 one; without one SDL's offscreen driver draws through EGL.
+#include "platform/backend/sdl/SdlApp.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLabel.h"
+#include "platform/ui/UiRect.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace platform {
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+class RenderTest : public ::testing::Test {
+protected:
+    static constexpr int c_width = 160;
+    static constexpr int c_height = 120;
+
+    void SetUp() override {
+        if (!SdlApp::DisplayAvailable())
+            GTEST_SKIP() << "no display can be made here (no X server and no offscreen video driver)";
+        SdlAppSettings settings;
+        settings.Width = c_width;
+        settings.Height = c_height;
+        settings.VSync = false;
+        settings.FixedFrameTime = 1.0f / 60.0f;
+        settings.Audio = eAppAudio::Headless;
+        std::string error;
+        m_app = SdlApp::Create(settings, error);
+        ASSERT_NE(m_app, nullptr) << error;
+        ASSERT_EQ(m_app->PixelWidth(), c_width);
+        ASSERT_EQ(m_app->PixelHeight(), c_height);
+
+        SceneObject& cameraObject = m_scene.CreateObject("Main Camera");
+        cameraObject.GetTransform().SetPosition({0, 0, -4});
+        Camera& camera = cameraObject.AddComponent<Camera>();
+        camera.SetMain(true);
+        camera.SetBackgroundColor({0, 0, 1, 1});
+        // Shining the way the camera looks, straight onto the cube's front face.
+        m_light = &m_scene.CreateObject("Sun").AddComponent<Light>(eLightType::Directional);
+        m_cube = Primitives::Cube();
+        SceneObject& cube = m_scene.CreateObject("Cube");
+        cube.AddComponent<MeshFilter>(m_cube);
+        cube.AddComponent<MeshRenderer>().GetMaterial().SetMainColor({1, 0, 0, 1});
+    }
+
+    // Pixels from the top-left corner, as in the screenshot file.
+    Pixel At(const std::vector<std::uint8_t>& pixels, int x, int y) const {
+        const std::uint8_t* p = &pixels[static_cast<size_t>((y * c_width + x) * 4)];
+        return {p[0], p[1], p[2]};
+    }
+
+    std::unique_ptr<SdlApp> m_app;
+    Scene m_scene;
+    Light* m_light = nullptr;
+    std::shared_ptr<Mesh> m_cube;
+};
+
+TEST_F(RenderTest, LitCubeOnTheBackgroundAndItsLightMatters) {
+    m_app->Frame(m_scene);
+    const auto lit = m_app->RenderToPixels(m_scene);
+    const Pixel centre = At(lit, c_width / 2, c_height / 2);
+    EXPECT_GT(centre.r, 220) << "the red cube, fully lit, is at the centre";
+    EXPECT_LT(centre.g, 110);
+    EXPECT_LT(centre.b, 110);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{c_width - 1, c_height - 1}}) {
+        const Pixel corner = At(lit, x, y);
+        EXPECT_EQ(corner.r, 0);
+        EXPECT_EQ(corner.g, 0);
+        EXPECT_EQ(corner.b, 255) << "the background at " << x << ", " << y;
+    }
+    // Left of the cube's silhouette (a cube of side 1 at distance 3.5 under 60 degrees) is background.
+    EXPECT_EQ(At(lit, 30, c_height / 2).b, 255);
+
+    m_light->SetEnabled(false);
+    const Pixel ambient = At(m_app->RenderToPixels(m_scene), c_width / 2, c_height / 2);
+    EXPECT_GT(ambient.r, 30);
+    EXPECT_LT(ambient.r, 90) << "with the light off only the ambient term is left";
+
+    m_light->SetEnabled(true);
+    m_light->SetColor({0, 1, 0, 1});  // green light on a red surface: almost nothing to reflect
+    const Pixel green = At(m_app->RenderToPixels(m_scene), c_width / 2, c_height / 2);
+    EXPECT_LT(green.r, 90);
+}
+
+TEST_F(RenderTest, ManyIdenticalMeshesAreOneDrawCallAndUiDrawsOnTop) {
+    for (int i = 0; i < 300; ++i) {
+        SceneObject& small = m_scene.CreateObject("Cell");
+        small.GetTransform().SetPosition({-3.0f + 0.02f * static_cast<float>(i), 1.2f, 0.0f});
+        small.GetTransform().SetLocalScale(Vector3(0.2f));
+        small.AddComponent<MeshFilter>(m_cube);
+        small.AddComponent<MeshRenderer>().GetMaterial().SetMainColor({0, 1, 0, 1});
+    }
+    SceneObject& canvasObject = m_scene.CreateObject("Canvas");
+    canvasObject.AddComponent<UiRect>().SizeDelta = {c_width, c_height};
+    SceneObject& panel = m_scene.CreateObject("Panel", &canvasObject);
+    UiRect& rect = panel.AddComponent<UiRect>();
+    rect.AnchorMin = rect.AnchorMax = rect.Pivot = {0, 0};
+    rect.SizeDelta = {20, 20};
+    panel.AddComponent<UiImage>().SetColor({1, 1, 0, 1});
+    SceneObject& text = m_scene.CreateObject("Label", &canvasObject);
+    UiRect& textRect = text.AddComponent<UiRect>();
+    textRect.AnchorMin = textRect.AnchorMax = textRect.Pivot = {1, 0};
+    textRect.SizeDelta = {40, 40};
+    text.AddComponent<UiLabel>("<color=#ffffff>M</color>", 36.0f);
+
+    m_app->Frame(m_scene);
+    const auto pixels = m_app->RenderToPixels(m_scene);
+    EXPECT_EQ(m_app->Stats().MeshElements, 301);
+    EXPECT_EQ(m_app->Stats().MeshBatches, 1);
+    EXPECT_LE(m_app->Stats().DrawCalls, 3);  // the meshes, then the panel and the text together
+
+    const Pixel panelPixel = At(pixels, 5, c_height - 5);
+    EXPECT_EQ(panelPixel.r, 255);
+    EXPECT_EQ(panelPixel.g, 255);
+    EXPECT_EQ(panelPixel.b, 0);
+    int bright = 0;
+    for (int y = c_height - 40; y < c_height; ++y)
+        for (int x = c_width - 40; x < c_width; ++x)
+            if (At(pixels, x, y).r > 200) ++bright;
+    EXPECT_GT(bright, 60) << "the label's glyph covers part of its corner";
+    EXPECT_LT(bright, 1200);
+    // The row of small green cubes crosses the upper half.
+    const Pixel cells = At(pixels, c_width / 2, 29);
+    EXPECT_GT(cells.g, 150);
+    EXPECT_LT(cells.b, 100);
+}
+
+TEST_F(RenderTest, ScreenshotWritesThePicture) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "kelno_render_test.png";
+    ASSERT_TRUE(m_app->Screenshot(m_scene, path));
+    TextureLoadResult loaded = LoadTexture(path);
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error;
+    EXPECT_EQ(loaded.Image->Width(), c_width);
+    EXPECT_EQ(loaded.Image->Height(), c_height);
+    EXPECT_EQ(loaded.Image->Pixels()[2], 255);  // the top-left pixel is the blue background
+    EXPECT_GT(loaded.Image->Pixels()[static_cast<size_t>(((c_height / 2) * c_width + c_width / 2) * 4)], 200);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace platform
