@@ -27,9 +27,9 @@ namespace platform {
 
 struct Particle {
     Vector3 Position{0.0f};
-    Vector3 Velocity{0.0f};        // units per second, in the simulation space
-    Vector3 Rotation3D{0.0f};      // Euler angles, degrees
-    float StartSize = 1.0f;        // edge of the billboard, world units
+    Vector3 Velocity{0.0f};    // units per second, in the simulation space
+    Vector3 Rotation3D{0.0f};  // Euler angles, degrees
+    float StartSize = 1.0f;    // edge of the billboard, world units
     Color32 StartColor{255, 255, 255, 255};
     float RemainingLifetime = 0.0f;  // seconds; the particle dies when it reaches 0
     float StartLifetime = 0.0f;
