@@ -10,6 +10,9 @@ using CommandRunner = std::function<int()>;
 
 void AddTrackCommand(CLI::App& app, CommandRunner& runner);
 void AddRunCommand(CLI::App& app, CommandRunner& runner);
+void AddPlayCommand(CLI::App& app, CommandRunner& runner);
+void AddShowcaseCommand(CLI::App& app, CommandRunner& runner);
 void AddMeshDemoCommand(CLI::App& app, CommandRunner& runner);
 void AddSaveCommand(CLI::App& app, CommandRunner& runner);
 void AddRenderDemoCommand(CLI::App& app, CommandRunner& runner);
+void AddAudioClockCommand(CLI::App& app, CommandRunner& runner);

@@ -1,5 +1,5 @@
 // `kelno render-demo [--screenshot FILE]`: a small lit scene with meshes,
-// many instanced cubes, a trail, a sprite, world text and UI, to check the
+// many instanced cubes, a trail, a line, a sprite, world text and UI, to check the
 // renderer by eye. With --screenshot it draws a fixed moment (no display
 // needed) into a PNG file and prints the frame's draw calls.
 #include "Commands.h"
@@ -8,10 +8,12 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/math/Mathf.h"
 #include "platform/input/PauseRequest.h"
 #include "platform/math/Rotation.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/MeshRenderer.h"
@@ -138,6 +140,19 @@ void BuildDemo(Scene& scene) {
     trail.SetTime(0.8f);
     trail.SetWidths(0.25f, 0.0f);
     trail.GetMaterial().SetColor("_BaseColor", {1.0f, 0.7f, 0.2f, 1.0f});
+
+    SceneObject& frame = scene.CreateObject("Frame");
+    frame.GetTransform().SetPosition({0.0f, 0.02f, 0.3f});
+    LineRenderer& outline = frame.AddComponent<LineRenderer>();
+    std::vector<Vector3> ring;
+    for (int i = 0; i < 48; ++i) {
+        const float a = 2.0f * c_pi * static_cast<float>(i) / 48.0f;
+        ring.push_back({std::cos(a) * 3.2f, 0.0f, std::sin(a) * 1.8f});
+    }
+    outline.SetPositions(ring);
+    outline.SetLoop(true);
+    outline.SetWidths(0.08f, 0.08f);
+    outline.GetMaterial().SetColor("_BaseColor", {0.4f, 1.0f, 0.9f, 1.0f});
 
     SceneObject& sign = scene.CreateObject("Sign");
     sign.GetTransform().SetPosition({3.6f, 1.2f, 1.5f});

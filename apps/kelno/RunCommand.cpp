@@ -1,6 +1,7 @@
 // `kelno run LEVEL`: plays a level headless with an autopilot and prints its
 // summary, saving progress like a real run.
 #include "Commands.h"
+#include "RunScreenshots.h"
 
 #include "game/LevelLoader.h"
 #include "platform/assets/AssetsDirectory.h"
@@ -25,6 +26,7 @@ struct RunOptions {
     unsigned Seed = 1;
     bool Json = false;
     bool Verbose = false;
+    std::string Screenshots;
 };
 
 // A level file, or the track name or file name of a bundled level.
@@ -79,6 +81,15 @@ int RunLevel(const RunOptions& options) {
     run.Autopilot = autopilots.at(options.Autopilot);
     run.FramesPerSecond = options.Fps;
     run.Seed = options.Seed;
+    RunScreenshots screenshots;
+    if (!options.Screenshots.empty()) {
+        if (!screenshots.Open(options.Screenshots, error)) {
+            std::cerr << "kelno run: no screenshots: " << error << "\n";
+            platform::Log::RemoveSink(sink);
+            return 1;
+        }
+        screenshots.Attach(run);
+    }
     kelno::HeadlessRunResult result = kelno::PlayLevelHeadless(levels, index, run);
     platform::Log::RemoveSink(sink);
     if (!result.Finished) {
@@ -113,6 +124,8 @@ void AddRunCommand(CLI::App& app, CommandRunner& runner) {
         ->capture_default_str();
     command->add_option("--seed", options->Seed, "Seed of the random autopilot")->capture_default_str();
     command->add_flag("--json", options->Json, "Print the result as one JSON object");
+    command->add_option("--screenshots", options->Screenshots,
+                        "Also draw the level selection, countdown, play and summary into PNG files in this folder");
     command->add_flag("--verbose", options->Verbose, "Print the game's log lines to the error stream");
     command->callback([options, &runner] { runner = [options] { return RunLevel(*options); }; });
 }

@@ -7,10 +7,13 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     CommandRunner runner;
     AddTrackCommand(app, runner);
+    AddPlayCommand(app, runner);
     AddRunCommand(app, runner);
+    AddShowcaseCommand(app, runner);
     AddMeshDemoCommand(app, runner);
     AddSaveCommand(app, runner);
     AddRenderDemoCommand(app, runner);
+    AddAudioClockCommand(app, runner);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -4,6 +4,7 @@
 // stream, all driven by a playing song. Reports the heap allocations a frame
 // makes once running (they should be none), with no log sink and with the
 // game's errors-only sink.
+#include "../streams/AllocationCounter.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/core/HeadlessDriver.h"
@@ -18,28 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <new>
-
-namespace {
-std::atomic<long> s_allocations{0};
-}
-
-// Counting replacements of the global allocator; malloc and free pair up
-// under them, whatever the compiler infers from the names.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    s_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -140,13 +122,13 @@ void SceneryFrame(benchmark::State& state) {
     }
     Scenery scenery(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     scenery.driver.Step(120);  // every buffer at its working size
-    const long before = s_allocations.load();
+    const std::size_t before = AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         scenery.driver.Step(1);
         ++frames;
     }
-    state.counters["allocs/frame"] = static_cast<double>(s_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] = static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
     state.counters["elements"] = static_cast<double>(2 * state.range(0) * state.range(1));
     if (sink) platform::Log::RemoveSink(sink);
 }

@@ -9,6 +9,10 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "save/GorvaSaveData.h"
+#include "streams/EqualizerFeed.h"
+#include "visualizers/KelnoAudio_RotationVisualizer.h"
+#include "visualizers/KelnoAudio_ShaderVisualizer.h"
+#include "visualizers/multipoint/PlaneVisualizer.h"
 
 #include <fmt/format.h>
 
@@ -108,10 +112,9 @@ void KelnoAudioGame::StartNewGame(std::shared_ptr<LevelScriptable> levelData) {
     m_audio->SetClip(m_levelData->AudioClip);
     m_audio->SetTime(0.0f);
 
-    if (TrackBuilder* track = m_setup.Track.Get()) {
-        track->BuildLevel(*m_levelData, m_defaultDistance);
-        Log::Info("SamplesCount: {}", track->SamplesCount());
-    }
+    if (TrackBuilder* track = m_setup.Track.Get()) track->BuildLevel(*m_levelData, m_defaultDistance);
+    BindScenery();
+    if (TrackBuilder* track = m_setup.Track.Get()) Log::Info("SamplesCount: {}", track->SamplesCount());
 
     SetText(m_setup.CountDown, "");
     SetText(m_setup.PointsLabel, "");
@@ -122,6 +125,31 @@ void KelnoAudioGame::StartNewGame(std::shared_ptr<LevelScriptable> levelData) {
 
     GetScene().Time().SetTimeScale(0.0f);
     if (metronome) metronome->Play();
+}
+
+void KelnoAudioGame::BindScenery() {
+    platform::AudioPlayer* song = m_audio.Get();
+    const std::string songText = song ? song->ToString() : "null";
+    if (auto* sun = m_setup.SunRotation.Get()) {
+        sun->SetAudioPlayer(song);
+        sun->SetDataStream(m_levelData->EnergyData);
+    }
+    if (auto* texture = m_setup.SunTexture.Get()) {
+        texture->SetAudioPlayer(song);
+        texture->SetDataStream(m_levelData->MelodyData);
+    }
+    if (auto* feed = m_setup.SpectrumFeed.Get()) {
+        feed->SetAudioPlayer(song);
+        Log::Info("EqualizerFeed AudioSource: {}", songText);
+    }
+    for (const auto& planeRef : m_setup.Equalizers) {
+        PlaneVisualizer* plane = planeRef.Get();
+        if (!plane) continue;
+        plane->SetAudioPlayer(song);
+        plane->SetDataStream(m_setup.EqualizerScriptable);
+        Log::Info("Plane: {} Audio: {} Stream: {}", plane->Owner().Name(), songText,
+                  m_setup.EqualizerScriptable ? m_setup.EqualizerScriptable->ToString() : "null");
+    }
 }
 
 void KelnoAudioGame::ReplayLevel() { StartNewGame(m_levelData); }

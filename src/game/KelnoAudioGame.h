@@ -19,6 +19,10 @@
 
 namespace kelno {
 
+class EqualizerFeed;
+class KelnoAudio_RotationVisualizer;
+class KelnoAudio_ShaderVisualizer;
+class PlaneVisualizer;
 class SpringToy;
 class TrackBuilder;
 
@@ -55,6 +59,12 @@ public:
         platform::Ref<platform::SceneObject> LevelSelectionList;
         platform::ObjectTemplate TrackSelectionButtonPrefab;
         platform::Ref<platform::SceneObject> Level;
+        // The scenery that follows the song: bound to the song player and the level's streams at every start.
+        std::vector<platform::Ref<PlaneVisualizer>> Equalizers;
+        platform::Ref<KelnoAudio_RotationVisualizer> SunRotation;
+        platform::Ref<KelnoAudio_ShaderVisualizer> SunTexture;
+        platform::Ref<EqualizerFeed> SpectrumFeed;  // the live spectrum feed
+        std::shared_ptr<KelnoData_Scriptable> EqualizerScriptable;
     };
     void Configure(Setup setup);
 
@@ -91,6 +101,7 @@ private:
     void Hop();
     void Finish();
     void SetProgress(float fraction);
+    void BindScenery();
     platform::Color RankColor(int points) const;
 
     Setup m_setup;

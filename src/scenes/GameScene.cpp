@@ -9,7 +9,9 @@
 #include "platform/audio/AudioPlayer.h"
 #include "platform/math/Rotation.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/input/PauseRequest.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
@@ -19,6 +21,9 @@
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 #include "save/GorvaSaveData.h"
+#include "streams/EqualizerFeed.h"
+#include "visualizers/KelnoAudio_RotationVisualizer.h"
+#include "visualizers/KelnoAudio_ShaderVisualizer.h"
 
 #include <cmath>
 
@@ -130,7 +135,7 @@ ObjectTemplate AimTemplate() {
 ObjectTemplate PointsLabelTemplate() {
     return ObjectTemplate("Points Label", [](Scene& scene, SceneObject* parent) -> SceneObject& {
         SceneObject& root = scene.CreateObject("Points Label", parent);
-        auto& text = root.AddComponent<WorldLabel>("", 0.6f);
+        auto& text = root.AddComponent<WorldLabel>("", 0.3f);
         auto& label = root.AddComponent<LevelPointsLabel>();
         label.SetLabel(&text);
         label.SetPositionChangeCurve(Curve::EaseInOut(0.0f, 0.0f, 1.0f, 1.2f));
@@ -233,6 +238,37 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
         camera.SetBackgroundColor({0.08f, 0.07f, 0.2f, 1.0f});
         camera.SetFieldOfView(62);
 
+        // The sun rides with the camera, far ahead and to the side: it turns with the
+        // song's energy and its colour follows the melody.
+        SceneObject& sun = MeshObject(scene, "Sun", &mainCamera, Primitives::Sphere(40, 20),
+                                      MakeMaterial("Sun", {1.0f, 0.6f, 0.25f, 1.0f}));
+        sun.GetTransform().SetLocalPosition({9.0f, 5.5f, 38.0f});
+        sun.GetTransform().SetLocalScale({9.0f, 9.0f, 9.0f});
+        auto& sunRotation = sun.AddComponent<KelnoAudio_RotationVisualizer>();
+        sunRotation.SetMinRotation({0.0f, 8.0f, 0.0f});
+        sunRotation.SetMaxRotation({10.0f, 120.0f, 25.0f});
+        sunRotation.SetAdditiveRotationPerSecond(true);
+        auto& sunTexture = sun.AddComponent<KelnoAudio_ShaderVisualizer>();
+        sunTexture.SetParameterName(std::string(Material::c_mainColorName));
+        sunTexture.SetParameterType(eShaderParameterType::Color);
+        sunTexture.SetColorGradient(Gradient::FromColors(
+            {{1.0f, 0.45f, 0.2f, 1.0f}, {1.0f, 0.75f, 0.3f, 1.0f}, {1.0f, 0.35f, 0.55f, 1.0f}}));
+
+        // The live spectrum of the song player, written every frame into a stream of its own.
+        auto liveSpectrum = std::make_shared<KelnoData_Scriptable>("Live Equalizer");
+        auto& feed = scene.CreateObject("Equalizer Feed").AddComponent<EqualizerFeed>();
+        feed.SetSamplesCount(64);
+        feed.SetScriptableOutput(liveSpectrum);
+
+        SceneObject& keyLight = scene.CreateObject("Key Light");
+        keyLight.GetTransform().SetRotation(Euler(48, -25, 0));
+        keyLight.AddComponent<Light>(eLightType::Directional).SetIntensity(0.95f);
+        SceneObject& fillLight = scene.CreateObject("Fill Light");
+        fillLight.GetTransform().SetRotation(Euler(20, 150, 0));
+        Light& fill = fillLight.AddComponent<Light>(eLightType::Directional);
+        fill.SetColor({0.55f, 0.5f, 1.0f, 1.0f});
+        fill.SetIntensity(0.35f);
+
         SceneObject& level = scene.CreateObject("Level");
         SceneObject& trackObject = scene.CreateObject("Track", &level);
         auto& track = trackObject.AddComponent<TrackBuilder>();
@@ -309,6 +345,10 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
         setup.LevelSelectionList = &list;
         setup.TrackSelectionButtonPrefab = LevelButtonTemplate();
         setup.Level = &level;
+        setup.SunRotation = &sunRotation;
+        setup.SunTexture = &sunTexture;
+        setup.SpectrumFeed = &feed;
+        setup.EqualizerScriptable = liveSpectrum;
         game.Configure(setup);
 
         refs.Game = &game;
@@ -337,6 +377,12 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
     refs.ReplayButton->Bind([game] { game->ReplayLevel(); });
     GameSceneRefs captured = refs;
     refs.PauseMenuButton->Bind([captured] { BackToMenu(captured); });
+    // Escape or the back key pauses a run in progress; in the pause menu it resumes.
+    scene.Service<PauseRequest>().Subscribe([captured] {
+        KelnoAudioGame* running = captured.Game.Get();
+        if (!running || !running->Owner().ActiveSelf() || captured.SummaryScreen->ActiveSelf()) return;
+        running->Pause(!running->IsPaused());
+    });
     refs.SummaryBackButton->Bind([captured] { BackToMenu(captured); });
     return refs;
 }

@@ -56,6 +56,7 @@ HeadlessRunResult PlayLevelHeadless(const std::vector<std::shared_ptr<LevelScrip
     });
 
     const int bestBefore = ZRM::GorvaSaveData::GetIntValue(level.TrackName + "_HIGHSCORE", 0);
+    if (options.BeforeStart) options.BeforeStart(scene, refs);
     UiButton* button = refs.LevelButton(levelIndex);
     if (!button || !button->Click()) {
         result.Error = "the level button of " + level.TrackName + " did not start it";

@@ -28,6 +28,8 @@ struct HeadlessRunOptions {
     int FramesPerSecond = 60;
     unsigned Seed = 1;
     int ScreenWidth = 1280;
+    // Called once the scene is built, before the level's button is pressed; may be empty.
+    std::function<void(platform::Scene&, const GameSceneRefs&)> BeforeStart;
     // Called after every frame (screenshots, inspection); may be empty.
     std::function<void(platform::Scene&, const GameSceneRefs&, long frame)> AfterFrame;
 };

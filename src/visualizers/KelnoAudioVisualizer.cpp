@@ -33,7 +33,7 @@ const KelnoAudioVisualizer::EventList* KelnoAudioVisualizer::Events() {
 
 const KelnoAudioVisualizer::EventList* KelnoAudioVisualizer::NormalizedEvents() {
     if (!m_dataStream) return nullptr;
-    if (platform::AudioPlayer* player = m_audioSource.Get()) m_dataStream->SetTimeStamp(player->Time());
+    m_dataStream->SetTimeStamp(m_audioSource.Get());
     return m_normalizedEvents;
 }
 

@@ -1,10 +1,12 @@
 // Draws small scenes through the real window backend and GL renderer and
 // reads the pixels back. Under a display (Xvfb in CI) the window is a real
 // X11 one; without one SDL's offscreen driver draws through EGL.
+#include "TestApp.h"
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/MeshRenderer.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,17 +36,7 @@ protected:
     static constexpr int c_height = 120;
 
     void SetUp() override {
-        if (!SdlApp::DisplayAvailable())
-            GTEST_SKIP() << "no display can be made here (no X server and no offscreen video driver)";
-        SdlAppSettings settings;
-        settings.Width = c_width;
-        settings.Height = c_height;
-        settings.VSync = false;
-        settings.FixedFrameTime = 1.0f / 60.0f;
-        settings.Audio = eAppAudio::Headless;
-        std::string error;
-        m_app = SdlApp::Create(settings, error);
-        ASSERT_NE(m_app, nullptr) << error;
+        KELNO_OPEN_TEST_APP(m_app, c_width, c_height);
         ASSERT_EQ(m_app->PixelWidth(), c_width);
         ASSERT_EQ(m_app->PixelHeight(), c_height);
 
@@ -142,8 +135,28 @@ TEST_F(RenderTest, ManyIdenticalMeshesAreOneDrawCallAndUiDrawsOnTop) {
     EXPECT_LT(cells.b, 100);
 }
 
+TEST_F(RenderTest, LinesAreDrawnInTheirObjectsSpaceWithTheirMaterialColour) {
+    SceneObject& object = m_scene.CreateObject("Line");
+    object.GetTransform().SetPosition({0, -1.2f, 0});
+    LineRenderer& line = object.AddComponent<LineRenderer>();
+    line.SetPositions({{-3, 0, 0}, {0, 0, 0}, {3, 0, 0}});
+    line.SetWidths(0.3f, 0.3f);
+    line.GetMaterial().SetColor("_BaseColor", {1, 0, 1, 1});
+    const auto pixels = m_app->RenderToPixels(m_scene);
+    // 1.2 below the centre at distance 4 under a 60 degree view: 31 pixels below the middle row.
+    for (int x : {20, c_width / 2, c_width - 20}) {
+        const Pixel p = At(pixels, x, c_height / 2 + 31);
+        EXPECT_EQ(p.r, 255) << "x " << x;
+        EXPECT_EQ(p.g, 0) << "x " << x;
+        EXPECT_EQ(p.b, 255) << "x " << x;
+    }
+    EXPECT_EQ(At(pixels, c_width / 2, c_height / 2 + 40).r, 0);  // 0.3 wide: about 8 pixels
+    line.SetEnabled(false);
+    EXPECT_EQ(At(m_app->RenderToPixels(m_scene), c_width / 2, c_height / 2 + 31).r, 0);
+}
+
 TEST_F(RenderTest, ScreenshotWritesThePicture) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "kelno_render_test.png";
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("kelno_render_test_" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(m_app->Screenshot(m_scene, path));
     TextureLoadResult loaded = LoadTexture(path);
     ASSERT_TRUE(loaded.Ok()) << loaded.Error;

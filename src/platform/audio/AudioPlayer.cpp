@@ -1,5 +1,7 @@
 #include "platform/audio/AudioPlayer.h"
 
+#include "platform/core/SceneObject.h"
+
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSpectrum.h"
 #include "platform/core/Log.h"
@@ -16,6 +18,8 @@ void AudioPlayer::OnCreate() {
     m_mixer = &GetScene().Service<AudioMixer>();
     m_mixer->Add(*this);
 }
+std::string AudioPlayer::ToString() const { return Owner().Name() + " (AudioPlayer)"; }
+
 void AudioPlayer::OnDisable() { m_playing = false; }
 void AudioPlayer::OnDestroy() { GetScene().Service<AudioMixer>().Remove(*this); }
 

@@ -5,6 +5,7 @@
 #include "platform/core/Behaviour.h"
 
 #include <memory>
+#include <string>
 #include <span>
 
 namespace platform {
@@ -43,6 +44,9 @@ public:
     void SetVolume(float volume) { m_volume = volume; }
     bool Loop() const { return m_loop; }
     void SetLoop(bool loop) { m_loop = loop; }
+
+    // "Audio Source (AudioPlayer)": the object's name and the kind, for log lines.
+    std::string ToString() const;
 
     // Moves the playback position by that much output time (the mixer calls it).
     void Advance(double seconds);

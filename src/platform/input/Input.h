@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// Keys the game and the gallery react to (a desktop has them; phones use the pointer).
+enum class eKey { Left, Right, Up, Down, Confirm, Count };
+
 class Input : public SceneService {
 public:
     bool PointerHeld() const { return m_held; }
@@ -20,6 +23,9 @@ public:
     bool PointerReleased() const { return m_released; }
 
     void SetPointer(bool held, float x, float y);
+    // Pressed since the previous frame.
+    bool KeyPressed(eKey key) const { return m_keysPressed[static_cast<int>(key)]; }
+    void PressKey(eKey key) { m_keysPressed[static_cast<int>(key)] = true; }
     void SetScreenSize(int width, int height) {
         m_width = width;
         m_height = height;
@@ -28,6 +34,7 @@ public:
     void BeginFrame() {
         m_pressed = false;
         m_released = false;
+        for (bool& key : m_keysPressed) key = false;
     }
 
 private:
@@ -38,6 +45,7 @@ private:
     float m_y = 0.0f;
     int m_width = 1280;
     int m_height = 720;
+    bool m_keysPressed[static_cast<int>(eKey::Count)] = {};
 };
 
 // A recorded pointer for tests: at each listed time (unscaled seconds since

@@ -136,6 +136,15 @@ void SdlApp::ReadEvents(Scene& scene, float delta) {
                 if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.scancode == SDL_SCANCODE_AC_BACK) pause.Raise();
                 if (event.key.keysym.sym == SDLK_LEFT) m_left = true;
                 if (event.key.keysym.sym == SDLK_RIGHT) m_right = true;
+                switch (event.key.keysym.sym) {
+                    case SDLK_LEFT: input.PressKey(eKey::Left); break;
+                    case SDLK_RIGHT: input.PressKey(eKey::Right); break;
+                    case SDLK_UP: input.PressKey(eKey::Up); break;
+                    case SDLK_DOWN: input.PressKey(eKey::Down); break;
+                    case SDLK_RETURN:
+                    case SDLK_SPACE: input.PressKey(eKey::Confirm); break;
+                    default: break;
+                }
                 break;
             case SDL_KEYUP:
                 if (event.key.keysym.sym == SDLK_LEFT) m_left = false;

@@ -7,6 +7,15 @@ namespace {
 
 constexpr const char* c_prefix = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 
+// The compiler's or linker's message, through the query pair of a shader or a program.
+std::string InfoLog(GLuint id, void (*query)(GLuint, GLenum, GLint*), void (*read)(GLuint, GLsizei, GLsizei*, GLchar*)) {
+    GLint length = 0;
+    query(id, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
+    read(id, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    return log.data();
+}
+
 GLuint Compile(GLenum kind, const char* source, std::string& error) {
     const GLuint shader = glCreateShader(kind);
     const char* parts[] = {c_prefix, source};
@@ -15,11 +24,8 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
-        error = std::string(kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log.data();
+        error = std::string(kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") +
+                InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(shader);
         return 0;
     }
@@ -49,11 +55,7 @@ bool GlProgram::Build(const char* vertexSource, const char* fragmentSource, std:
     GLint ok = 0;
     glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetProgramiv(m_program, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
-        glGetProgramInfoLog(m_program, length, nullptr, log.data());
-        error = std::string("link: ") + log.data();
+        error = "link: " + InfoLog(m_program, glGetProgramiv, glGetProgramInfoLog);
         glDeleteProgram(m_program);
         m_program = 0;
         return false;

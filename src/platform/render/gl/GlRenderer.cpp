@@ -6,6 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -269,18 +270,24 @@ void GlRenderer::CollectObject(SceneObject& object, const CameraMatrices* camera
             state->History.Sample(head, now, trail->Time());
             const Material* material = trail->SharedMaterial().get();
             const Color tint = material ? TintOf(*material) : Color::White();
-            const std::vector<RibbonPoint> points =
-                state->History.Points(head, now, trail->Time(), trail->StartWidth(), trail->EndWidth(), tint);
-            std::vector<RibbonVertex> vertices;
-            std::vector<std::uint32_t> indices;
-            AppendRibbon(points, false, camera->Position, vertices, indices);
-            if (!indices.empty()) {
-                const auto base = static_cast<std::uint32_t>(m_world.Vertices.size());
-                for (const RibbonVertex& v : vertices) m_world.Vertices.push_back({v.Position, v.Tint, m_font->SolidUv()});
-                const std::size_t first = m_world.Indices.size();
-                for (std::uint32_t index : indices) m_world.Indices.push_back(base + index);
-                m_world.Pieces.push_back({m_atlasTexture, true, (camera->View * Vector4(head, 1.0f)).z, first, indices.size()});
+            AddStrip(state->History.Points(head, now, trail->Time(), trail->StartWidth(), trail->EndWidth(), tint), false,
+                     *camera, (camera->View * Vector4(head, 1.0f)).z);
+        }
+        if (auto* line = object.GetComponent<LineRenderer>(); line && line->Enabled() && m_font && line->PositionCount() > 1) {
+            const Matrix4 model = transform.LocalToWorld();
+            const Material* material = line->SharedMaterial().get();
+            const Color tint = material ? TintOf(*material) : Color::White();
+            const int count = line->PositionCount();
+            std::vector<RibbonPoint> points;
+            points.reserve(static_cast<std::size_t>(count));
+            Vector3 middle(0.0f);
+            for (int i = 0; i < count; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(count - 1);
+                const Vector3 world(model * Vector4(line->GetPosition(i), 1.0f));
+                points.push_back({world, line->StartWidth() + (line->EndWidth() - line->StartWidth()) * t, tint});
+                middle += world / static_cast<float>(count);
             }
+            AddStrip(points, line->Loop(), *camera, (camera->View * Vector4(middle, 1.0f)).z);
         }
     }
 
@@ -314,6 +321,18 @@ void GlRenderer::CollectObject(SceneObject& object, const CameraMatrices* camera
     }
 
     for (int i = 0; i < object.ChildCount(); ++i) CollectObject(object.Child(i), camera, screen, now);
+}
+
+void GlRenderer::AddStrip(const std::vector<RibbonPoint>& points, bool closed, const CameraMatrices& camera, float depth) {
+    std::vector<RibbonVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    AppendRibbon(points, closed, camera.Position, vertices, indices);
+    if (indices.empty()) return;
+    const auto base = static_cast<std::uint32_t>(m_world.Vertices.size());
+    for (const RibbonVertex& v : vertices) m_world.Vertices.push_back({v.Position, v.Tint, m_font->SolidUv()});
+    const std::size_t first = m_world.Indices.size();
+    for (std::uint32_t index : indices) m_world.Indices.push_back(base + index);
+    m_world.Pieces.push_back({m_atlasTexture, true, depth, first, indices.size()});
 }
 
 void GlRenderer::AddQuad(FlatList& list, GLuint texture, bool coverage, float depth, const Vector3 corners[4],

@@ -1,7 +1,8 @@
 #pragma once
 // Draws a scene with OpenGL ES 3.0 into the current framebuffer: meshes lit by
 // the scene's lights and drawn instanced (DrawBatcher), then sprites, world
-// text and trails back to front, then the UI on top in scene order.
+// text, trails and lines back to front, then the UI on top in scene order.
+// Particle systems are not drawn yet: the engine has no particle component.
 //
 // Needs a current GL context for its whole life. GPU copies of meshes and
 // textures are kept per asset and refreshed when a mesh's version moves; they
@@ -91,6 +92,8 @@ private:
     void AddQuad(FlatList& list, GLuint texture, bool coverage, float depth, const Vector3 corners[4],
                  const Vector2 uvs[4], const Color& tint);
     void AddText(FlatList& list, const TextBlock& block, const Matrix4& place, float depth);
+    // Trails and lines: a camera-facing strip through world points, drawn untextured.
+    void AddStrip(const std::vector<RibbonPoint>& points, bool closed, const CameraMatrices& camera, float depth);
     void DrawMeshes(const CameraMatrices& camera);
     void DrawFlat(FlatList& list, const Matrix4& viewProjection, bool sortByDepth);
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);

@@ -1,0 +1,117 @@
+// `kelno audio-clock [--seconds N] [--silent]`: plays a tone through the sound
+// device (or the silent fallback) at about 60 frames per second and measures
+// how smoothly the song time advances from frame to frame: the step of the
+// song time against the step of the monotonic clock, for the smoothed clock
+// the game reads and for the device's raw reports.
+#include "Commands.h"
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/backend/sdl/SdlAudioDevice.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/math/Mathf.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+
+struct AudioClockOptions {
+    double Seconds = 10.0;
+    bool Silent = false;
+};
+
+struct Spread {
+    double Mean = 0.0, Deviation = 0.0, P99 = 0.0, Max = 0.0;
+};
+
+Spread Measure(std::vector<double> values) {
+    Spread s;
+    if (values.empty()) return s;
+    for (double v : values) s.Mean += v;
+    s.Mean /= static_cast<double>(values.size());
+    for (double v : values) s.Deviation += (v - s.Mean) * (v - s.Mean);
+    s.Deviation = std::sqrt(s.Deviation / static_cast<double>(values.size()));
+    for (double& v : values) v = std::fabs(v);
+    std::sort(values.begin(), values.end());
+    s.P99 = values[static_cast<size_t>(0.99 * static_cast<double>(values.size() - 1))];
+    s.Max = values.back();
+    return s;
+}
+
+int RunAudioClock(const AudioClockOptions& options) {
+    Log::AddSink(std::make_shared<StreamLogSink>(stderr, eLogLevel::Info));
+    Scene scene;
+    AudioMixer& mixer = scene.Service<AudioMixer>();
+    const int rate = 48000;
+    const auto frames = static_cast<size_t>((options.Seconds + 2.0) * rate);
+    std::vector<float> tone(frames * 2);
+    for (size_t i = 0; i < frames; ++i)
+        tone[2 * i] = tone[2 * i + 1] = 0.1f * std::sin(2.0f * c_pi * 440.0f * static_cast<float>(i) / rate);
+    AudioPlayer& player = scene.CreateObject("Tone").AddComponent<AudioPlayer>();
+    player.SetClip(std::make_shared<AudioClip>("tone", rate, 2, std::move(tone)));
+
+    SdlAudioSettings settings;
+    settings.ForceSilent = options.Silent;
+    SdlAudioDevice device(settings);
+    player.Play();
+
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const auto frameTime = std::chrono::microseconds(16667);
+    auto deadline = start;
+    std::vector<double> wall, song, raw;
+    int backwards = 0;
+    while (std::chrono::duration<double>(Clock::now() - start).count() < options.Seconds) {
+        device.BeginFrame(mixer);
+        wall.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        song.push_back(player.Time());
+        raw.push_back(device.RawHeardFrames() / rate);
+        if (song.size() > 1 && song.back() < song[song.size() - 2]) ++backwards;
+        device.Pump(mixer);
+        deadline += frameTime;
+        std::this_thread::sleep_until(deadline);
+    }
+
+    // Skip the first half second: the song is not heard yet and the clock is settling.
+    std::vector<double> smoothSteps, rawSteps, frameSteps;
+    for (size_t i = 1; i < wall.size(); ++i) {
+        if (wall[i] < 0.5) continue;
+        const double dt = wall[i] - wall[i - 1];
+        frameSteps.push_back(dt);
+        smoothSteps.push_back(song[i] - song[i - 1] - dt);
+        rawSteps.push_back(raw[i] - raw[i - 1] - dt);
+    }
+    const Spread frame = Measure(frameSteps), smooth = Measure(smoothSteps), rough = Measure(rawSteps);
+    auto ms = [](double s) { return s * 1000.0; };
+    std::cout << fmt::format("device: {}; {} frames over {:.1f} s, frame time {:.2f} ms (sd {:.2f} ms)\n",
+                             device.Silent() ? "silent" : "sound", frameSteps.size(), options.Seconds, ms(frame.Mean),
+                             ms(frame.Deviation));
+    std::cout << fmt::format("song time step minus frame step, smoothed: sd {:.3f} ms, p99 {:.3f} ms, max {:.3f} ms\n",
+                             ms(smooth.Deviation), ms(smooth.P99), ms(smooth.Max));
+    std::cout << fmt::format("                          raw device: sd {:.3f} ms, p99 {:.3f} ms, max {:.3f} ms\n",
+                             ms(rough.Deviation), ms(rough.P99), ms(rough.Max));
+    std::cout << fmt::format("steps backwards: {}; underruns: {}; song time {:.3f} s after {:.3f} s\n", backwards,
+                             device.Underruns(), song.back(), wall.back());
+    return 0;
+}
+
+}  // namespace
+
+void AddAudioClockCommand(CLI::App& app, CommandRunner& runner) {
+    auto options = std::make_shared<AudioClockOptions>();
+    CLI::App* command = app.add_subcommand("audio-clock", "Measure the frame-to-frame jitter of the song time on the sound device");
+    command->add_option("--seconds", options->Seconds, "How long to measure")->check(CLI::Range(1.0, 600.0));
+    command->add_flag("--silent", options->Silent, "Measure the silent real-time device instead of the sound device");
+    command->callback([options, &runner] { runner = [options] { return RunAudioClock(*options); }; });
+}

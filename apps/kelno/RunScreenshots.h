@@ -1,0 +1,33 @@
+#pragma once
+// Pictures of a headless run, drawn by the real renderer through the
+// offscreen video driver: the level selection, the countdown, play and the
+// summary, as DIR/01-level-selection.png and so on.
+#include "scenes/HeadlessPlay.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace platform {
+class SdlApp;
+}
+
+class RunScreenshots {
+public:
+    RunScreenshots();
+    // False (and the reason) when no renderer can be made here.
+    bool Open(const std::filesystem::path& folder, std::string& error);
+    ~RunScreenshots();
+    // Hooks the four moments into the run's options.
+    void Attach(kelno::HeadlessRunOptions& options);
+    int Written() const { return m_written; }
+
+private:
+    void Shoot(platform::Scene& scene, const char* name);
+
+    std::filesystem::path m_folder;
+    std::unique_ptr<platform::SdlApp> m_app;
+    int m_written = 0;
+    bool m_playShot = false;
+    bool m_summaryShot = false;
+};

@@ -1,0 +1,120 @@
+// `kelno showcase [NAME]`: the gallery of audio-reactive components, in a
+// window, or drawn headless into one picture per station.
+#include "Commands.h"
+
+#include "game/LevelLoader.h"
+#include "platform/assets/AssetsDirectory.h"
+#include "platform/backend/sdl/SdlApp.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "scenes/Showcase.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+namespace fs = std::filesystem;
+
+struct ShowcaseOptions {
+    std::string Station;
+    std::string Screenshots;
+    std::string Song;
+    bool List = false;
+};
+
+int RunShowcase(const ShowcaseOptions& options) {
+    auto sink = std::make_shared<platform::StreamLogSink>(stderr, platform::eLogLevel::Error);
+    platform::Log::AddSink(sink);
+    struct RemoveSink {
+        std::shared_ptr<platform::LogSink> Sink;
+        ~RemoveSink() { platform::Log::RemoveSink(Sink); }
+    } removeSink{sink};
+
+    const auto stations = kelno::Showcase::Stations();
+    if (options.List) {
+        for (const auto& station : stations) std::cout << fmt::format("{:10} {}: {}\n", station.Id, station.Title, station.Note);
+        return 0;
+    }
+    std::vector<std::string> only;
+    if (!options.Station.empty()) {
+        bool known = false;
+        for (const auto& station : stations) known = known || station.Id == options.Station;
+        if (!known) {
+            std::cerr << "kelno showcase: no station '" << options.Station << "' (kelno showcase --list names them)\n";
+            return 1;
+        }
+        only.push_back(options.Station);
+    }
+
+    kelno::LevelLoader loader;
+    std::shared_ptr<kelno::LevelScriptable> song;
+    if (!options.Song.empty()) {
+        kelno::LevelLoadResult loaded = loader.Load(options.Song);
+        if (!loaded.Ok()) {
+            std::cerr << "kelno showcase: " << loaded.Error << "\n";
+            return 1;
+        }
+        song = loaded.Level;
+    } else {
+        kelno::LevelSet set = loader.LoadFolder(platform::AssetsDirectory() / "levels");
+        if (set.Levels.empty()) {
+            std::cerr << "kelno showcase: no bundled level to play\n";
+            return 1;
+        }
+        song = set.Levels.front();
+    }
+
+    const bool shots = !options.Screenshots.empty();
+    platform::SdlAppSettings settings;
+    settings.Title = "kelno showcase";
+    if (shots) {
+        settings.Offscreen = true;
+        settings.FixedFrameTime = 1.0f / 60.0f;
+        settings.Audio = platform::eAppAudio::Headless;
+        settings.VSync = false;
+    }
+    std::string error;
+    auto app = platform::SdlApp::Create(settings, error);
+    if (!app) {
+        std::cerr << "kelno showcase: " << error << "\n";
+        return 1;
+    }
+    platform::Scene scene;
+    kelno::ShowcaseRefs refs = kelno::Showcase::Build(scene, song, only);
+    if (!shots) {
+        app->Run(scene);
+        return 0;
+    }
+    std::error_code ec;
+    fs::create_directories(options.Screenshots, ec);
+    // Each station gets a few seconds of the song, so what it shows has built up.
+    refs.Song->SetTime(20.0f);
+    for (int i = 0; i < refs.Camera->StationCount(); ++i) {
+        refs.Camera->Show(i);
+        refs.Camera->Snap();
+        app->Run(scene, 150);
+        const fs::path path = fs::path(options.Screenshots) / fmt::format("{:02}-{}.png", i + 1, refs.StationIds[static_cast<size_t>(i)]);
+        if (!app->Screenshot(scene, path)) {
+            std::cerr << "kelno showcase: could not write " << path.string() << "\n";
+            return 1;
+        }
+        std::cout << path.string() << "\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+void AddShowcaseCommand(CLI::App& app, CommandRunner& runner) {
+    auto options = std::make_shared<ShowcaseOptions>();
+    CLI::App* command = app.add_subcommand("showcase", "The gallery of audio-reactive components, driven by a bundled song");
+    command->add_option("station", options->Station, "Show only this station (see --list)");
+    command->add_option("--screenshots", options->Screenshots, "Draw each station headless into a PNG file in this folder");
+    command->add_option("--song", options->Song, "A level whose song and streams drive the gallery (default: the first bundled level)");
+    command->add_flag("--list", options->List, "List the stations and exit");
+    command->callback([options, &runner] { runner = [options] { return RunShowcase(*options); }; });
+}

@@ -1,0 +1,90 @@
+// Drawing the game scene at 1280 x 720 (under Mesa's llvmpipe wherever there
+// is no GPU) ten seconds into a level, against drawing an empty frame in the
+// same run: the ratio of the two is the renderer's cost of the game, and the
+// counters give the draw calls of one frame. Needs a display or SDL's
+// offscreen driver. With KELNO_RENDER_BENCH_SCREENSHOT set to a file name the
+// measured game frame is also written there as PNG, to look at.
+#include "../../tests/scenes/GameTestLevels.h"
+#include "platform/backend/sdl/SdlApp.h"
+#include "platform/core/Scene.h"
+#include "platform/files/TemporaryFolder.h"
+#include "platform/render/Camera.h"
+#include "platform/render/gl/Gl.h"
+#include "scenes/HeadlessPlay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace kelno;
+
+constexpr int c_width = 1280;
+constexpr int c_height = 720;
+
+platform::SdlApp& App() {
+    static std::unique_ptr<platform::SdlApp> app = [] {
+        platform::SdlAppSettings settings;
+        settings.Width = c_width;
+        settings.Height = c_height;
+        settings.VSync = false;
+        settings.Audio = platform::eAppAudio::Headless;
+        std::string error;
+        auto made = platform::SdlApp::Create(settings, error);
+        if (!made) std::fprintf(stderr, "kelno_render_bench: %s\n", error.c_str());
+        return made;
+    }();
+    return *app;
+}
+
+// A minute at 128 beats per minute, the melody wandering over the lanes.
+std::shared_ptr<LevelScriptable> BenchLevel() {
+    std::vector<KelnoDataCell> melody;
+    for (int i = 0; i < 480; ++i) melody.emplace_back(i * 0.125f, static_cast<float>((i * 5) % 9) / 8.0f, 0.0f);
+    return testing::MakeLevel("Bench", 60.0f, 128.0f, std::move(melody));
+}
+
+void Draw(benchmark::State& state, platform::Scene& scene) {
+    platform::SdlApp& app = App();
+    for (auto _ : state) {
+        app.Renderer().Render(scene, c_width, c_height);
+        glFinish();  // llvmpipe draws on other threads: wait for the picture
+    }
+    state.counters["draw_calls"] = app.Stats().DrawCalls;
+    state.counters["mesh_elements"] = app.Stats().MeshElements;
+    state.counters["mesh_batches"] = app.Stats().MeshBatches;
+}
+
+void EmptyFrame(benchmark::State& state) {
+    platform::Scene scene;
+    scene.CreateObject("Main Camera").AddComponent<platform::Camera>().SetMain(true);
+    Draw(state, scene);
+}
+BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void GameSceneFrame(benchmark::State& state) {
+    platform::TemporaryFolder data;
+    setenv("KELNO_DATA_DIR", data.Path().c_str(), 1);
+    std::vector<std::shared_ptr<LevelScriptable>> levels{BenchLevel()};
+    HeadlessRunOptions options;
+    bool measured = false;
+    // Ten seconds into play (after the countdown): measure there, then let the run finish.
+    options.AfterFrame = [&](platform::Scene& scene, const GameSceneRefs&, long frame) {
+        if (frame == 13 * 60 && !measured) {
+            measured = true;
+            Draw(state, scene);
+            if (const char* shot = std::getenv("KELNO_RENDER_BENCH_SCREENSHOT"); shot && *shot) App().Screenshot(scene, shot);
+        }
+    };
+    PlayLevelHeadless(levels, 0, options);
+    if (!measured) state.SkipWithError("the level ended before the frame to measure");
+}
+// One call of the function plays the level once; the iterations happen inside it.
+BENCHMARK(GameSceneFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,31 @@
+#pragma once
+// Writes one level's files into a folder: NAME.level.json beside NAME.ogg
+// and its four streams, NAME_melody.stream.json, NAME_energy.stream.json,
+// NAME_segments.stream.json and NAME_equalizer.stream.json.
+#include "composer/Composition.h"
+#include "composer/StreamBuilder.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kelno::composer {
+
+struct LevelWriteResult {
+    std::vector<std::filesystem::path> Files;  // written, the level file first
+    std::string Error;                         // set on failure: "FILE: problem"
+    bool Ok() const { return Error.empty(); }
+};
+
+class LevelWriter {
+public:
+    // Vorbis quality for the songs: mono at this setting keeps a song near 50 kbit/s.
+    static constexpr double c_defaultQuality = 0.2;
+
+    static std::string LevelJson(const Composition& song);
+    static LevelWriteResult Write(const std::filesystem::path& folder, const Composition& song,
+                                  const std::vector<float>& audio, int sampleRate, const LevelStreams& streams,
+                                  double quality = c_defaultQuality);
+};
+
+}  // namespace kelno::composer

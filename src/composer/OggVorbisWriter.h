@@ -1,0 +1,27 @@
+#pragma once
+// Encodes mono float audio as Ogg Vorbis through libsndfile.
+//
+// libsndfile gives every Ogg stream a random serial number, so the same audio
+// would encode to different bytes on every run. The serial is set afterwards
+// (and each page's checksum renewed), which makes the files repeatable: a
+// song remade from the same plan is byte for byte the file already committed.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kelno::composer {
+
+class OggVorbisWriter {
+public:
+    // quality 0..1 (libsndfile's VBR quality); false, with error, when encoding fails.
+    static bool Encode(const std::vector<float>& mono, int sampleRate, double quality, std::uint32_t serial,
+                       std::vector<unsigned char>& bytes, std::string& error);
+    static bool Write(const std::filesystem::path& path, const std::vector<float>& mono, int sampleRate, double quality,
+                      std::uint32_t serial, std::string& error);
+    // Sets the serial number of every page of an Ogg stream and renews the
+    // pages' checksums; false when the bytes are not a sequence of Ogg pages.
+    static bool SetSerialNumber(std::vector<unsigned char>& bytes, std::uint32_t serial);
+};
+
+}  // namespace kelno::composer

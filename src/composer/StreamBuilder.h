@@ -1,0 +1,47 @@
+#pragma once
+// The four streams of a level, taken from the composition and its audio:
+//
+// - melody: SingleEvents, one cell per lead note (time, MIDI pitch, length in
+//   seconds); minimum and maximum are the lead's lowest and highest pitch, so
+//   the normalized value spreads the notes over the track's lanes;
+// - segments: SingleEvents, one cell per section (start, tempo in beats per minute);
+// - energy: Continuous, the audio's RMS over a quarter second around each cell;
+// - equalizer: Continuous, one cell every tenth of a second whose value is the
+//   spectrum's centre of weight as a band position (k + 0.5 for band k, lowest
+//   band first, the way the live spectrum numbers its bands) and whose secondary
+//   value is the summed amplitude of all bands, capped at 1. A window of a
+//   continuous stream yields one cell, so the picture is reduced to where the
+//   sound sits between dark and bright and how loud it is there.
+//
+// Melody and segments last as long as the song; energy and equalizer as long
+// as the audio they were measured on.
+#include "composer/Composition.h"
+#include "streams/KelnoData_Scriptable.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kelno::composer {
+
+struct LevelStreams {
+    std::shared_ptr<KelnoData_Scriptable> Melody;
+    std::shared_ptr<KelnoData_Scriptable> Energy;
+    std::shared_ptr<KelnoData_Scriptable> Segments;
+    std::shared_ptr<KelnoData_Scriptable> Equalizer;
+};
+
+class StreamBuilder {
+public:
+    static constexpr double c_energyStep = 0.25;     // seconds between energy cells, and the RMS window
+    static constexpr double c_equalizerStep = 0.1;   // seconds between equalizer cells
+
+    static std::shared_ptr<KelnoData_Scriptable> Melody(const Composition& song);
+    static std::shared_ptr<KelnoData_Scriptable> Segments(const Composition& song);
+    static std::shared_ptr<KelnoData_Scriptable> Energy(const std::vector<float>& audio, int sampleRate, std::string name);
+    static std::shared_ptr<KelnoData_Scriptable> Equalizer(const std::vector<float>& audio, int sampleRate,
+                                                           std::string name);
+    static LevelStreams Build(const Composition& song, const std::vector<float>& audio, int sampleRate);
+};
+
+}  // namespace kelno::composer

@@ -1,0 +1,179 @@
+#include "scenes/Showcase.h"
+
+#include "platform/audio/AudioClipLoader.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/math/Rotation.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/WorldLabel.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiRect.h"
+#include "streams/EqualizerFeed.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelno {
+using namespace platform;
+
+namespace {
+const Vector3 c_cameraOffset{0.0f, 3.2f, -10.0f};
+const Vector3 c_lookOffset{0.0f, 1.6f, 0.0f};
+}  // namespace
+
+void ShowcaseCamera::Configure(std::vector<std::string> titles, std::vector<std::string> notes, Ref<UiLabel> title,
+                               Ref<UiLabel> note) {
+    m_titles = std::move(titles);
+    m_notes = std::move(notes);
+    m_title = title;
+    m_note = note;
+    Show(0);
+}
+
+void ShowcaseCamera::Show(int station) {
+    if (m_titles.empty()) return;
+    m_station = std::clamp(station, 0, StationCount() - 1);
+    if (m_title) m_title->SetText(m_titles[static_cast<size_t>(m_station)]);
+    if (m_note)
+        m_note->SetText(fmt::format("{}\n<size=70%>{} / {}   < > or swipe to move", m_notes[static_cast<size_t>(m_station)],
+                                    m_station + 1, StationCount()));
+}
+
+Vector3 ShowcaseCamera::Target() const { return StationPosition(m_station) + c_cameraOffset; }
+
+void ShowcaseCamera::Snap() {
+    GetTransform().SetPosition(Target());
+    GetTransform().LookAt(StationPosition(m_station) + c_lookOffset);
+}
+
+void ShowcaseCamera::OnFrame() {
+    const Input& input = GetScene().Service<Input>();
+    const float width = static_cast<float>(std::max(1, input.ScreenWidth()));
+    if (input.KeyPressed(eKey::Right)) Next();
+    if (input.KeyPressed(eKey::Left)) Previous();
+    if (input.PointerPressed()) m_pressX = input.PointerX();
+    if (input.PointerReleased()) {
+        const float swipe = (input.PointerX() - m_pressX) / width;
+        if (swipe < -0.15f) Next();
+        if (swipe > 0.15f) Previous();
+    }
+    // Glide there on real time, so the gallery moves even if a station stops the clock.
+    const float follow = 1.0f - std::exp(-6.0f * Time().UnscaledDeltaTime());
+    const Vector3 position = GetTransform().Position();
+    GetTransform().SetPosition(position + (Target() - position) * follow);
+    GetTransform().LookAt(GetTransform().Position() - c_cameraOffset + c_lookOffset);
+}
+
+std::vector<ShowcaseStation> Showcase::Stations() {
+    std::vector<ShowcaseStation> stations;
+    AddTransformStations(stations);
+    AddLayoutStations(stations);
+    return stations;
+}
+
+ShowcaseRefs Showcase::Build(Scene& scene, std::shared_ptr<LevelScriptable> song, const std::vector<std::string>& only) {
+    ShowcaseRefs refs;
+    std::vector<ShowcaseStation> stations;
+    for (auto& station : Stations())
+        if (only.empty() || std::find(only.begin(), only.end(), station.Id) != only.end()) stations.push_back(std::move(station));
+
+    if (song->AudioClip && !song->AudioClip->Decoded() && !song->AudioPath.empty())
+        AudioClipLoader::Decode(*song->AudioClip, song->AudioPath);
+
+    auto build = std::make_unique<Scene::BuildScope>(scene);
+    SceneObject& cameraObject = scene.CreateObject("Showcase Camera");
+    auto& camera = cameraObject.AddComponent<Camera>();
+    camera.SetMain(true);
+    camera.SetBackgroundColor({0.06f, 0.06f, 0.13f, 1.0f});
+    SceneObject& keyLight = scene.CreateObject("Key Light");
+    keyLight.GetTransform().SetRotation(Euler(45, -30, 0));
+    keyLight.AddComponent<Light>(eLightType::Directional).SetIntensity(0.9f);
+    SceneObject& fillLight = scene.CreateObject("Fill Light");
+    fillLight.GetTransform().SetRotation(Euler(15, 160, 0));
+    Light& fill = fillLight.AddComponent<Light>(eLightType::Directional);
+    fill.SetColor({0.6f, 0.55f, 1.0f, 1.0f});
+    fill.SetIntensity(0.35f);
+
+    auto& player = scene.CreateObject("Song").AddComponent<AudioPlayer>();
+    player.SetClip(song->AudioClip);
+    player.SetLoop(true);
+    refs.Song = &player;
+    // Looping replays the song, so its streams loop with it.
+    for (const auto& stream : {song->MelodyData, song->EnergyData, song->SegmentsData, song->EqualizerData})
+        if (stream && song->AudioClip) {
+            stream->SetLooped(true);
+            stream->SetDuration(std::max(stream->Duration(), song->AudioClip->Length()));
+        }
+
+    auto live = std::make_shared<KelnoData_Scriptable>("Live Spectrum");
+    auto& feed = scene.CreateObject("Equalizer Feed").AddComponent<EqualizerFeed>();
+    feed.SetSamplesCount(64);
+    feed.SetScriptableOutput(live);
+    feed.SetAudioPlayer(&player);
+
+    ShowcaseContext context{scene, player, *song, live};
+    auto floorMesh = Primitives::Cube();
+    std::vector<std::string> titles, notes;
+    for (size_t i = 0; i < stations.size(); ++i) {
+        const ShowcaseStation& station = stations[i];
+        SceneObject& root = scene.CreateObject(station.Title);
+        root.GetTransform().SetPosition(ShowcaseCamera::StationPosition(static_cast<int>(i)));
+        SceneObject& floor = scene.CreateObject("Floor", &root);
+        floor.GetTransform().SetLocalPosition({0, -0.6f, 0});
+        floor.GetTransform().SetLocalScale({12, 0.2f, 8});
+        floor.AddComponent<MeshFilter>(floorMesh);
+        floor.AddComponent<MeshRenderer>().GetMaterial().SetMainColor({0.16f, 0.17f, 0.26f, 1.0f});
+        SceneObject& sign = scene.CreateObject("Sign", &root);
+        sign.GetTransform().SetLocalPosition({0, 5.2f, 0});
+        sign.AddComponent<WorldLabel>(station.Title, 0.7f);
+        SceneObject& content = scene.CreateObject("Content", &root);
+        station.Build(context, content);
+        titles.push_back(station.Title);
+        notes.push_back(station.Note);
+        refs.StationIds.push_back(station.Id);
+    }
+
+    SceneObject& canvas = scene.CreateObject("Canvas");
+    auto& canvasRect = canvas.AddComponent<UiRect>();
+    canvasRect.SizeDelta = {1280, 720};
+    auto label = [&](const char* name, Vector2 anchor, Vector2 position, Vector2 size, float font) -> UiLabel& {
+        SceneObject& object = scene.CreateObject(name, &canvas);
+        auto& rect = object.AddComponent<UiRect>();
+        rect.AnchorMin = rect.AnchorMax = rect.Pivot = anchor;
+        rect.AnchoredPosition = position;
+        rect.SizeDelta = size;
+        return object.AddComponent<UiLabel>("", font);
+    };
+    UiLabel& title = label("Title", {0.5f, 1.0f}, {0, -20}, {1000, 70}, 52);
+    UiLabel& note = label("Note", {0.5f, 0.0f}, {0, 20}, {1100, 110}, 28);
+    auto& showcaseCamera = cameraObject.AddComponent<ShowcaseCamera>();
+    showcaseCamera.Configure(titles, notes, &title, &note);
+    showcaseCamera.Snap();
+    refs.Camera = &showcaseCamera;
+    auto button = [&](const char* name, const char* text, Vector2 anchor, Vector2 position) -> UiButton& {
+        SceneObject& object = scene.CreateObject(name, &canvas);
+        auto& rect = object.AddComponent<UiRect>();
+        rect.AnchorMin = rect.AnchorMax = rect.Pivot = anchor;
+        rect.AnchoredPosition = position;
+        rect.SizeDelta = {90, 90};
+        object.AddComponent<UiImage>().SetColor({0.16f, 0.2f, 0.34f, 0.9f});
+        SceneObject& textObject = scene.CreateObject("Text", &object);
+        auto& textRect = textObject.AddComponent<UiRect>();
+        textRect.SizeDelta = {90, 90};
+        textObject.AddComponent<UiLabel>(text, 56);
+        return object.AddComponent<UiButton>();
+    };
+    ShowcaseCamera* cameraBehaviour = &showcaseCamera;
+    button("Previous", "<", {0.0f, 0.5f}, {30, 0}).Bind([cameraBehaviour] { cameraBehaviour->Previous(); });
+    button("Next", ">", {1.0f, 0.5f}, {-30, 0}).Bind([cameraBehaviour] { cameraBehaviour->Next(); });
+    build.reset();  // the creation hooks run here; a player plays only once it is alive
+    player.Play();
+    return refs;
+}
+
+}  // namespace kelno

@@ -1,0 +1,80 @@
+#include "composer/OggVorbisWriter.h"
+
+#include "platform/audio/AudioClipLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include <unistd.h>
+
+namespace kelno::composer {
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int c_rate = 44100;
+
+std::vector<float> Tone(double seconds) {
+    std::vector<float> out(static_cast<std::size_t>(seconds * c_rate));
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = 0.5f * static_cast<float>(std::sin(6.283185307179586 * 440.0 * static_cast<double>(i) / c_rate));
+    return out;
+}
+
+double Rms(const std::vector<float>& samples) {
+    double sum = 0.0;
+    for (float s : samples) sum += static_cast<double>(s) * s;
+    return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+std::uint32_t SerialOfPage(const std::vector<unsigned char>& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes[at + 14]) | static_cast<std::uint32_t>(bytes[at + 15]) << 8 |
+           static_cast<std::uint32_t>(bytes[at + 16]) << 16 | static_cast<std::uint32_t>(bytes[at + 17]) << 24;
+}
+
+TEST(OggVorbisWriter, WritesAFileThatDecodesToTheSameSoundAndLength) {
+    const fs::path path = fs::temp_directory_path() / ("kelno-ogg-" + std::to_string(::getpid()) + ".ogg");
+    const std::vector<float> tone = Tone(3.0);  // several encoder blocks
+    std::string error;
+    ASSERT_TRUE(OggVorbisWriter::Write(path, tone, c_rate, 0.2, 1234u, error)) << error;
+    const platform::AudioClipLoadResult loaded = platform::AudioClipLoader::Load(path);
+    fs::remove(path);
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error;
+    EXPECT_EQ(loaded.Clip->Frequency(), c_rate);
+    EXPECT_EQ(loaded.Clip->Channels(), 1);
+    EXPECT_EQ(loaded.Clip->Frames(), tone.size());
+    EXPECT_NEAR(Rms(loaded.Clip->Samples()), Rms(tone), 0.02 * Rms(tone));
+}
+
+TEST(OggVorbisWriter, TheSameAudioAndSerialGiveTheSameBytes) {
+    const std::vector<float> tone = Tone(1.0);
+    std::vector<unsigned char> first, second, other;
+    std::string error;
+    ASSERT_TRUE(OggVorbisWriter::Encode(tone, c_rate, 0.2, 77u, first, error)) << error;
+    ASSERT_TRUE(OggVorbisWriter::Encode(tone, c_rate, 0.2, 77u, second, error)) << error;
+    ASSERT_TRUE(OggVorbisWriter::Encode(tone, c_rate, 0.2, 78u, other, error)) << error;
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, other);
+    ASSERT_GT(first.size(), 27u);
+    EXPECT_EQ(SerialOfPage(first, 0), 77u);
+    EXPECT_EQ(SerialOfPage(other, 0), 78u);
+}
+
+TEST(OggVorbisWriter, SetSerialNumberRefusesWhatIsNotOggPages) {
+    std::vector<unsigned char> page;
+    std::string error;
+    ASSERT_TRUE(OggVorbisWriter::Encode(Tone(0.2), c_rate, 0.2, 1u, page, error)) << error;
+    std::vector<unsigned char> truncated(page.begin(), page.end() - 1);
+    std::vector<unsigned char> noise(200, 0x5A);
+    std::vector<unsigned char> empty;
+    EXPECT_TRUE(OggVorbisWriter::SetSerialNumber(page, 9u));
+    EXPECT_FALSE(OggVorbisWriter::SetSerialNumber(truncated, 9u));
+    EXPECT_FALSE(OggVorbisWriter::SetSerialNumber(noise, 9u));
+    EXPECT_FALSE(OggVorbisWriter::SetSerialNumber(empty, 9u));
+}
+
+}  // namespace
+}  // namespace kelno::composer

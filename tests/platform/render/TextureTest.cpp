@@ -1,0 +1,64 @@
+#include "platform/core/Log.h"
+#include "platform/render/Material.h"
+#include "platform/render/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+class TextureFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = std::filesystem::temp_directory_path() / ("kelno_texture_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    std::filesystem::path m_folder;
+};
+
+TEST_F(TextureFileTest, PngRoundTripKeepsRowsFromTheTopDown) {
+    // 2 x 2: red, green on the top row; blue, half-transparent white below.
+    const std::vector<std::uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    const auto path = m_folder / "tiny.png";
+    ASSERT_TRUE(WritePng(path, 2, 2, pixels));
+    TextureLoadResult loaded = LoadTexture(path);
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error;
+    EXPECT_EQ(loaded.Image->Name(), "tiny");
+    EXPECT_EQ(loaded.Image->Width(), 2);
+    EXPECT_EQ(loaded.Image->Height(), 2);
+    EXPECT_EQ(loaded.Image->Pixels(), pixels);
+}
+
+TEST_F(TextureFileTest, UnreadableFilesAndBadSizesAreRefused) {
+    TextureLoadResult missing = LoadTexture(m_folder / "missing.png");
+    EXPECT_FALSE(missing.Ok());
+    EXPECT_EQ(missing.Error.rfind((m_folder / "missing.png").string() + ": ", 0), 0u) << missing.Error;
+    std::ofstream(m_folder / "text.png") << "not an image";
+    EXPECT_FALSE(LoadTexture(m_folder / "text.png").Ok());
+
+    ScopedLogCapture capture;
+    EXPECT_FALSE(WritePng(m_folder / "short.png", 2, 2, std::vector<std::uint8_t>(12)));
+    EXPECT_FALSE(WritePng(m_folder / "no" / "folder.png", 1, 1, std::vector<std::uint8_t>(4)));
+    EXPECT_EQ(capture.Sink().Texts(eLogLevel::Error).size(), 2u);
+    EXPECT_THROW(Texture("bad", 2, 2, std::vector<std::uint8_t>(15)), std::invalid_argument);
+    EXPECT_THROW(Texture("empty", 0, 0, {}), std::invalid_argument);
+}
+
+TEST(Material, TextureIsAParameterChange) {
+    Material material;
+    const auto before = material.Version();
+    auto texture = std::make_shared<const Texture>("t", 1, 1, std::vector<std::uint8_t>{1, 2, 3, 4});
+    material.SetMainTexture(texture);
+    EXPECT_EQ(material.MainTexture(), texture);
+    EXPECT_GT(material.Version(), before);
+    Material copy = material;  // an instance shares the texture asset
+    EXPECT_EQ(copy.MainTexture(), texture);
+}
+
+}  // namespace
+}  // namespace platform
