@@ -19,6 +19,7 @@
 #include "platform/render/WorldLabel.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRect.h"
 #include "save/GorvaSaveData.h"
 #include "streams/EqualizerFeed.h"
@@ -32,7 +33,7 @@ using namespace platform;
 
 namespace {
 
-// The UI is laid out on a 1280 × 720 canvas that the renderer fits to the window.
+// The UI is laid out for a 1280 × 720 canvas, which takes the screen's shape.
 constexpr float c_canvasWidth = 1280.0f;
 constexpr float c_canvasHeight = 720.0f;
 
@@ -288,6 +289,8 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
 
         SceneObject& canvas = scene.CreateObject("Canvas");
         Rect(canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {c_canvasWidth, c_canvasHeight});
+        // Phones come in every shape: the canvas takes the screen's, so corner elements reach its corners.
+        canvas.AddComponent<UiCanvas>().ReferenceSize = {c_canvasWidth, c_canvasHeight};
 
         SceneObject& ingame = scene.CreateObject("Ingame", &canvas);
         Rect(ingame, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});

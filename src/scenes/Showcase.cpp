@@ -12,6 +12,7 @@
 #include "platform/render/WorldLabel.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRect.h"
 #include "streams/EqualizerFeed.h"
 
@@ -141,6 +142,7 @@ ShowcaseRefs Showcase::Build(Scene& scene, std::shared_ptr<LevelScriptable> song
     SceneObject& canvas = scene.CreateObject("Canvas");
     auto& canvasRect = canvas.AddComponent<UiRect>();
     canvasRect.SizeDelta = {1280, 720};
+    canvas.AddComponent<UiCanvas>().ReferenceSize = {1280, 720};
     auto label = [&](const char* name, Vector2 anchor, Vector2 position, Vector2 size, float font) -> UiLabel& {
         SceneObject& object = scene.CreateObject(name, &canvas);
         auto& rect = object.AddComponent<UiRect>();
