@@ -3,6 +3,7 @@
 // A scene object owns its children and its components.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/RequiredComponents.h"
 #include "platform/core/Transform.h"
 
 #include <memory>
@@ -41,9 +42,11 @@ public:
 
     bool Destroyed() const { return m_destroyed; }
 
+    // Adds the components T names as required (RequiredComponents.h) first, when missing.
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
+        if constexpr (requires { typename T::RequiredComponents; }) AddMissing(typename T::RequiredComponents{});
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& component = *owned;
         Attach(std::move(owned));
@@ -78,6 +81,10 @@ public:
 
 private:
     friend class Scene;
+    template <class... Required>
+    void AddMissing(Requires<Required...>) {
+        ((GetComponent<Required>() ? void() : void(AddComponent<Required>())), ...);
+    }
     void Attach(std::unique_ptr<Component> component);
 
     Scene* m_scene;

@@ -1,0 +1,18 @@
+#include "visualizers/KelnoAudio_FOVVisualizer.h"
+
+#include "platform/math/Mathf.h"
+#include "visualizers/DrivenComponent.h"
+
+namespace kelno {
+
+void KelnoAudio_FOVVisualizer::OnCreate() {
+    m_camera = FindDrivenComponent<platform::Camera>(*this, "KelnoAudio_FOVVisualizer", "Camera");
+}
+
+void KelnoAudio_FOVVisualizer::OnFrame() {
+    const KelnoDataCell* first = FirstEvent(NormalizedEvents());
+    platform::Camera* camera = m_camera.Get();
+    if (first && camera) camera->SetFieldOfView(platform::Lerp(m_minFov, m_maxFov, first->Value));
+}
+
+}  // namespace kelno

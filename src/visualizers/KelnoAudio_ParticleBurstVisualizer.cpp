@@ -1,0 +1,17 @@
+#include "visualizers/KelnoAudio_ParticleBurstVisualizer.h"
+
+#include "visualizers/DrivenComponent.h"
+
+namespace kelno {
+
+void KelnoAudio_ParticleBurstVisualizer::OnCreate() {
+    m_particleSystem =
+        FindDrivenComponent<platform::ParticleSystem>(*this, "KelnoAudio_ParticleBurstVisualizer", "ParticleSystem");
+}
+
+void KelnoAudio_ParticleBurstVisualizer::OnFrame() {
+    const bool any = FirstEvent(NormalizedEvents()) != nullptr;
+    if (platform::ParticleSystem* system = m_particleSystem.Get(); any && system) system->Emit(m_burstAmmount);
+}
+
+}  // namespace kelno
