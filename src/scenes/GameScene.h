@@ -36,6 +36,11 @@ struct GameSceneRefs {
     platform::UiButton* LevelButton(int index) const;
 };
 
+struct GameSceneOptions {
+    // Equalizer planes beside the track, showing the live spectrum (one on each side for 2).
+    int EqualizerPlanes = 2;
+};
+
 class GameScene {
 public:
     // Rank tables, best first: the least average points per platform for each rank.
@@ -44,7 +49,8 @@ public:
     static const std::vector<platform::Color>& RankColors();
 
     // Builds the scene into `scene` and shows the level selection screen.
-    static GameSceneRefs Build(platform::Scene& scene, std::vector<std::shared_ptr<LevelScriptable>> levels);
+    static GameSceneRefs Build(platform::Scene& scene, std::vector<std::shared_ptr<LevelScriptable>> levels,
+                               const GameSceneOptions& options = {});
     // Leaves a run for the level selection screen (the pause menu's and the summary's way back).
     static void BackToMenu(const GameSceneRefs& refs);
 };
