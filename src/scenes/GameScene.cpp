@@ -278,7 +278,7 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
         // The live spectrum of the song player, written every frame into a stream of its own.
         auto liveSpectrum = std::make_shared<KelnoData_Scriptable>("Live Equalizer");
         auto& feed = scene.CreateObject("Equalizer Feed").AddComponent<EqualizerFeed>();
-        feed.SetSamplesCount(64);
+        feed.SetSamplesCount(options.FeedBands);
         feed.SetScriptableOutput(liveSpectrum);
 
         // Equalizer planes ride with the camera on both sides of the track; older rows scroll away.

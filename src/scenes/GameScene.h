@@ -39,6 +39,8 @@ struct GameSceneRefs {
 struct GameSceneOptions {
     // Equalizer planes beside the track, showing the live spectrum (one on each side for 2).
     int EqualizerPlanes = 2;
+    // Frequency bands of the live spectrum feed (a power of two from 64 to 8192).
+    int FeedBands = 64;
 };
 
 class GameScene {
