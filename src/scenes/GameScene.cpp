@@ -22,6 +22,7 @@
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRect.h"
 #include "save/GorvaSaveData.h"
+#include "scenes/StageLights.h"
 #include "streams/EqualizerFeed.h"
 #include "visualizers/KelnoAudio_RotationVisualizer.h"
 #include "visualizers/KelnoAudio_ShaderVisualizer.h"
@@ -302,14 +303,7 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
             equalizers.emplace_back(&plane);
         }
 
-        SceneObject& keyLight = scene.CreateObject("Key Light");
-        keyLight.GetTransform().SetRotation(Euler(48, -25, 0));
-        keyLight.AddComponent<Light>(eLightType::Directional).SetIntensity(0.95f);
-        SceneObject& fillLight = scene.CreateObject("Fill Light");
-        fillLight.GetTransform().SetRotation(Euler(20, 150, 0));
-        Light& fill = fillLight.AddComponent<Light>(eLightType::Directional);
-        fill.SetColor({0.55f, 0.5f, 1.0f, 1.0f});
-        fill.SetIntensity(0.35f);
+        AddStageLights(scene);
 
         SceneObject& level = scene.CreateObject("Level");
         SceneObject& trackObject = scene.CreateObject("Track", &level);
