@@ -91,9 +91,10 @@ int RunShowcase(const ShowcaseOptions& options) {
     }
     std::error_code ec;
     fs::create_directories(options.Screenshots, ec);
-    // Each station gets a few seconds of the song, so what it shows has built up.
-    refs.Song->SetTime(20.0f);
+    // Each station gets the same few seconds of the song, so what it shows has
+    // built up, and none lands in the quiet at the song's end.
     for (int i = 0; i < refs.Camera->StationCount(); ++i) {
+        refs.Song->SetTime(20.0f);
         refs.Camera->Show(i);
         refs.Camera->Snap();
         app->Run(scene, 150);

@@ -4,16 +4,25 @@
 // counters give the draw calls of one frame. Needs a display or SDL's
 // offscreen driver. With KELNO_RENDER_BENCH_SCREENSHOT set to a file name the
 // measured game frame is also written there as PNG, to look at.
+//
+// ParticleFrame draws one particle system of 2,048 particles (rings of soft
+// spots, as a particle field lays them out) alone, alpha-blended (argument 0:
+// sorted back to front every frame) or additive (1), against the same empty
+// frame.
 #include "../../tests/scenes/GameTestLevels.h"
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/core/Scene.h"
 #include "platform/files/TemporaryFolder.h"
+#include "platform/math/Rotation.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/gl/Gl.h"
 #include "scenes/HeadlessPlay.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -56,6 +65,7 @@ void Draw(benchmark::State& state, platform::Scene& scene) {
     state.counters["draw_calls"] = app.Stats().DrawCalls;
     state.counters["mesh_elements"] = app.Stats().MeshElements;
     state.counters["mesh_batches"] = app.Stats().MeshBatches;
+    state.counters["particles"] = app.Stats().Particles;
 }
 
 void EmptyFrame(benchmark::State& state) {
@@ -64,6 +74,37 @@ void EmptyFrame(benchmark::State& state) {
     Draw(state, scene);
 }
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void ParticleFrame(benchmark::State& state) {
+    constexpr int c_rings = 32;
+    constexpr int c_perRing = 64;
+    platform::Scene scene;
+    platform::SceneObject& cameraObject = scene.CreateObject("Main Camera");
+    cameraObject.GetTransform().SetPosition({0, 1, -10});
+    cameraObject.AddComponent<platform::Camera>().SetMain(true);
+    platform::SceneObject& field = scene.CreateObject("Particle field");
+    field.GetTransform().SetLocalRotation(platform::Euler(-60, 0, 0));
+    platform::ParticleSystem& system = field.AddComponent<platform::ParticleSystem>();
+    if (state.range(0) == 1)
+        platform::ParticleRenderer::SetBlendMode(field.AddComponent<platform::ParticleRenderer>().GetMaterial(),
+                                                 platform::eParticleBlendMode::Additive);
+    std::vector<platform::Particle> particles;
+    for (int ring = 0; ring < c_rings; ++ring)
+        for (int i = 0; i < c_perRing; ++i) {
+            const float angle = 2.0f * platform::c_pi * static_cast<float>(i) / c_perRing;
+            const float radius = 0.5f + 0.15f * static_cast<float>(ring);
+            platform::Particle particle;
+            particle.Position = {radius * std::cos(angle), radius * std::sin(angle), 0.1f * std::sin(3.0f * angle)};
+            particle.StartSize = 0.2f;
+            particle.StartColor = platform::ToColor32(platform::Color(static_cast<float>(ring) / c_rings, 0.5f, 1.0f, 0.8f));
+            particle.StartLifetime = particle.RemainingLifetime = platform::ParticleSystem::c_forever;
+            particles.push_back(particle);
+        }
+    system.Main().SetMaxParticles(c_rings * c_perRing);
+    system.SetParticles(particles);
+    Draw(state, scene);
+}
+BENCHMARK(ParticleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void GameSceneFrame(benchmark::State& state) {
     platform::TemporaryFolder data;

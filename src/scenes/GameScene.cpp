@@ -22,9 +22,12 @@
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRect.h"
 #include "save/GorvaSaveData.h"
+#include "scenes/StageLights.h"
 #include "streams/EqualizerFeed.h"
 #include "visualizers/KelnoAudio_RotationVisualizer.h"
 #include "visualizers/KelnoAudio_ShaderVisualizer.h"
+#include "visualizers/multipoint/PlaneVisualizer.h"
+#include "visualizers/multipoint/SingleVisualizerGameObject.h"
 
 #include <cmath>
 
@@ -164,6 +167,23 @@ ObjectTemplate LevelButtonTemplate() {
     });
 }
 
+// One cell of an equalizer plane: a cube that grows upwards with its band.
+ObjectTemplate EqualizerCellTemplate() {
+    auto mesh = Primitives::Cube();
+    auto material = MakeMaterial("Equalizer Cell", Color::White());
+    return ObjectTemplate("Equalizer Cell", [mesh, material](Scene& scene, SceneObject* parent) -> SceneObject& {
+        SceneObject& root = scene.CreateObject("Equalizer Cell", parent);
+        SceneObject& cube = MeshObject(scene, "Cube", &root, mesh, material);
+        auto& element = root.AddComponent<SingleVisualizerGameObject>();
+        element.SetVisualizerObject(&cube);
+        element.SetRenderer(cube.GetComponent<MeshRenderer>());
+        element.SetBaseScale({0.24f, 0.06f, 0.4f});
+        element.SetScaleChange({0.0f, 2.4f, 0.0f});
+        element.SetPositionChange({0.0f, 1.2f, 0.0f});
+        return root;
+    });
+}
+
 std::shared_ptr<AudioClip> MetronomeClip() {
     // Four clicks over one second; played at a third of its speed it ticks the countdown's 4, 3, 2, 1.
     const int rate = 48000;
@@ -218,7 +238,8 @@ void GameScene::BackToMenu(const GameSceneRefs& refs) {
     if (refs.LevelSelection) refs.LevelSelection->SetActive(true);
 }
 
-GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelScriptable>> levels) {
+GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelScriptable>> levels,
+                               const GameSceneOptions& options) {
     GameSceneRefs refs;
     KelnoAudioGame::Setup setup;
     {
@@ -258,17 +279,31 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
         // The live spectrum of the song player, written every frame into a stream of its own.
         auto liveSpectrum = std::make_shared<KelnoData_Scriptable>("Live Equalizer");
         auto& feed = scene.CreateObject("Equalizer Feed").AddComponent<EqualizerFeed>();
-        feed.SetSamplesCount(64);
+        feed.SetSamplesCount(options.FeedBands);
         feed.SetScriptableOutput(liveSpectrum);
 
-        SceneObject& keyLight = scene.CreateObject("Key Light");
-        keyLight.GetTransform().SetRotation(Euler(48, -25, 0));
-        keyLight.AddComponent<Light>(eLightType::Directional).SetIntensity(0.95f);
-        SceneObject& fillLight = scene.CreateObject("Fill Light");
-        fillLight.GetTransform().SetRotation(Euler(20, 150, 0));
-        Light& fill = fillLight.AddComponent<Light>(eLightType::Directional);
-        fill.SetColor({0.55f, 0.5f, 1.0f, 1.0f});
-        fill.SetIntensity(0.35f);
+        // Equalizer planes ride with the camera on both sides of the track; older rows scroll away.
+        std::vector<Ref<PlaneVisualizer>> equalizers;
+        const ObjectTemplate cell = EqualizerCellTemplate();
+        for (int i = 0; i < options.EqualizerPlanes; ++i) {
+            SceneObject& planeObject = scene.CreateObject(i % 2 == 0 ? "Equalizer Left" : "Equalizer Right", &mainCamera);
+            const float side = i % 2 == 0 ? -1.0f : 1.0f;
+            planeObject.GetTransform().SetLocalPosition({side * 7.0f - 2.4f, -3.3f, 9.0f + 4.0f * static_cast<float>(i / 2)});
+            auto& plane = planeObject.AddComponent<PlaneVisualizer>();
+            plane.SetSingleVisualizerPrefab(cell);
+            plane.SetPointsCount(16);
+            plane.SetDepth(12);
+            plane.SetVisualizerSampleOffset({0.3f, 0.0f, 0.0f});
+            plane.SetVisualizerRowOffset({0.0f, 0.0f, 0.55f});
+            plane.SetDepthRefreshDelay(0.07f);
+            plane.SetFalloffSpeed(2.5f);
+            plane.SetValueScale(3.0f);
+            plane.SetColorGradient(Gradient::FromColors(
+                {{0.25f, 0.45f, 1.0f, 1.0f}, {0.45f, 0.95f, 0.85f, 1.0f}, {1.0f, 0.5f, 0.75f, 1.0f}}));
+            equalizers.emplace_back(&plane);
+        }
+
+        AddStageLights(scene);
 
         SceneObject& level = scene.CreateObject("Level");
         SceneObject& trackObject = scene.CreateObject("Track", &level);
@@ -352,6 +387,7 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
         setup.SunTexture = &sunTexture;
         setup.SpectrumFeed = &feed;
         setup.EqualizerScriptable = liveSpectrum;
+        setup.Equalizers = equalizers;
         game.Configure(setup);
 
         refs.Game = &game;

@@ -36,6 +36,13 @@ struct GameSceneRefs {
     platform::UiButton* LevelButton(int index) const;
 };
 
+struct GameSceneOptions {
+    // Equalizer planes beside the track, showing the live spectrum (one on each side for 2).
+    int EqualizerPlanes = 2;
+    // Frequency bands of the live spectrum feed (a power of two from 64 to 8192).
+    int FeedBands = 64;
+};
+
 class GameScene {
 public:
     // Rank tables, best first: the least average points per platform for each rank.
@@ -44,7 +51,8 @@ public:
     static const std::vector<platform::Color>& RankColors();
 
     // Builds the scene into `scene` and shows the level selection screen.
-    static GameSceneRefs Build(platform::Scene& scene, std::vector<std::shared_ptr<LevelScriptable>> levels);
+    static GameSceneRefs Build(platform::Scene& scene, std::vector<std::shared_ptr<LevelScriptable>> levels,
+                               const GameSceneOptions& options = {});
     // Leaves a run for the level selection screen (the pause menu's and the summary's way back).
     static void BackToMenu(const GameSceneRefs& refs);
 };

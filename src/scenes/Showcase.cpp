@@ -14,6 +14,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRect.h"
+#include "scenes/StageLights.h"
 #include "streams/EqualizerFeed.h"
 
 #include <algorithm>
@@ -133,14 +134,7 @@ ShowcaseRefs Showcase::Build(Scene& scene, std::shared_ptr<LevelScriptable> song
     auto& camera = cameraObject.AddComponent<Camera>();
     camera.SetMain(true);
     camera.SetBackgroundColor(ShowcaseCamera::c_background);
-    SceneObject& keyLight = scene.CreateObject("Key Light");
-    keyLight.GetTransform().SetRotation(Euler(45, -30, 0));
-    keyLight.AddComponent<Light>(eLightType::Directional).SetIntensity(0.9f);
-    SceneObject& fillLight = scene.CreateObject("Fill Light");
-    fillLight.GetTransform().SetRotation(Euler(15, 160, 0));
-    Light& fill = fillLight.AddComponent<Light>(eLightType::Directional);
-    fill.SetColor({0.6f, 0.55f, 1.0f, 1.0f});
-    fill.SetIntensity(0.35f);
+    AddStageLights(scene);
 
     auto& player = scene.CreateObject("Song").AddComponent<AudioPlayer>();
     player.SetClip(song->AudioClip);

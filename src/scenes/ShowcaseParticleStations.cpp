@@ -18,7 +18,7 @@ namespace {
 ParticleSystem& Fountain(ShowcaseContext& c, SceneObject& root, float speed, float lifetime, float size,
                          const ParticleColorRange& colors) {
     SceneObject& object = c.Scene.CreateObject("Particles", &root);
-    object.GetTransform().SetLocalPosition({0, 2.4f, 0.5f});
+    object.GetTransform().SetLocalPosition({0, 2.2f, 0.5f});
     auto& system = object.AddComponent<ParticleSystem>();
     ParticleMainModule main = system.Main();
     main.SetStartSpeed(speed);
@@ -70,7 +70,7 @@ void AddParticleStations(std::vector<ShowcaseStation>& stations) {
          "each melody note sets the two start colours new particles pick between, from two gradients",
          [](ShowcaseContext& c, SceneObject& root) {
              ParticleSystem& system =
-                 Fountain(c, root, 1.3f, 2.4f, 0.18f,
+                 Fountain(c, root, 1.1f, 2.4f, 0.18f,
                           {eParticleColorMode::RandomBetweenTwoColors, Color::White(), Color::White()});
              system.Emission().SetRateOverTime(70.0f);
              auto& v = system.Owner().AddComponent<KelnoAudio_ParticleColorVisualizer>();
@@ -84,7 +84,7 @@ void AddParticleStations(std::vector<ShowcaseStation>& stations) {
         {"emission", "KelnoAudio_ParticleEmmisionVisualizer",
          "energy sets the emission rate: 0 to 250 particles a second", [](ShowcaseContext& c, SceneObject& root) {
              ParticleSystem& system =
-                 Fountain(c, root, 1.9f, 1.5f, 0.13f,
+                 Fountain(c, root, 1.6f, 1.5f, 0.13f,
                           {eParticleColorMode::RandomBetweenTwoColors, {0.3f, 0.8f, 1.0f, 1}, {0.6f, 1.0f, 0.9f, 1}});
              auto& v = system.Owner().AddComponent<KelnoAudio_ParticleEmmisionVisualizer>();
              v.SetMinEmmision(0);
@@ -101,7 +101,7 @@ void AddParticleStations(std::vector<ShowcaseStation>& stations) {
                             v.SetBaseCircleRadius(0.9f);
                             v.SetRingRadiusDiff(0.25f);
                             v.SetValueDiff({0, 1.6f, 0});
-                            v.SetParticleSize(0.9f);
+                            v.SetParticleSize(0.8f);
                             v.SetAdjustParticleSizeForCirumverrence(true);
                         }});
     stations.push_back({"particleplane", "ParticlePlaneVizualizer",
@@ -126,7 +126,7 @@ void AddParticleStations(std::vector<ShowcaseStation>& stations) {
                             v.SetRingRadiusDiff(0.27f);
                             v.SetRingAngleDiff(5.0f);
                             v.SetValueDiff({0, 1.6f, 0});
-                            v.SetParticleSize(6.0f);
+                            v.SetParticleSize(4.0f);
                         }});
 }
 

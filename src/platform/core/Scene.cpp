@@ -165,11 +165,12 @@ void Scene::Frame(float unscaledDelta) {
         if (behaviour && !behaviour->Owner().Destroyed() && behaviour->Owner().ActiveInHierarchy())
             behaviour->ResumeRoutines(frame);
     }
+    // Two lists swapped back and forth keep their capacity: no allocation per frame.
     while (!m_endOfFrame.empty()) {
-        std::vector<Ref<SceneObject>> batch;
-        batch.swap(m_endOfFrame);
-        for (auto& ref : batch)
+        m_endOfFrameBatch.swap(m_endOfFrame);
+        for (auto& ref : m_endOfFrameBatch)
             if (SceneObject* object = ref.Get()) Destroy(*object);
+        m_endOfFrameBatch.clear();
     }
     m_graveyard.clear();
     CompactBehaviours();

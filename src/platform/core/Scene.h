@@ -103,6 +103,7 @@ private:
     std::vector<Ref<Behaviour>> m_behaviours;
     std::vector<Ref<Behaviour>> m_pending;
     std::vector<Ref<SceneObject>> m_endOfFrame;
+    std::vector<Ref<SceneObject>> m_endOfFrameBatch;
     std::vector<std::unique_ptr<SceneObject>> m_graveyard;
     int m_buildDepth = 0;
     bool m_tearingDown = false;

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Mathf.h"
+#include "platform/math/Rotation.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/Light.h"
@@ -10,6 +11,8 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Projection.h"
 #include "platform/render/RichText.h"
 #include "platform/render/SpriteRenderer.h"
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace platform {
 
@@ -113,7 +117,8 @@ struct GlRenderer::TrailState {
 
 GlRenderer::GlRenderer(const GlRendererSettings& settings) : m_settings(settings) {
     if (!m_lit.Build(shaders::c_litVertex, shaders::c_litFragment, m_error) ||
-        !m_flat.Build(shaders::c_flatVertex, shaders::c_flatFragment, m_error)) {
+        !m_flat.Build(shaders::c_flatVertex, shaders::c_flatFragment, m_error) ||
+        !m_particle.Build(shaders::c_particleVertex, shaders::c_particleFragment, m_error)) {
         m_error = "GlRenderer: " + m_error;
         Log::Error(m_error);
         return;
@@ -139,6 +144,21 @@ GlRenderer::GlRenderer(const GlRendererSettings& settings) : m_settings(settings
                           reinterpret_cast<const void*>(offsetof(FlatVertex, Tint)));
     glEnableVertexAttribArray(shaders::eUv);
     glVertexAttribPointer(shaders::eUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FlatVertex, Uv)));
+
+    // The unit quad as a strip; the per-particle attributes are pointed at each run's range when it draws.
+    const float corners[8] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    glGenVertexArrays(1, &m_particleVao);
+    glGenBuffers(1, &m_particleQuadBuffer);
+    glGenBuffers(1, &m_particleBuffer);
+    glBindVertexArray(m_particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_particleQuadBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(shaders::eParticleCorner);
+    glVertexAttribPointer(shaders::eParticleCorner, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    for (GLuint location : {shaders::eParticleCenter, shaders::eParticleRight, shaders::eParticleUp, shaders::eParticleColor}) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
     glBindVertexArray(0);
 }
 
@@ -147,6 +167,9 @@ GlRenderer::~GlRenderer() {
     m_textures.clear();
     glDeleteTextures(1, &m_whiteTexture);
     glDeleteTextures(1, &m_atlasTexture);
+    glDeleteBuffers(1, &m_particleQuadBuffer);
+    glDeleteBuffers(1, &m_particleBuffer);
+    glDeleteVertexArrays(1, &m_particleVao);
     glDeleteBuffers(1, &m_instanceBuffer);
     glDeleteBuffers(1, &m_flatVertexBuffer);
     glDeleteBuffers(1, &m_flatIndexBuffer);
@@ -289,6 +312,10 @@ void GlRenderer::CollectObject(SceneObject& object, const CameraMatrices* camera
             }
             AddStrip(points, line->Loop(), *camera, (camera->View * Vector4(middle, 1.0f)).z);
         }
+        if (auto* system = object.GetComponent<ParticleSystem>(); system && system->Enabled() && system->ParticleCount() > 0) {
+            const ParticleRenderer* look = object.GetComponent<ParticleRenderer>();
+            if (!look || look->Enabled()) AddParticles(*system, look ? look->SharedMaterial().get() : nullptr, *camera);
+        }
     }
 
     if (UiRect* rect = object.GetComponent<UiRect>()) {
@@ -332,7 +359,61 @@ void GlRenderer::AddStrip(const std::vector<RibbonPoint>& points, bool closed, c
     for (const RibbonVertex& v : vertices) m_world.Vertices.push_back({v.Position, v.Tint, m_font->SolidUv()});
     const std::size_t first = m_world.Indices.size();
     for (std::uint32_t index : indices) m_world.Indices.push_back(base + index);
-    m_world.Pieces.push_back({m_atlasTexture, true, depth, first, indices.size()});
+    m_world.Pieces.push_back({m_atlasTexture, true, depth, first, indices.size(), -1});
+}
+
+void GlRenderer::AddParticles(ParticleSystem& system, const Material* material, const CameraMatrices& camera) {
+    const bool local = system.Main().SimulationSpace() == eParticleSimulationSpace::Local;
+    const Matrix4 place = local ? system.GetTransform().LocalToWorld() : Matrix4(1.0f);
+    // The camera's axes in the world: a particle of no rotation faces the camera squarely.
+    const glm::mat3 facing = glm::transpose(glm::mat3(camera.View));
+    const Color tint = material ? TintOf(*material) : Color::White();
+    const bool tinted = !(tint == Color::White());
+    const bool additive = material && ParticleRenderer::BlendModeOf(*material) == eParticleBlendMode::Additive;
+    // 0: the round spot the shader draws by itself.
+    const GLuint texture = material && material->MainTexture() ? TextureFor(material->MainTexture()) : 0;
+
+    std::vector<ParticleInstance>& out = m_world.Particles;
+    const std::size_t first = out.size();
+    m_particleDepths.clear();
+    double depthSum = 0.0;
+    for (const Particle& particle : system.Particles()) {
+        // A particle of no size covers nothing (and a negative size is no size).
+        if (!(particle.StartSize > 0.0f)) continue;
+        const Vector3 center(place * Vector4(particle.Position, 1.0f));
+        const float half = particle.StartSize * 0.5f;
+        ParticleInstance instance{center, facing[0] * half, facing[1] * half, particle.StartColor};
+        if (particle.Rotation3D != Vector3(0.0f)) {
+            const glm::mat3 turned = facing * glm::mat3_cast(Euler(particle.Rotation3D));
+            instance.Right = turned[0] * half;
+            instance.Up = turned[1] * half;
+        }
+        const float depth = (camera.View * Vector4(center, 1.0f)).z;
+        // Nowhere to draw it, and no place in the back-to-front order.
+        if (!std::isfinite(depth)) continue;
+        if (tinted) instance.Tint = ToColor32(ToColor(particle.StartColor) * tint);
+        depthSum += depth;
+        m_particleDepths.push_back(depth);
+        out.push_back(instance);
+    }
+    const std::size_t count = out.size() - first;
+    if (count == 0) return;
+    // Added light looks the same in any order; blended colours need the farthest first.
+    if (!additive) {
+        std::vector<std::size_t> order(count);
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [this](std::size_t a, std::size_t b) { return m_particleDepths[a] > m_particleDepths[b]; });
+        std::vector<ParticleInstance> sorted;
+        sorted.reserve(count);
+        for (std::size_t i : order) sorted.push_back(out[first + i]);
+        std::copy(sorted.begin(), sorted.end(), out.begin() + static_cast<std::ptrdiff_t>(first));
+    }
+    m_world.Runs.push_back({texture, additive, first, count});
+    m_world.Pieces.push_back({texture, false, static_cast<float>(depthSum / static_cast<double>(count)), 0, 0,
+                              static_cast<int>(m_world.Runs.size() - 1)});
+    ++m_stats.ParticleSystems;
+    m_stats.Particles += static_cast<int>(count);
 }
 
 void GlRenderer::AddQuad(FlatList& list, GLuint texture, bool coverage, float depth, const Vector3 corners[4],
@@ -341,7 +422,7 @@ void GlRenderer::AddQuad(FlatList& list, GLuint texture, bool coverage, float de
     for (int k = 0; k < 4; ++k) list.Vertices.push_back({corners[k], tint, uvs[k]});
     const std::size_t first = list.Indices.size();
     list.Indices.insert(list.Indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    list.Pieces.push_back({texture, coverage, depth, first, 6});
+    list.Pieces.push_back({texture, coverage, depth, first, 6, -1});
 }
 
 void GlRenderer::AddText(FlatList& list, const TextBlock& block, const Matrix4& place, float depth) {
@@ -354,7 +435,7 @@ void GlRenderer::AddText(FlatList& list, const TextBlock& block, const Matrix4& 
         for (int k = 0; k < 4; ++k) list.Vertices.push_back({Vector3(place * Vector4(corners[k], 0.0f, 1.0f)), q.Tint, uvs[k]});
         list.Indices.insert(list.Indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    list.Pieces.push_back({m_atlasTexture, true, depth, first, list.Indices.size() - first});
+    list.Pieces.push_back({m_atlasTexture, true, depth, first, list.Indices.size() - first, -1});
 }
 
 GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
@@ -524,48 +605,100 @@ void GlRenderer::DrawMeshes(const CameraMatrices& camera) {
 void GlRenderer::DrawFlat(FlatList& list, const Matrix4& viewProjection, bool sortByDepth) {
     if (list.Pieces.empty()) return;
     std::vector<std::size_t> order(list.Pieces.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::iota(order.begin(), order.end(), std::size_t{0});
     if (sortByDepth)
         std::stable_sort(order.begin(), order.end(),
                          [&](std::size_t a, std::size_t b) { return list.Pieces[a].Depth > list.Pieces[b].Depth; });
 
-    // Indices in drawing order, so neighbours with the same texture are one range.
+    // Indices and particles in drawing order, so neighbours with the same texture are one range.
     std::vector<std::uint32_t> indices;
     indices.reserve(list.Indices.size());
+    std::vector<ParticleInstance> particles;
+    particles.reserve(list.Particles.size());
+    enum class eKind { Geometry, Coverage, AlphaParticles, AdditiveParticles };
     struct Range {
         GLuint Texture;
-        bool Coverage;
-        std::size_t First, Count;
+        eKind Kind;
+        std::size_t First, Count;  // into indices, or into particles
     };
     std::vector<Range> ranges;
+    auto extend = [&ranges](GLuint texture, eKind kind, std::size_t first) -> Range& {
+        if (ranges.empty() || ranges.back().Texture != texture || ranges.back().Kind != kind)
+            ranges.push_back({texture, kind, first, 0});
+        return ranges.back();
+    };
     for (std::size_t i : order) {
         const FlatPiece& piece = list.Pieces[i];
-        if (ranges.empty() || ranges.back().Texture != piece.TextureId || ranges.back().Coverage != piece.Coverage)
-            ranges.push_back({piece.TextureId, piece.Coverage, indices.size(), 0});
+        if (piece.Run >= 0) {
+            const ParticleRun& run = list.Runs[static_cast<std::size_t>(piece.Run)];
+            extend(run.TextureId, run.Additive ? eKind::AdditiveParticles : eKind::AlphaParticles, particles.size()).Count +=
+                run.Count;
+            const auto begin = list.Particles.begin() + static_cast<std::ptrdiff_t>(run.First);
+            particles.insert(particles.end(), begin, begin + static_cast<std::ptrdiff_t>(run.Count));
+            continue;
+        }
+        extend(piece.TextureId, piece.Coverage ? eKind::Coverage : eKind::Geometry, indices.size()).Count += piece.IndexCount;
         indices.insert(indices.end(), list.Indices.begin() + static_cast<std::ptrdiff_t>(piece.FirstIndex),
                        list.Indices.begin() + static_cast<std::ptrdiff_t>(piece.FirstIndex + piece.IndexCount));
-        ranges.back().Count += piece.IndexCount;
     }
 
-    glBindVertexArray(m_flatVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_flatVertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices.size() * sizeof(FlatVertex)), list.Vertices.data(),
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_flatIndexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-                 GL_STREAM_DRAW);
-    glUseProgram(m_flat.Id());
-    glUniformMatrix4fv(m_flat.Uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform1i(m_flat.Uniform("u_texture"), 0);
+    if (!indices.empty()) {
+        glBindVertexArray(m_flatVao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_flatVertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices.size() * sizeof(FlatVertex)),
+                     list.Vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_flatIndexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                     GL_STREAM_DRAW);
+        glUseProgram(m_flat.Id());
+        glUniformMatrix4fv(m_flat.Uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform1i(m_flat.Uniform("u_texture"), 0);
+    }
+    if (!particles.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, m_particleBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles.size() * sizeof(ParticleInstance)), particles.data(),
+                     GL_STREAM_DRAW);
+        glUseProgram(m_particle.Id());
+        glUniformMatrix4fv(m_particle.Uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform1i(m_particle.Uniform("u_texture"), 0);
+    }
     const GLint coverage = m_flat.Uniform("u_coverage");
+    const GLint spot = m_particle.Uniform("u_spot");
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    bool drawingParticles = !particles.empty();  // the program bound last
     for (const Range& range : ranges) {
-        glBindTexture(GL_TEXTURE_2D, range.Texture);
-        glUniform1i(coverage, range.Coverage ? 1 : 0);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.Count), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(range.First * sizeof(std::uint32_t)));
+        const bool isParticles = range.Kind == eKind::AlphaParticles || range.Kind == eKind::AdditiveParticles;
+        if (isParticles != drawingParticles) {
+            glUseProgram(isParticles ? m_particle.Id() : m_flat.Id());
+            drawingParticles = isParticles;
+        }
+        // Additive light leaves the framebuffer's alpha as it was.
+        if (range.Kind == eKind::AdditiveParticles)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindTexture(GL_TEXTURE_2D, range.Texture ? range.Texture : m_whiteTexture);
+        if (isParticles) {
+            glUniform1i(spot, range.Texture ? 0 : 1);
+            glBindVertexArray(m_particleVao);
+            glBindBuffer(GL_ARRAY_BUFFER, m_particleBuffer);
+            const auto stride = static_cast<GLsizei>(sizeof(ParticleInstance));
+            const std::size_t offset = range.First * sizeof(ParticleInstance);
+            auto at = [offset](std::size_t field) { return reinterpret_cast<const void*>(offset + field); };
+            glVertexAttribPointer(shaders::eParticleCenter, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, Center)));
+            glVertexAttribPointer(shaders::eParticleRight, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, Right)));
+            glVertexAttribPointer(shaders::eParticleUp, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, Up)));
+            glVertexAttribPointer(shaders::eParticleColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  at(offsetof(ParticleInstance, Tint)));
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(range.Count));
+            ++m_stats.ParticleBatches;
+        } else {
+            glBindVertexArray(m_flatVao);
+            glUniform1i(coverage, range.Kind == eKind::Coverage ? 1 : 0);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.Count), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(range.First * sizeof(std::uint32_t)));
+        }
         ++m_stats.DrawCalls;
     }
     glDisable(GL_BLEND);

@@ -1,8 +1,11 @@
 #pragma once
 // Draws a scene with OpenGL ES 3.0 into the current framebuffer: meshes lit by
 // the scene's lights and drawn instanced (DrawBatcher), then sprites, world
-// text, trails and lines back to front, then the UI on top in scene order.
-// Particle systems are not drawn yet: the engine has no particle component.
+// text, trails, lines and particle systems back to front, then the UI on top
+// in scene order. A particle system is one piece in that order (at the mean
+// depth of its particles) and one instanced draw call, shared with its
+// neighbours in the order when they have the same picture and blending; an
+// alpha-blended system's particles are drawn back to front among themselves.
 //
 // Needs a current GL context for its whole life. GPU copies of meshes and
 // textures are kept per asset and refreshed when a mesh's version moves; they
@@ -24,7 +27,9 @@ namespace platform {
 class Scene;
 class SceneObject;
 class Font;
+class Material;
 class Mesh;
+class ParticleSystem;
 class Texture;
 class TrailRenderer;
 struct CameraMatrices;
@@ -35,6 +40,9 @@ struct RenderStats {
     int MeshElements = 0;  // mesh renderers drawn
     int MeshBatches = 0;   // instanced draw calls they took
     int Lights = 0;
+    int ParticleSystems = 0;  // systems with particles drawn
+    int Particles = 0;        // billboards drawn
+    int ParticleBatches = 0;  // instanced draw calls they took
 };
 
 struct GlRendererSettings {
@@ -68,22 +76,42 @@ private:
         Color Tint;
         Vector2 Uv;
     };
-    // A piece of flat geometry with one texture; pieces are drawn in order, neighbours with the same texture together.
+    // One particle as the particle shader reads it: placed in the world, turned and sized.
+    struct ParticleInstance {
+        Vector3 Center;
+        Vector3 Right;  // half the edge along the billboard's right
+        Vector3 Up;
+        Color32 Tint;
+    };
+    // The particles of one system, contiguous in FlatList::Particles.
+    struct ParticleRun {
+        GLuint TextureId;  // 0: the round spot
+        bool Additive;
+        std::size_t First;
+        std::size_t Count;
+    };
+    // A piece of flat geometry with one texture, or a particle run; pieces
+    // are drawn in order, neighbours with the same texture (and blending) together.
     struct FlatPiece {
         GLuint TextureId;
         bool Coverage;
         float Depth;
         std::size_t FirstIndex;
         std::size_t IndexCount;
+        int Run;  // into FlatList::Runs; -1 for geometry
     };
     struct FlatList {
         std::vector<FlatVertex> Vertices;
         std::vector<std::uint32_t> Indices;
         std::vector<FlatPiece> Pieces;
+        std::vector<ParticleInstance> Particles;
+        std::vector<ParticleRun> Runs;
         void Clear() {
             Vertices.clear();
             Indices.clear();
             Pieces.clear();
+            Particles.clear();
+            Runs.clear();
         }
     };
 
@@ -94,6 +122,7 @@ private:
     void AddText(FlatList& list, const TextBlock& block, const Matrix4& place, float depth);
     // Trails and lines: a camera-facing strip through world points, drawn untextured.
     void AddStrip(const std::vector<RibbonPoint>& points, bool closed, const CameraMatrices& camera, float depth);
+    void AddParticles(ParticleSystem& system, const Material* material, const CameraMatrices& camera);
     void DrawMeshes(const CameraMatrices& camera);
     void DrawFlat(FlatList& list, const Matrix4& viewProjection, bool sortByDepth);
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
@@ -104,6 +133,7 @@ private:
     std::string m_error;
     GlProgram m_lit;
     GlProgram m_flat;
+    GlProgram m_particle;
     GLuint m_whiteTexture = 0;
     GLuint m_atlasTexture = 0;
     const Font* m_font = nullptr;
@@ -111,6 +141,9 @@ private:
     GLuint m_flatVao = 0;
     GLuint m_flatVertexBuffer = 0;
     GLuint m_flatIndexBuffer = 0;
+    GLuint m_particleVao = 0;
+    GLuint m_particleQuadBuffer = 0;
+    GLuint m_particleBuffer = 0;
 
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> m_meshes;
     std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> m_textures;
@@ -127,6 +160,7 @@ private:
     std::vector<LightData> m_lights;
     FlatList m_world;
     FlatList m_ui;
+    std::vector<float> m_particleDepths;  // scratch for sorting one system's particles
     RenderStats m_stats;
     long m_frame = 0;
 };

@@ -16,6 +16,16 @@ enum eAttribute : unsigned {
     eEmission = 12,
 };
 
+// The particle program's own layout: a corner of the unit quad per vertex,
+// the rest per instance (one instance per particle).
+enum eParticleAttribute : unsigned {
+    eParticleCorner = 0,
+    eParticleCenter = 1,
+    eParticleRight = 2,  // half the billboard's edge along its right, in world units
+    eParticleUp = 3,
+    eParticleColor = 4,
+};
+
 // Meshes, one instance per element: per-pixel light from up to c_maxLights
 // directional, point and spot lights on top of a flat ambient term. A mesh
 // without normals (normal (0, 0, 0)) is drawn unlit.
@@ -123,6 +133,49 @@ out vec4 o_color;
 void main() {
     vec4 texel = texture(u_texture, v_uv);
     o_color = u_coverage != 0 ? vec4(v_color.rgb, v_color.a * texel.r) : v_color * texel;
+    if (o_color.a <= 0.002) discard;
+}
+)";
+
+// Particles as billboards: the renderer has already placed each one in the
+// world and turned it, so the shader only spans the quad between its axes.
+// With u_spot the picture is a round spot worked out per pixel (exact at any
+// size, and no texture to fetch): opaque over the inner third of its radius,
+// fading smoothly to nothing at the rim, so a particle's centre shows its
+// colour exactly.
+constexpr const char* c_particleVertex = R"(
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec3 a_center;
+layout(location = 2) in vec3 a_right;
+layout(location = 3) in vec3 a_up;
+layout(location = 4) in vec4 a_color;
+uniform mat4 u_viewProjection;
+out vec2 v_corner;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_corner = a_corner;
+    // Texture rows run from the top down, so the quad's top edge reads v = 0.
+    v_uv = vec2(a_corner.x * 0.5 + 0.5, 0.5 - a_corner.y * 0.5);
+    v_color = a_color;
+    gl_Position = u_viewProjection * vec4(a_center + a_corner.x * a_right + a_corner.y * a_up, 1.0);
+}
+)";
+
+constexpr const char* c_particleFragment = R"(
+in vec2 v_corner;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+uniform int u_spot;
+out vec4 o_color;
+void main() {
+    if (u_spot != 0) {
+        float t = clamp((length(v_corner) - 0.35) / 0.65, 0.0, 1.0);
+        o_color = vec4(v_color.rgb, v_color.a * (1.0 - t * t * (3.0 - 2.0 * t)));
+    } else {
+        o_color = v_color * texture(u_texture, v_uv);
+    }
     if (o_color.a <= 0.002) discard;
 }
 )";

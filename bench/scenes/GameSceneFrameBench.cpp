@@ -1,0 +1,71 @@
+// One frame of the whole game scene in play, headless and without rendering:
+// the controller, the spring, the track, the sun's two visualizers, the live
+// spectrum feed (128 bands) and both equalizer planes, on a bundled song.
+// Reports the time per frame and the heap allocations per frame.
+#include "../streams/AllocationCounter.h"
+#include "game/KelnoAudioGame.h"
+#include "game/LevelLoader.h"
+#include "platform/assets/AssetsDirectory.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/files/TemporaryFolder.h"
+#include "platform/input/Input.h"
+#include "scenes/GameScene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace kelno;
+
+void GameSceneFrame(benchmark::State& state) {
+    platform::TemporaryFolder data;
+    setenv("KELNO_DATA_DIR", data.Path().c_str(), 1);
+    LevelLoadResult loaded = LevelLoader(platform::eClipDecoding::Full)
+                                 .Load(platform::AssetsDirectory() / "levels/neon-steps.level.json");
+    if (!loaded.Ok()) {
+        state.SkipWithError(loaded.Error.c_str());
+        return;
+    }
+    platform::Scene scene;
+    platform::HeadlessDriver driver(scene);
+    platform::AttachHeadlessAudio(driver, scene);
+    GameSceneOptions options;
+    options.FeedBands = 128;
+    GameSceneRefs refs = GameScene::Build(scene, {loaded.Level}, options);
+    scene.Service<platform::Input>().SetPointer(true, 640, 0);
+    refs.Game->StartNewGame(0);
+    driver.Step(3 * 60 + 1 + 120);  // the countdown, then two seconds of play
+
+    for (auto _ : state) driver.Step(1);
+
+    // Allocations over a further stretch of play, counted outside the timing and
+    // split by whether the frame had a landing (a landing clones a points label).
+    const int frames = 600;
+    std::size_t quiet = 0, landing = 0;
+    int quietFrames = 0, landings = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+        const int index = refs.Game->CurrentPlatformIndex();
+        const std::size_t before = AllocationCount();
+        driver.Step(1);
+        const std::size_t made = AllocationCount() - before;
+        if (refs.Game->CurrentPlatformIndex() != index) {
+            landing += made;
+            ++landings;
+        } else {
+            quiet += made;
+            ++quietFrames;
+        }
+    }
+    state.counters["allocations_per_frame_without_landing"] = quietFrames ? static_cast<double>(quiet) / quietFrames : 0.0;
+    state.counters["allocations_per_landing_frame"] = landings ? static_cast<double>(landing) / landings : 0.0;
+    state.counters["landings"] = landings;
+}
+// A fixed count keeps the run inside the song (100 s at 60 frames per second).
+BENCHMARK(GameSceneFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

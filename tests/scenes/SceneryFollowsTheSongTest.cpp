@@ -1,0 +1,111 @@
+#include "../platform/files/ScopedEnvironment.h"
+#include "game/KelnoAudioGame.h"
+#include "game/LevelLoader.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/files/TemporaryFolder.h"
+#include "platform/math/Rotation.h"
+#include "platform/render/Renderer.h"
+#include "scenes/GameScene.h"
+#include "streams/EqualizerFeed.h"
+#include "visualizers/KelnoAudio_RotationVisualizer.h"
+#include "visualizers/KelnoAudio_ShaderVisualizer.h"
+#include "visualizers/multipoint/PlaneVisualizer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace kelno {
+namespace {
+using namespace platform;
+
+// The demo level played in the game scene, with its song decoded so the live spectrum has sound to read.
+class SceneryFollowsTheSong : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_environment.Set("KELNO_DATA_DIR", m_data.Path().string());
+        LevelLoadResult loaded = LevelLoader(eClipDecoding::Full)
+                                     .Load(std::filesystem::path(KELNO_TEST_DATA_DIR) / "game/levels/demo/demo.level.json");
+        ASSERT_TRUE(loaded.Ok()) << loaded.Error;
+        m_level = loaded.Level;
+        m_driver = std::make_unique<HeadlessDriver>(m_scene);
+        AttachHeadlessAudio(*m_driver, m_scene);
+        m_refs = GameScene::Build(m_scene, {m_level});
+        m_refs.Game->StartNewGame(0);
+        m_driver->Step(3 * 60 + 1);  // through the countdown: the song plays from here
+        ASSERT_TRUE(m_refs.Game->Audio()->IsPlaying());
+    }
+    const KelnoAudioGame::Setup& Authored() { return m_refs.Game->Scene(); }
+
+    platform::TemporaryFolder m_data;
+    platform::testing::ScopedEnvironment m_environment;
+    std::shared_ptr<LevelScriptable> m_level;
+    Scene m_scene;
+    std::unique_ptr<HeadlessDriver> m_driver;
+    GameSceneRefs m_refs;
+};
+
+TEST_F(SceneryFollowsTheSong, TheSunTurnsAtTheSpeedTheEnergyGives) {
+    Transform& sun = Authored().SunRotation->GetTransform();
+    float slowest = 1e9f, fastest = 0.0f;
+    for (int frame = 0; frame < 240; ++frame) {
+        const Quaternion before = sun.LocalRotation();
+        m_driver->Step(1);
+        const auto& energy = m_level->EnergyData->NormalizedEvents();
+        ASSERT_FALSE(energy.empty()) << "the energy is a continuous stream";
+        const float speed = Angle(before, sun.LocalRotation()) * 60.0f;
+        // The scene turns the sun between 8 degrees a second (no energy) and about 125 (full energy).
+        const float expected = glm::length(Lerp(Vector3(0, 8, 0), Vector3(10, 120, 25), energy.front().Value));
+        EXPECT_NEAR(speed, expected, 0.05f * expected + 0.5f) << "frame " << frame;
+        slowest = std::min(slowest, speed);
+        fastest = std::max(fastest, speed);
+    }
+    EXPECT_GT(fastest - slowest, 30.0f) << "the energy of four seconds of song should vary";
+}
+
+TEST_F(SceneryFollowsTheSong, TheSunsColourFollowsTheMelody) {
+    const Renderer* renderer = Authored().SunTexture->Owner().GetComponent<Renderer>();
+    ASSERT_NE(renderer, nullptr);
+    std::set<std::tuple<int, int, int>> colours;
+    int noteFrames = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        m_driver->Step(1);
+        const auto& notes = m_level->MelodyData->NormalizedEvents();
+        if (notes.empty()) continue;
+        ++noteFrames;
+        const Color shown = renderer->SharedMaterial()->MainColor();
+        const Color expected = Gradient::FromColors({{1.0f, 0.45f, 0.2f, 1.0f}, {1.0f, 0.75f, 0.3f, 1.0f},
+                                                     {1.0f, 0.35f, 0.55f, 1.0f}})
+                                   .Evaluate(notes.front().Value);
+        EXPECT_NEAR(shown.g, expected.g, 1e-5f) << "frame " << frame;
+        EXPECT_NEAR(shown.b, expected.b, 1e-5f) << "frame " << frame;
+        colours.insert({int(shown.r * 100), int(shown.g * 100), int(shown.b * 100)});
+    }
+    EXPECT_GE(noteFrames, 12);  // a note every quarter second
+    EXPECT_GE(colours.size(), 3u);
+}
+
+TEST_F(SceneryFollowsTheSong, ThePlanesShowTheLiveSpectrumAndFallQuietWhenTheSongPauses) {
+    ASSERT_EQ(Authored().Equalizers.size(), 2u);
+    m_driver->Step(60);
+    // The feed wrote one cell per band this frame, and the planes read that stream.
+    EXPECT_EQ(Authored().EqualizerScriptable->NormalizedEvents().size(), 64u);
+    for (const auto& plane : Authored().Equalizers) {
+        const std::vector<float>& values = plane->Values();
+        ASSERT_EQ(values.size(), 16u);
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        EXPECT_GT(*high, 0.05f) << plane->Owner().Name() << " shows nothing";
+        EXPECT_GT(*high - *low, 0.05f) << plane->Owner().Name() << " shows no shape";
+    }
+    m_refs.Game->Pause(true);
+    m_scene.Time().SetTimeScale(1.0f);  // let the falloff run while the song stands still
+    m_driver->Step(120);
+    for (const auto& plane : Authored().Equalizers)
+        for (float value : plane->Values()) EXPECT_LT(value, 0.01f) << plane->Owner().Name();
+}
+
+}  // namespace
+}  // namespace kelno
