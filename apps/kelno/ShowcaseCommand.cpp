@@ -36,7 +36,7 @@ int RunShowcase(const ShowcaseOptions& options) {
 
     const auto stations = kelno::Showcase::Stations();
     if (options.List) {
-        for (const auto& station : stations) std::cout << fmt::format("{:10} {}: {}\n", station.Id, station.Title, station.Note);
+        for (const auto& station : stations) std::cout << fmt::format("{:14} {}: {}\n", station.Id, station.Title, station.Note);
         return 0;
     }
     std::vector<std::string> only;

@@ -24,14 +24,30 @@ namespace kelno {
 using namespace platform;
 
 namespace {
-const Vector3 c_cameraOffset{0.0f, 3.2f, -10.0f};
-const Vector3 c_lookOffset{0.0f, 1.6f, 0.0f};
+// Close enough to the station for the station's own camera to take over unnoticed.
+constexpr float c_arrivedDistance = 0.02f;
 }  // namespace
 
-void ShowcaseCamera::Configure(std::vector<std::string> titles, std::vector<std::string> notes, Ref<UiLabel> title,
-                               Ref<UiLabel> note) {
+const Vector3 ShowcaseCamera::c_viewOffset{0.0f, 3.2f, -10.0f};
+const Vector3 ShowcaseCamera::c_lookOffset{0.0f, 1.6f, 0.0f};
+const Color ShowcaseCamera::c_background{0.06f, 0.06f, 0.13f, 1.0f};
+
+Camera& AddStationCamera(ShowcaseContext& context, SceneObject& root) {
+    SceneObject& object = context.Scene.CreateObject("Station Camera", &root);
+    object.GetTransform().SetLocalPosition(ShowcaseCamera::c_viewOffset);
+    object.GetTransform().LookAt(root.GetTransform().Position() + ShowcaseCamera::c_lookOffset);
+    auto& camera = object.AddComponent<Camera>();
+    camera.SetBackgroundColor(ShowcaseCamera::c_background);
+    context.StationCamera = &camera;
+    return camera;
+}
+
+void ShowcaseCamera::Configure(std::vector<std::string> titles, std::vector<std::string> notes,
+                               std::vector<Ref<Camera>> views, Ref<UiLabel> title, Ref<UiLabel> note) {
     m_titles = std::move(titles);
     m_notes = std::move(notes);
+    m_views = std::move(views);
+    m_views.resize(m_titles.size());
     m_title = title;
     m_note = note;
     Show(0);
@@ -46,11 +62,29 @@ void ShowcaseCamera::Show(int station) {
                                     m_station + 1, StationCount()));
 }
 
-Vector3 ShowcaseCamera::Target() const { return StationPosition(m_station) + c_cameraOffset; }
+Vector3 ShowcaseCamera::Target() const { return StationPosition(m_station) + c_viewOffset; }
 
 void ShowcaseCamera::Snap() {
     GetTransform().SetPosition(Target());
     GetTransform().LookAt(StationPosition(m_station) + c_lookOffset);
+    ChooseView();
+}
+
+Camera* ShowcaseCamera::ViewCamera() const {
+    Camera* own = Owner().GetComponent<Camera>();
+    for (const auto& view : m_views)
+        if (view && view->IsMain()) return view.Get();
+    return own;
+}
+
+void ShowcaseCamera::ChooseView() {
+    const auto index = static_cast<size_t>(m_station);
+    Camera* station = index < m_views.size() ? m_views[index].Get() : nullptr;
+    const bool arrived = glm::length(GetTransform().Position() - Target()) < c_arrivedDistance;
+    Camera* view = station && arrived ? station : nullptr;
+    for (const auto& other : m_views)
+        if (other) other->SetMain(other.Get() == view);
+    if (Camera* own = Owner().GetComponent<Camera>()) own->SetMain(view == nullptr);
 }
 
 void ShowcaseCamera::OnFrame() {
@@ -68,13 +102,21 @@ void ShowcaseCamera::OnFrame() {
     const float follow = 1.0f - std::exp(-6.0f * Time().UnscaledDeltaTime());
     const Vector3 position = GetTransform().Position();
     GetTransform().SetPosition(position + (Target() - position) * follow);
-    GetTransform().LookAt(GetTransform().Position() - c_cameraOffset + c_lookOffset);
+    GetTransform().LookAt(GetTransform().Position() - c_viewOffset + c_lookOffset);
+    ChooseView();
 }
 
 std::vector<ShowcaseStation> Showcase::Stations() {
     std::vector<ShowcaseStation> stations;
     AddTransformStations(stations);
+    AddStreamStations(stations);
     AddLayoutStations(stations);
+    AddElementStations(stations);
+    AddCameraStations(stations);
+    AddLightStations(stations);
+    AddSpriteTextStations(stations);
+    AddParticleStations(stations);
+    AddMeshStations(stations);
     return stations;
 }
 
@@ -91,7 +133,7 @@ ShowcaseRefs Showcase::Build(Scene& scene, std::shared_ptr<LevelScriptable> song
     SceneObject& cameraObject = scene.CreateObject("Showcase Camera");
     auto& camera = cameraObject.AddComponent<Camera>();
     camera.SetMain(true);
-    camera.SetBackgroundColor({0.06f, 0.06f, 0.13f, 1.0f});
+    camera.SetBackgroundColor(ShowcaseCamera::c_background);
     AddStageLights(scene);
 
     auto& player = scene.CreateObject("Song").AddComponent<AudioPlayer>();
@@ -111,9 +153,10 @@ ShowcaseRefs Showcase::Build(Scene& scene, std::shared_ptr<LevelScriptable> song
     feed.SetScriptableOutput(live);
     feed.SetAudioPlayer(&player);
 
-    ShowcaseContext context{scene, player, *song, live};
+    ShowcaseContext context{scene, player, *song, live, feed};
     auto floorMesh = Primitives::Cube();
     std::vector<std::string> titles, notes;
+    std::vector<Ref<Camera>> views;
     for (size_t i = 0; i < stations.size(); ++i) {
         const ShowcaseStation& station = stations[i];
         SceneObject& root = scene.CreateObject(station.Title);
@@ -127,7 +170,9 @@ ShowcaseRefs Showcase::Build(Scene& scene, std::shared_ptr<LevelScriptable> song
         sign.GetTransform().SetLocalPosition({0, 5.2f, 0});
         sign.AddComponent<WorldLabel>(station.Title, 0.7f);
         SceneObject& content = scene.CreateObject("Content", &root);
+        context.StationCamera = nullptr;
         station.Build(context, content);
+        views.emplace_back(context.StationCamera);
         titles.push_back(station.Title);
         notes.push_back(station.Note);
         refs.StationIds.push_back(station.Id);
@@ -148,7 +193,7 @@ ShowcaseRefs Showcase::Build(Scene& scene, std::shared_ptr<LevelScriptable> song
     UiLabel& title = label("Title", {0.5f, 1.0f}, {0, -20}, {1000, 70}, 52);
     UiLabel& note = label("Note", {0.5f, 0.0f}, {0, 20}, {1100, 110}, 28);
     auto& showcaseCamera = cameraObject.AddComponent<ShowcaseCamera>();
-    showcaseCamera.Configure(titles, notes, &title, &note);
+    showcaseCamera.Configure(titles, notes, views, &title, &note);
     showcaseCamera.Snap();
     refs.Camera = &showcaseCamera;
     auto button = [&](const char* name, const char* text, Vector2 anchor, Vector2 position) -> UiButton& {

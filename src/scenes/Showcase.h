@@ -8,8 +8,11 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UiLabel.h"
+#include "streams/EqualizerFeed.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,8 +25,12 @@ struct ShowcaseContext {
     platform::Scene& Scene;
     platform::AudioPlayer& Song;
     const LevelScriptable& Level;
-    // The live spectrum of the song, rewritten every frame.
+    // The live spectrum of the song, rewritten every frame by Feed.
     std::shared_ptr<KelnoData_Scriptable> LiveSpectrum;
+    EqualizerFeed& Feed;
+    // Set by a station that shows what a camera does (AddStationCamera); the
+    // gallery looks through it while that station is shown.
+    platform::Camera* StationCamera = nullptr;
 };
 
 struct ShowcaseStation {
@@ -36,14 +43,33 @@ struct ShowcaseStation {
 
 // Each group of stations adds itself to the list.
 void AddTransformStations(std::vector<ShowcaseStation>& stations);
+void AddStreamStations(std::vector<ShowcaseStation>& stations);
 void AddLayoutStations(std::vector<ShowcaseStation>& stations);
+void AddElementStations(std::vector<ShowcaseStation>& stations);
+void AddCameraStations(std::vector<ShowcaseStation>& stations);
+void AddLightStations(std::vector<ShowcaseStation>& stations);
+void AddSpriteTextStations(std::vector<ShowcaseStation>& stations);
+void AddParticleStations(std::vector<ShowcaseStation>& stations);
+void AddMeshStations(std::vector<ShowcaseStation>& stations);
+
+// A camera of the station's own under `root`, standing where the gallery's
+// camera stands to look at the station; components that change a camera
+// (field of view, background, shake) change this one, so the other stations
+// stay as they are.
+platform::Camera& AddStationCamera(ShowcaseContext& context, platform::SceneObject& root);
 
 class ShowcaseCamera : public platform::Behaviour {
 public:
     static constexpr float c_stationSpacing = 16.0f;
+    // Where the camera stands and looks, from a station's place.
+    static const platform::Vector3 c_viewOffset;
+    static const platform::Vector3 c_lookOffset;
+    static const platform::Color c_background;
 
+    // `views` holds, per station, the station's own camera or an empty entry.
     void Configure(std::vector<std::string> titles, std::vector<std::string> notes,
-                   platform::Ref<platform::UiLabel> title, platform::Ref<platform::UiLabel> note);
+                   std::vector<platform::Ref<platform::Camera>> views, platform::Ref<platform::UiLabel> title,
+                   platform::Ref<platform::UiLabel> note);
     int Station() const { return m_station; }
     int StationCount() const { return static_cast<int>(m_titles.size()); }
     void Show(int station);
@@ -51,6 +77,9 @@ public:
     void Previous() { Show((m_station + StationCount() - 1) % std::max(1, StationCount())); }
     // Puts the camera at the station at once (screenshots).
     void Snap();
+    // The camera the gallery is seen through: the station's own once the
+    // glide has reached a station that has one, else the gallery's.
+    platform::Camera* ViewCamera() const;
 
     static platform::Vector3 StationPosition(int station) {
         return {c_stationSpacing * static_cast<float>(station), 0.0f, 0.0f};
@@ -61,8 +90,10 @@ protected:
 
 private:
     platform::Vector3 Target() const;
+    void ChooseView();
     std::vector<std::string> m_titles;
     std::vector<std::string> m_notes;
+    std::vector<platform::Ref<platform::Camera>> m_views;
     platform::Ref<platform::UiLabel> m_title;
     platform::Ref<platform::UiLabel> m_note;
     int m_station = 0;

@@ -1,10 +1,9 @@
 // Gallery stations of the single-value components that move, turn, scale or
 // colour their own object.
 #include "platform/math/Rotation.h"
-#include "platform/render/MeshFilter.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "scenes/Showcase.h"
+#include "scenes/ShowcaseParts.h"
 #include "visualizers/KelnoAudio_LookAtRotationVisualizer.h"
 #include "visualizers/KelnoAudio_MoveVisualizer.h"
 #include "visualizers/KelnoAudio_PositionVisualizer.h"
@@ -18,14 +17,10 @@ using namespace platform;
 
 namespace {
 
+// This group's shapes stand at (0, 1, 0) and are 1.5 across unless told otherwise.
 SceneObject& Shape(Scene& scene, const char* name, SceneObject& parent, std::shared_ptr<Mesh> mesh, const Color& color,
                    const Vector3& position = {0, 1, 0}, const Vector3& scale = {1.5f, 1.5f, 1.5f}) {
-    SceneObject& object = scene.CreateObject(name, &parent);
-    object.GetTransform().SetLocalPosition(position);
-    object.GetTransform().SetLocalScale(scale);
-    object.AddComponent<MeshFilter>(std::move(mesh));
-    object.AddComponent<MeshRenderer>().GetMaterial().SetMainColor(color);
-    return object;
+    return ShowcaseParts::Shape(scene, name, parent, std::move(mesh), color, position, scale);
 }
 
 }  // namespace
