@@ -19,10 +19,10 @@
 #include "platform/render/WorldLabel.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
-#include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRect.h"
 #include "save/GorvaSaveData.h"
 #include "scenes/StageLights.h"
+#include "scenes/UiBuilders.h"
 #include "streams/EqualizerFeed.h"
 #include "visualizers/KelnoAudio_RotationVisualizer.h"
 #include "visualizers/KelnoAudio_ShaderVisualizer.h"
@@ -41,7 +41,6 @@ constexpr float c_canvasWidth = 1280.0f;
 constexpr float c_canvasHeight = 720.0f;
 
 const Color c_panel{0.05f, 0.06f, 0.12f, 0.85f};
-const Color c_buttonColor{0.16f, 0.2f, 0.34f, 0.95f};
 const Color c_accent{1.0f, 0.78f, 0.35f, 1.0f};
 
 std::shared_ptr<Material> MakeMaterial(const char* name, const Color& color) {
@@ -57,42 +56,6 @@ SceneObject& MeshObject(Scene& scene, const char* name, SceneObject* parent, std
     object.AddComponent<MeshFilter>(std::move(mesh));
     object.AddComponent<MeshRenderer>(std::move(material));
     return object;
-}
-
-UiRect& Rect(SceneObject& object, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 position, Vector2 size) {
-    auto& rect = object.AddComponent<UiRect>();
-    rect.AnchorMin = anchorMin;
-    rect.AnchorMax = anchorMax;
-    rect.Pivot = pivot;
-    rect.AnchoredPosition = position;
-    rect.SizeDelta = size;
-    return rect;
-}
-
-// A full-screen panel with a tinted background.
-SceneObject& Panel(Scene& scene, const char* name, SceneObject& canvas, const Color& color) {
-    SceneObject& panel = scene.CreateObject(name, &canvas);
-    Rect(panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    panel.AddComponent<UiImage>().SetColor(color);
-    return panel;
-}
-
-UiLabel& Label(Scene& scene, const char* name, SceneObject& parent, Vector2 anchor, Vector2 position, Vector2 size,
-               float fontSize, eTextAlignment alignment = eTextAlignment::Center) {
-    SceneObject& object = scene.CreateObject(name, &parent);
-    Rect(object, anchor, anchor, anchor, position, size);
-    auto& label = object.AddComponent<UiLabel>("", fontSize);
-    label.SetAlignment(alignment);
-    return label;
-}
-
-UiButton& Button(Scene& scene, const char* name, SceneObject& parent, const char* text, Vector2 anchor, Vector2 position,
-                 Vector2 size = {260, 72}) {
-    SceneObject& object = scene.CreateObject(name, &parent);
-    Rect(object, anchor, anchor, {0.5f, 0.5f}, position, size);
-    object.AddComponent<UiImage>().SetColor(c_buttonColor);
-    Label(scene, "Text", object, {0.5f, 0.5f}, {0, 0}, size, 34).SetText(text);
-    return object.AddComponent<UiButton>();
 }
 
 ObjectTemplate PlatformTemplate() {
@@ -152,13 +115,13 @@ ObjectTemplate PointsLabelTemplate() {
 ObjectTemplate LevelButtonTemplate() {
     return ObjectTemplate("Level Button", [](Scene& scene, SceneObject* parent) -> SceneObject& {
         SceneObject& root = scene.CreateObject("Level Button", parent);
-        Rect(root, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, 0}, {640, 130});
+        AddRect(root, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, 0}, {640, 130});
         root.AddComponent<UiImage>().SetColor(c_buttonColor);
         auto& selection = root.AddComponent<TrackSelectionButton>();
         TrackSelectionButton::Labels labels;
-        labels.TitleLabel = &Label(scene, "Title", root, {0.0f, 1.0f}, {24, -18}, {600, 50}, 38, eTextAlignment::Left);
-        labels.ScoreLabel = &Label(scene, "Score", root, {0.0f, 0.0f}, {24, 16}, {400, 44}, 28, eTextAlignment::Left);
-        labels.RankLabel = &Label(scene, "Rank", root, {1.0f, 0.5f}, {-24, 0}, {120, 90}, 64, eTextAlignment::Right);
+        labels.TitleLabel = &AddLabel(scene, "Title", root, {0.0f, 1.0f}, {24, -18}, {600, 50}, 38, eTextAlignment::Left);
+        labels.ScoreLabel = &AddLabel(scene, "Score", root, {0.0f, 0.0f}, {24, 16}, {400, 44}, 28, eTextAlignment::Left);
+        labels.RankLabel = &AddLabel(scene, "Rank", root, {1.0f, 0.5f}, {-24, 0}, {120, 90}, 64, eTextAlignment::Right);
         labels.RankLabel->SetColor(c_accent);
         selection.Configure(labels);
         TrackSelectionButton* pressed = &selection;
@@ -322,41 +285,38 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
         auto& metronome = scene.CreateObject("Metronome").AddComponent<AudioPlayer>();
         metronome.SetClip(MetronomeClip());
 
-        SceneObject& canvas = scene.CreateObject("Canvas");
-        Rect(canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {c_canvasWidth, c_canvasHeight});
-        // Phones come in every shape: the canvas takes the screen's, so corner elements reach its corners.
-        canvas.AddComponent<UiCanvas>().ReferenceSize = {c_canvasWidth, c_canvasHeight};
+        SceneObject& canvas = AddCanvas(scene, "Canvas", {c_canvasWidth, c_canvasHeight});
 
         SceneObject& ingame = scene.CreateObject("Ingame", &canvas);
-        Rect(ingame, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        auto& scoreLine = Label(scene, "Score", ingame, {0.0f, 1.0f}, {30, -24}, {420, 120}, 40, eTextAlignment::Left);
-        auto& countdown = Label(scene, "Countdown", ingame, {0.5f, 0.5f}, {0, 40}, {400, 240}, 180);
+        AddRect(ingame, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        auto& scoreLine = AddLabel(scene, "Score", ingame, {0.0f, 1.0f}, {30, -24}, {420, 120}, 40, eTextAlignment::Left);
+        auto& countdown = AddLabel(scene, "Countdown", ingame, {0.5f, 0.5f}, {0, 40}, {400, 240}, 180);
         countdown.SetColor(c_accent);
         SceneObject& progressBar = scene.CreateObject("Progress Bar", &ingame);
-        Rect(progressBar, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -30}, {300, 14});
+        AddRect(progressBar, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -30}, {300, 14});
         auto& progressBarImage = progressBar.AddComponent<UiImage>();
         progressBarImage.SetColor({1, 1, 1, 0.25f});
         SceneObject& progress = scene.CreateObject("Progress", &progressBar);
-        Rect(progress, {0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.5f}, {0, 0}, {0, 0});
+        AddRect(progress, {0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.5f}, {0, 0}, {0, 0});
         auto& progressImage = progress.AddComponent<UiImage>();
         progressImage.SetColor(c_accent);
-        refs.PauseButton = &Button(scene, "Pause Button", ingame, "II", {1.0f, 1.0f}, {-60, -50}, {80, 80});
+        refs.PauseButton = &AddButton(scene, "Pause Button", ingame, "II", {1.0f, 1.0f}, {-60, -50}, {80, 80});
 
-        SceneObject& levelSelection = Panel(scene, "Level Selection", canvas, c_panel);
-        Label(scene, "Title", levelSelection, {0.5f, 1.0f}, {0, -60}, {900, 90}, 64).SetText("kelno");
-        Label(scene, "Subtitle", levelSelection, {0.5f, 1.0f}, {0, -120}, {900, 40}, 28).SetText("pick a song");
+        SceneObject& levelSelection = AddPanel(scene, "Level Selection", canvas, c_panel);
+        AddLabel(scene, "Title", levelSelection, {0.5f, 1.0f}, {0, -60}, {900, 90}, 64).SetText("kelno");
+        AddLabel(scene, "Subtitle", levelSelection, {0.5f, 1.0f}, {0, -120}, {900, 40}, 28).SetText("pick a song");
         SceneObject& list = scene.CreateObject("List", &levelSelection);
-        Rect(list, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -170}, {660, 0});
+        AddRect(list, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -170}, {660, 0});
 
-        SceneObject& pauseMenu = Panel(scene, "Pause Menu", canvas, c_panel);
-        Label(scene, "Title", pauseMenu, {0.5f, 0.5f}, {0, 150}, {600, 100}, 72).SetText("PAUSED");
-        refs.ResumeButton = &Button(scene, "Resume", pauseMenu, "RESUME", {0.5f, 0.5f}, {0, 10});
-        refs.PauseMenuButton = &Button(scene, "Menu", pauseMenu, "MENU", {0.5f, 0.5f}, {0, -90});
+        SceneObject& pauseMenu = AddPanel(scene, "Pause Menu", canvas, c_panel);
+        AddLabel(scene, "Title", pauseMenu, {0.5f, 0.5f}, {0, 150}, {600, 100}, 72).SetText("PAUSED");
+        refs.ResumeButton = &AddButton(scene, "Resume", pauseMenu, "RESUME", {0.5f, 0.5f}, {0, 10});
+        refs.PauseMenuButton = &AddButton(scene, "Menu", pauseMenu, "MENU", {0.5f, 0.5f}, {0, -90});
 
-        SceneObject& summaryScreen = Panel(scene, "Summary Screen", canvas, c_panel);
-        auto& summary = Label(scene, "Summary", summaryScreen, {0.5f, 0.5f}, {0, 90}, {900, 420}, 48);
-        refs.ReplayButton = &Button(scene, "Replay", summaryScreen, "REPLAY", {0.5f, 0.0f}, {-150, 90});
-        refs.SummaryBackButton = &Button(scene, "Back", summaryScreen, "BACK", {0.5f, 0.0f}, {150, 90});
+        SceneObject& summaryScreen = AddPanel(scene, "Summary Screen", canvas, c_panel);
+        auto& summary = AddLabel(scene, "Summary", summaryScreen, {0.5f, 0.5f}, {0, 90}, {900, 420}, 48);
+        refs.ReplayButton = &AddButton(scene, "Replay", summaryScreen, "REPLAY", {0.5f, 0.0f}, {-150, 90});
+        refs.SummaryBackButton = &AddButton(scene, "Back", summaryScreen, "BACK", {0.5f, 0.0f}, {150, 90});
 
         SceneObject& controller = scene.CreateObject("Game");
         auto& game = controller.AddComponent<KelnoAudioGame>();

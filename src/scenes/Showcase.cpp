@@ -5,16 +5,13 @@
 #include "platform/input/Input.h"
 #include "platform/math/Rotation.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/WorldLabel.h"
 #include "platform/ui/UiButton.h"
-#include "platform/ui/UiImage.h"
-#include "platform/ui/UiLayout.h"
-#include "platform/ui/UiRect.h"
 #include "scenes/StageLights.h"
+#include "scenes/UiBuilders.h"
 #include "streams/EqualizerFeed.h"
 
 #include <algorithm>
@@ -178,40 +175,18 @@ ShowcaseRefs Showcase::Build(Scene& scene, std::shared_ptr<LevelScriptable> song
         refs.StationIds.push_back(station.Id);
     }
 
-    SceneObject& canvas = scene.CreateObject("Canvas");
-    auto& canvasRect = canvas.AddComponent<UiRect>();
-    canvasRect.SizeDelta = {1280, 720};
-    canvas.AddComponent<UiCanvas>().ReferenceSize = {1280, 720};
-    auto label = [&](const char* name, Vector2 anchor, Vector2 position, Vector2 size, float font) -> UiLabel& {
-        SceneObject& object = scene.CreateObject(name, &canvas);
-        auto& rect = object.AddComponent<UiRect>();
-        rect.AnchorMin = rect.AnchorMax = rect.Pivot = anchor;
-        rect.AnchoredPosition = position;
-        rect.SizeDelta = size;
-        return object.AddComponent<UiLabel>("", font);
-    };
-    UiLabel& title = label("Title", {0.5f, 1.0f}, {0, -20}, {1000, 70}, 52);
-    UiLabel& note = label("Note", {0.5f, 0.0f}, {0, 20}, {1100, 110}, 28);
+    SceneObject& canvas = AddCanvas(scene, "Canvas", {1280, 720});
+    UiLabel& title = AddLabel(scene, "Title", canvas, {0.5f, 1.0f}, {0, -20}, {1000, 70}, 52);
+    UiLabel& note = AddLabel(scene, "Note", canvas, {0.5f, 0.0f}, {0, 20}, {1100, 110}, 28);
     auto& showcaseCamera = cameraObject.AddComponent<ShowcaseCamera>();
     showcaseCamera.Configure(titles, notes, views, &title, &note);
     showcaseCamera.Snap();
     refs.Camera = &showcaseCamera;
-    auto button = [&](const char* name, const char* text, Vector2 anchor, Vector2 position) -> UiButton& {
-        SceneObject& object = scene.CreateObject(name, &canvas);
-        auto& rect = object.AddComponent<UiRect>();
-        rect.AnchorMin = rect.AnchorMax = rect.Pivot = anchor;
-        rect.AnchoredPosition = position;
-        rect.SizeDelta = {90, 90};
-        object.AddComponent<UiImage>().SetColor({0.16f, 0.2f, 0.34f, 0.9f});
-        SceneObject& textObject = scene.CreateObject("Text", &object);
-        auto& textRect = textObject.AddComponent<UiRect>();
-        textRect.SizeDelta = {90, 90};
-        textObject.AddComponent<UiLabel>(text, 56);
-        return object.AddComponent<UiButton>();
-    };
     ShowcaseCamera* cameraBehaviour = &showcaseCamera;
-    button("Previous", "<", {0.0f, 0.5f}, {30, 0}).Bind([cameraBehaviour] { cameraBehaviour->Previous(); });
-    button("Next", ">", {1.0f, 0.5f}, {-30, 0}).Bind([cameraBehaviour] { cameraBehaviour->Next(); });
+    AddButton(scene, "Previous", canvas, "<", {0.0f, 0.5f}, {30, 0}, {90, 90}, 56, {0.0f, 0.5f})
+        .Bind([cameraBehaviour] { cameraBehaviour->Previous(); });
+    AddButton(scene, "Next", canvas, ">", {1.0f, 0.5f}, {-30, 0}, {90, 90}, 56, {1.0f, 0.5f})
+        .Bind([cameraBehaviour] { cameraBehaviour->Next(); });
     build.reset();  // the creation hooks run here; a player plays only once it is alive
     player.Play();
     return refs;

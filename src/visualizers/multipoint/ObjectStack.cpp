@@ -6,6 +6,13 @@
 
 namespace kelno {
 
+void ObjectStackSteps::Place(platform::Transform& transform, int index) const {
+    const float step = static_cast<float>(index);
+    transform.SetLocalPosition(BasePosition + PositionChange * step);
+    transform.SetLocalRotation(platform::Euler(BaseRotation + RotationChange * step));
+    transform.SetLocalScale(BaseScale + ScaleChange * step);
+}
+
 ObjectStackList ObjectStack::Build(platform::SceneObject& parent, std::string_view who,
                                    const std::vector<platform::ObjectTemplate>& prefabs, int count,
                                    const ObjectStackSteps& steps) {
@@ -22,11 +29,7 @@ ObjectStackList ObjectStack::Build(platform::SceneObject& parent, std::string_vi
         const platform::ObjectTemplate& prefab = prefabs[static_cast<std::size_t>(i) % prefabs.size()];
         platform::SceneObject& clone = scene.Instantiate(prefab, &parent);
         objects.emplace_back(&clone);
-        const float step = static_cast<float>(i);
-        platform::Transform& transform = clone.GetTransform();
-        transform.SetLocalPosition(steps.BasePosition + steps.PositionChange * step);
-        transform.SetLocalRotation(platform::Euler(steps.BaseRotation + steps.RotationChange * step));
-        transform.SetLocalScale(steps.BaseScale + steps.ScaleChange * step);
+        steps.Place(clone.GetTransform(), i);
     }
     return objects;
 }

@@ -3,9 +3,7 @@
 namespace kelno {
 
 void ObjectsStackVisualiser::OnCreate() {
-    m_objects = ObjectStack::Build(Owner(), "ObjectsStackVisualiser", m_objectsPrefab, m_objectsCount,
-                                   {m_basePosition, m_positionChange, m_baseRotation, m_rotationChange, m_baseScale,
-                                    m_scaleChange});
+    m_objects = ObjectStack::Build(Owner(), "ObjectsStackVisualiser", m_objectsPrefab, m_objectsCount, Steps());
 }
 
 void ObjectsStackVisualiser::OnFrame() {

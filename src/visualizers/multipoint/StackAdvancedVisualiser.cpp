@@ -2,7 +2,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/math/Rotation.h"
 
 namespace kelno {
 
@@ -25,11 +24,7 @@ void StackAdvancedVisualiser::RefreshedPointsCount() {
     for (int j = 0; j < count; ++j) {
         SingleVisualizerBase* element = Element(j);
         if (!element) continue;
-        const float step = static_cast<float>(j);
-        platform::Transform& transform = element->GetTransform();
-        transform.SetLocalPosition(m_basePosition + m_positionChange * step);
-        transform.SetLocalRotation(platform::Euler(m_baseRotation + m_rotationChange * step));
-        transform.SetLocalScale(m_baseScale + m_scaleChange * step);
+        Steps().Place(element->GetTransform(), j);
     }
 }
 

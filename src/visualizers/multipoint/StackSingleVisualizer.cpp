@@ -7,9 +7,7 @@
 namespace kelno {
 
 void StackSingleVisualizer::OnCreate() {
-    m_objects = ObjectStack::Build(Owner(), "StackSingleVisualizer", m_objectsPrefab, m_objectsCount,
-                                   {m_basePosition, m_positionChange, m_baseRotation, m_rotationChange, m_baseScale,
-                                    m_scaleChange});
+    m_objects = ObjectStack::Build(Owner(), "StackSingleVisualizer", m_objectsPrefab, m_objectsCount, Steps());
     const std::size_t count = m_objects.size();
     for (std::size_t i = 0; i < count; ++i) {
         platform::SceneObject* object = m_objects[i].Get();
