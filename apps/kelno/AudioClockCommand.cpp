@@ -50,7 +50,7 @@ Spread Measure(std::vector<double> values) {
 }
 
 int RunAudioClock(const AudioClockOptions& options) {
-    Log::AddSink(std::make_shared<StreamLogSink>(stderr, eLogLevel::Info));
+    ScopedStderrLog log(eLogLevel::Info);
     Scene scene;
     AudioMixer& mixer = scene.Service<AudioMixer>();
     const int rate = 48000;

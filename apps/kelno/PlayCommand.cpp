@@ -24,9 +24,7 @@ struct PlayOptions {
 };
 
 int RunPlay(const PlayOptions& options) {
-    auto sink = std::make_shared<platform::StreamLogSink>(
-        stderr, options.Verbose ? platform::eLogLevel::Info : platform::eLogLevel::Error);
-    platform::Log::AddSink(sink);
+    platform::ScopedStderrLog log(options.Verbose ? platform::eLogLevel::Info : platform::eLogLevel::Error);
     const std::filesystem::path folder =
         options.Levels.empty() ? platform::AssetsDirectory() / "levels" : std::filesystem::path(options.Levels);
     kelno::LevelSet levels = kelno::LevelLoader().LoadFolder(folder);
@@ -46,7 +44,6 @@ int RunPlay(const PlayOptions& options) {
     platform::Scene scene;
     kelno::GameScene::Build(scene, levels.Levels);
     app->Run(scene, options.Frames);
-    platform::Log::RemoveSink(sink);
     return 0;
 }
 

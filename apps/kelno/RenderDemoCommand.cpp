@@ -203,7 +203,7 @@ void BuildDemo(Scene& scene) {
 }
 
 int RunRenderDemo(const RenderDemoOptions& options) {
-    platform::Log::AddSink(std::make_shared<platform::StreamLogSink>(stderr, platform::eLogLevel::Info));
+    platform::ScopedStderrLog log(platform::eLogLevel::Info);
     SdlAppSettings settings;
     settings.Title = "kelno render demo";
     const bool shot = !options.Screenshot.empty();

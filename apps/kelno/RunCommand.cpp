@@ -70,13 +70,7 @@ int RunLevel(const RunOptions& options) {
         std::cerr << "kelno run: " << error << "\n";
         return 1;
     }
-    std::shared_ptr<platform::LogSink> sink;
-    if (options.Verbose) {
-        sink = std::make_shared<platform::StreamLogSink>(stderr, platform::eLogLevel::Info);
-    } else {
-        sink = std::make_shared<platform::StreamLogSink>(stderr, platform::eLogLevel::Error);
-    }
-    platform::Log::AddSink(sink);
+    platform::ScopedStderrLog log(options.Verbose ? platform::eLogLevel::Info : platform::eLogLevel::Error);
     kelno::HeadlessRunOptions run;
     run.Autopilot = autopilots.at(options.Autopilot);
     run.FramesPerSecond = options.Fps;
@@ -85,13 +79,11 @@ int RunLevel(const RunOptions& options) {
     if (!options.Screenshots.empty()) {
         if (!screenshots.Open(options.Screenshots, error)) {
             std::cerr << "kelno run: no screenshots: " << error << "\n";
-            platform::Log::RemoveSink(sink);
             return 1;
         }
         screenshots.Attach(run);
     }
     kelno::HeadlessRunResult result = kelno::PlayLevelHeadless(levels, index, run);
-    platform::Log::RemoveSink(sink);
     if (!result.Finished) {
         std::cerr << "kelno run: " << result.Error << "\n";
         return 1;

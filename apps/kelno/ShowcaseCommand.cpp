@@ -27,12 +27,7 @@ struct ShowcaseOptions {
 };
 
 int RunShowcase(const ShowcaseOptions& options) {
-    auto sink = std::make_shared<platform::StreamLogSink>(stderr, platform::eLogLevel::Error);
-    platform::Log::AddSink(sink);
-    struct RemoveSink {
-        std::shared_ptr<platform::LogSink> Sink;
-        ~RemoveSink() { platform::Log::RemoveSink(Sink); }
-    } removeSink{sink};
+    platform::ScopedStderrLog log(platform::eLogLevel::Error);
 
     const auto stations = kelno::Showcase::Stations();
     if (options.List) {

@@ -120,8 +120,7 @@ void KelnoAudioGame::StartNewGame(std::shared_ptr<LevelScriptable> levelData) {
     SetText(m_setup.PointsLabel, "");
     SetText(m_setup.Summary, "");
     if (m_setup.ProgressBar) m_setup.ProgressBar->Owner().SetActive(false);
-    const float length = m_levelData->AudioClip ? m_levelData->AudioClip->Length() : 0.0f;
-    SetProgress(length > 0.0f ? std::min(1.0f, m_timer / length) : 0.0f);
+    UpdateProgress();
 
     GetScene().Time().SetTimeScale(0.0f);
     if (metronome) metronome->Play();
@@ -205,10 +204,14 @@ platform::Color KelnoAudioGame::RankColor(int points) const {
     return colors.back();
 }
 
-void KelnoAudioGame::SetProgress(float fraction) {
+void KelnoAudioGame::UpdateProgress() {
     if (!m_setup.ProgressImage) return;
-    if (auto* rect = m_setup.ProgressImage->GetRect())
-        rect->SetSizeWithCurrentAnchors(platform::eUiAxis::Horizontal, fraction * c_progressWidth);
+    auto* rect = m_setup.ProgressImage->GetRect();
+    if (!rect) return;
+    const float length = m_levelData && m_levelData->AudioClip ? m_levelData->AudioClip->Length() : 0.0f;
+    // A clip of no length is over as soon as the song time moves.
+    const float fraction = length > 0.0f ? std::min(1.0f, m_timer / length) : (m_timer > 0.0f ? 1.0f : 0.0f);
+    rect->SetSizeWithCurrentAnchors(platform::eUiAxis::Horizontal, fraction * c_progressWidth);
 }
 
 void KelnoAudioGame::OnFrame() {
@@ -252,8 +255,7 @@ void KelnoAudioGame::RunPlaying() {
     if (m_timer > melodyDuration + 2.0f && !(m_setup.SummaryScreen && m_setup.SummaryScreen->ActiveSelf())) Finish();
 
     PlaceAimAndCamera();
-    const float length = m_levelData && m_levelData->AudioClip ? m_levelData->AudioClip->Length() : 0.0f;
-    SetProgress(length > 0.0f ? std::min(1.0f, m_timer / length) : 1.0f);
+    UpdateProgress();
     Hop();
 }
 

@@ -100,7 +100,8 @@ private:
     void RunPlaying();
     void Hop();
     void Finish();
-    void SetProgress(float fraction);
+    // The progress image's width from the song time: 0 … 300.
+    void UpdateProgress();
     void BindScenery();
     platform::Color RankColor(int points) const;
 

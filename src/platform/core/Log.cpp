@@ -102,6 +102,12 @@ void MemoryLogSink::Clear() {
     m_lines.clear();
 }
 
+ScopedStderrLog::ScopedStderrLog(eLogLevel minimum) : m_sink(std::make_shared<StreamLogSink>(stderr, minimum)) {
+    Log::AddSink(m_sink);
+}
+
+ScopedStderrLog::~ScopedStderrLog() { Log::RemoveSink(m_sink); }
+
 ScopedLogCapture::ScopedLogCapture(eLogLevel minimum) : m_sink(std::make_shared<MemoryLogSink>(minimum)) {
     Log::AddSink(m_sink);
 }

@@ -97,6 +97,19 @@ private:
     std::vector<LogLine> m_lines;
 };
 
+// Writes the log to the standard error stream for the lifetime of the object
+// (command-line tools), whatever way the tool's function returns.
+class ScopedStderrLog {
+public:
+    explicit ScopedStderrLog(eLogLevel minimum);
+    ~ScopedStderrLog();
+    ScopedStderrLog(const ScopedStderrLog&) = delete;
+    ScopedStderrLog& operator=(const ScopedStderrLog&) = delete;
+
+private:
+    std::shared_ptr<StreamLogSink> m_sink;
+};
+
 // Captures the log for the lifetime of the object (tests, command output).
 class ScopedLogCapture {
 public:
