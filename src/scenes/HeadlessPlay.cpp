@@ -2,6 +2,7 @@
 
 #include "game/KelnoAudioGame.h"
 #include "game/TrackBuilder.h"
+#include "game/TrackSelectionButton.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/input/Input.h"
@@ -55,7 +56,7 @@ HeadlessRunResult PlayLevelHeadless(const std::vector<std::shared_ptr<LevelScrip
         input.SetPointer(true, offset * static_cast<float>(width) / 6.0f + static_cast<float>(width / 2), 0);
     });
 
-    const int bestBefore = ZRM::GorvaSaveData::GetIntValue(level.TrackName + "_HIGHSCORE", 0);
+    const int bestBefore = ZRM::GorvaSaveData::GetIntValue(TrackSelectionButton::HighScoreKey(level), 0);
     if (options.BeforeStart) options.BeforeStart(scene, refs);
     UiButton* button = refs.LevelButton(levelIndex);
     if (!button || !button->Click()) {
