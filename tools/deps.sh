@@ -33,6 +33,8 @@ KELNO_BUILD_PACKAGES=(
     clang libclang-rt-14-dev
 )
 
+# KELNO_JOBS caps the build's parallel jobs on a machine shared by several builds.
 kelno_jobs() {
+    if [ -n "${KELNO_JOBS:-}" ]; then echo "$KELNO_JOBS"; return; fi
     nproc 2>/dev/null || echo 2
 }
