@@ -8,6 +8,7 @@
 // out/web/figures.json.
 //
 //   node tests/web/browser-test.mjs [--page build/web] [--kelno build/release/apps/kelno/kelno]
+//        [--frame-bench build/release/bench/render/kelno_game_frame_bench]
 //        [--out out/web] [--chromium PATH] [--time-limit SECONDS]
 import { spawn } from 'node:child_process';
 import { cpSync, mkdirSync, mkdtempSync, rmSync, writeFileSync, existsSync } from 'node:fs';
@@ -16,6 +17,7 @@ import path from 'node:path';
 import process from 'node:process';
 import { fileURLToPath } from 'node:url';
 import { Browser, Describe, FindChromium, Sleep, c_landscapePhone, c_portraitPhone } from './lib/Browser.mjs';
+import { DesktopFrameMs } from './lib/DesktopFrame.mjs';
 import { DesktopSave } from './lib/DesktopSave.mjs';
 import { ClockJitter, DownloadSize, SteadyPlay } from './lib/Figures.mjs';
 
@@ -23,9 +25,10 @@ const c_repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..
 const c_shortLevel = 'testlevels/short-steps.level.json';
 const c_shortLevelName = 'Short Steps';
 const c_pageFiles = ['index.html', 'kelno.js', 'kelno.wasm', 'kelno.data'];
-const c_usage = `usage: node tests/web/browser-test.mjs [--page DIR] [--kelno PATH] [--out DIR] [--chromium PATH] [--time-limit SECONDS]
+const c_usage = `usage: node tests/web/browser-test.mjs [--page DIR] [--kelno PATH] [--frame-bench PATH] [--out DIR] [--chromium PATH] [--time-limit SECONDS]
   --page DIR        the built page (default build/web)
   --kelno PATH      the desktop build, to read and write save files (default build/release/apps/kelno/kelno)
+  --frame-bench P   the desktop frame benchmark to compare with (default build/release/bench/render/kelno_game_frame_bench)
   --out DIR         screenshots and figures (default out/web)
   --chromium PATH   the browser (default: $KELNO_CHROMIUM, else chromium on PATH)
   --time-limit S    stop and fail after S seconds (default 240)`;
@@ -34,6 +37,7 @@ function ParseArguments(argv) {
     const options = {
         page: path.join(c_repo, 'build/web'),
         kelno: path.join(c_repo, 'build/release/apps/kelno/kelno'),
+        frameBench: path.join(c_repo, 'build/release/bench/render/kelno_game_frame_bench'),
         out: path.join(c_repo, 'out/web'),
         chromium: null,
         timeLimit: 240,
@@ -49,6 +53,7 @@ function ParseArguments(argv) {
             process.exit(0);
         } else if (arg === '--page') options.page = path.resolve(next());
         else if (arg === '--kelno') options.kelno = path.resolve(next());
+        else if (arg === '--frame-bench') options.frameBench = path.resolve(next());
         else if (arg === '--out') options.out = path.resolve(next());
         else if (arg === '--chromium') options.chromium = next();
         else if (arg === '--time-limit') options.timeLimit = Number(next());
@@ -180,14 +185,16 @@ async function PlayAndPause(game, checks, figures, screen, outDir) {
     const { playing } = await StartLevel(game, checks, screen, /./);
     const songAtStart = playing.songTime;
     await SteerAWhile(game, playing, 5);
-    await game.Screenshot(path.join(outDir, `play-${screen.name}.png`));
+    // The clock's samples before the screenshot, which stalls the page for a moment.
+    const samples = await game.Evaluate(() => window.kelnoTest.clockSamples());
     const played = await game.State();
+    await game.Screenshot(path.join(outDir, `play-${screen.name}.png`));
     checks.That(`${screen.name}: the song time advances in play`, played.songTime > songAtStart + 3,
         `${songAtStart.toFixed(2)} s -> ${played.songTime.toFixed(2)} s`);
     checks.That(`${screen.name}: platforms are passed`, played.platformsPassed > 0, `${played.platformsPassed} of ${played.platformsTotal}`);
     checks.That(`${screen.name}: points are scored`, played.points > 0, `${played.points} points`);
     figures.frameMs.push({ screen: screen.name, pixels: `${played.pixelWidth}x${played.pixelHeight}`, medianMs: played.frameMsMedian });
-    figures.jitter.push({ screen: screen.name, ...ClockJitter(SteadyPlay(await game.Evaluate(() => window.kelnoTest.clockSamples()))) });
+    figures.jitter.push({ screen: screen.name, ...ClockJitter(SteadyPlay(samples)) });
 
     // A second finger must not take over the steering from the first.
     await game.Touch('touchStart', played.cssWidth * 0.5, played.cssHeight * 0.75);
@@ -325,7 +332,15 @@ async function Run(options, checks, figures, cleanup) {
     list = await ReloadToLevels(game, levelsUrl);
     checks.That('the best score is shown on the level button after a reload', BestShown(list, c_shortLevelName, summary.points),
         FindButton(list, new RegExp(c_shortLevelName))?.text);
-    const best = await CheckSaveFile(game, checks, desktop, summary, levelsUrl);
+    // The rest does not depend on the save file's round trip: a failure there is
+    // counted and the run goes on with the score the browser showed.
+    let best = summary.points;
+    try {
+        best = await CheckSaveFile(game, checks, desktop, summary, levelsUrl);
+    } catch (error) {
+        checks.That('the save file goes between the browser and the desktop', false, error.message);
+        await ReloadToLevels(game, levelsUrl);
+    }
     checks.That('the page raised no uncaught error', browser.Problems().length === 0, browser.Problems().join('; '));
     await browser.Close();
 
@@ -339,6 +354,11 @@ async function Run(options, checks, figures, cleanup) {
     await ReloadToLevels(game, levelsUrl);
     await FinishShortLevel(game, checks, c_landscapePhone, options.out);
     checks.That('the page raised no uncaught error after the restart', browser.Problems().length === 0, browser.Problems().join('; '));
+    await browser.Close();
+
+    // The desktop's frame at the same sizes, on the same machine, once the browser is gone.
+    const sizes = [...new Set(figures.frameMs.map((frame) => frame.pixels))];
+    figures.desktopFrame = DesktopFrameMs(options.frameBench, sizes);
 }
 
 function Round(value, digits = 2) {
@@ -352,7 +372,15 @@ function PrintFigures(figures, outDir) {
         lines.push(`download: ${(figures.download.total / 1e6).toFixed(2)} MB (${parts.join(', ')}; goal under 8 MB)`);
     }
     for (const ms of figures.startupMs) lines.push(`start-up: level list drawn ${Round(ms, 0)} ms after navigation start (goal under 2000 ms)`);
-    for (const frame of figures.frameMs) lines.push(`frame (${frame.screen}, ${frame.pixels} px): median ${Round(frame.medianMs)} ms CPU`);
+    const desktop = figures.desktopFrame?.frames ?? {};
+    if (figures.desktopFrame?.error) lines.push(`desktop frame not measured: ${figures.desktopFrame.error}`);
+    for (const frame of figures.frameMs) {
+        const native = desktop[frame.pixels];
+        const against = native
+            ? `; desktop ${Round(native.cpuMs)} ms (${Round(native.withFinishMs)} ms with llvmpipe's drawing), ratio ${Round(frame.medianMs / native.cpuMs)}`
+            : '';
+        lines.push(`frame (${frame.screen}, ${frame.pixels} px): browser median ${Round(frame.medianMs)} ms CPU${against}`);
+    }
     for (const j of figures.jitter) {
         lines.push(`song clock (${j.screen}, ${j.frames} frames of play): step mean ${Round(j.stepMeanMs)} ms, sd ${Round(j.stepSdMs)} ms, ` +
             `p99 ${Round(j.stepP99Ms)} ms, max ${Round(j.stepMaxMs)} ms; against the wall clock sd ${Round(j.stepVsWallSdMs)} ms, ` +
@@ -371,7 +399,7 @@ async function Main() {
         process.exit(2);
     }
     const checks = new Checks();
-    const figures = { download: null, startupMs: [], frameMs: [], jitter: [] };
+    const figures = { download: null, startupMs: [], frameMs: [], jitter: [], desktopFrame: null };
     const cleanup = [];
     let finished = false;
     const CleanUp = async () => {
