@@ -20,10 +20,12 @@ import { Browser, Describe, FindChromium, Sleep, c_landscapePhone, c_portraitPho
 import { DesktopFrameMs } from './lib/DesktopFrame.mjs';
 import { DesktopSave } from './lib/DesktopSave.mjs';
 import { ClockJitter, DownloadSize, SteadyPlay } from './lib/Figures.mjs';
+import { ListStoredFiles, ReplaceStoredFile } from './lib/StoredFiles.mjs';
 
 const c_repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const c_shortLevel = 'testlevels/short-steps.level.json';
 const c_shortLevelName = 'Short Steps';
+const c_saveName = 'playerData.save';
 const c_pageFiles = ['index.html', 'kelno.js', 'kelno.wasm', 'kelno.data'];
 const c_usage = `usage: node tests/web/browser-test.mjs [--page DIR] [--kelno PATH] [--frame-bench PATH] [--out DIR] [--chromium PATH] [--time-limit SECONDS]
   --page DIR        the built page (default build/web)
@@ -232,9 +234,10 @@ async function FinishShortLevel(game, checks, screen, outDir) {
     return summary;
 }
 
+// The level buttons show "BEST: N" as the desktop's do.
 function BestShown(state, name, best) {
-    const button = FindButton(state, new RegExp(name));
-    return button !== undefined && new RegExp(`\\b${best}\\b`).test(button.text);
+    const shown = /BEST:\s*(-?\d+)/.exec(FindButton(state, new RegExp(name))?.text ?? '');
+    return shown !== null && Number(shown[1]) === best;
 }
 
 async function ReloadToLevels(game, url) {
@@ -242,37 +245,31 @@ async function ReloadToLevels(game, url) {
     return game.WaitFor('the level list after loading', (s) => s.screen === 'levels' && (s.buttons ?? []).length > 0, 30_000);
 }
 
-// The save file's record in the page's IndexedDB (where a persistent file
-// system keeps its files): found by the file's name, copied with new contents.
-async function ReplaceStoredSave(game, bytes) {
-    return game.Evaluate(async (base64) => {
-        const open = (name) => new Promise((resolve, reject) => {
-            const request = indexedDB.open(name);
-            request.onsuccess = () => resolve(request.result);
-            request.onerror = () => reject(request.error);
-        });
-        const done = (request) => new Promise((resolve, reject) => {
-            request.onsuccess = () => resolve(request.result);
-            request.onerror = () => reject(request.error);
-        });
-        const contents = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-        for (const { name } of await indexedDB.databases()) {
-            const db = await open(name);
-            for (const storeName of Array.from(db.objectStoreNames)) {
-                const store = db.transaction(storeName, 'readwrite').objectStore(storeName);
-                const keys = await done(store.getAllKeys());
-                const key = keys.find((k) => typeof k === 'string' && k.endsWith('/playerData.save'));
-                if (key === undefined) continue;
-                const record = await done(store.get(key));
-                const replaced = { ...record, contents, timestamp: new Date() };
-                await done(store.put(replaced, store.keyPath === null ? key : undefined));
-                db.close();
-                return `${name}/${storeName}/${key}`;
-            }
-            db.close();
-        }
-        return null;
-    }, bytes.toString('base64'));
+// A page of the game's origin on which the game does not run.
+async function OpenBlank(game, levelsUrl) {
+    await game.Open(`${new URL(levelsUrl).origin}/kelno-test-blank`);
+}
+
+// A stored save file that is damaged costs the player the progress in it, but
+// no crash, and the file is kept aside, as on the desktop.
+async function DamageStoredSave(game, checks, levelsUrl) {
+    const garbage = Buffer.from('this is not a save file, just damaged bytes\n');
+    await OpenBlank(game, levelsUrl);
+    const where = await ReplaceStoredFile(game, c_saveName, garbage);
+    checks.Must('the stored save file is there to damage', where !== null);
+    const list = await ReloadToLevels(game, levelsUrl);
+    checks.That('a damaged save file leaves the level list working, with no best score',
+        BestShown(list, c_shortLevelName, 0), FindButton(list, new RegExp(c_shortLevelName))?.text);
+    return garbage;
+}
+
+async function CheckDamagedKept(game, checks, garbage, levelsUrl) {
+    await OpenBlank(game, levelsUrl);
+    const files = await ListStoredFiles(game);
+    const kept = files.find((file) => file.key.includes(`${c_saveName}.damaged`));
+    checks.That('the damaged save file is kept aside in the browser\'s storage',
+        kept !== undefined && Buffer.from(kept.base64, 'base64').equals(garbage), files.map((file) => file.key).join(', '));
+    await ReloadToLevels(game, levelsUrl);
 }
 
 async function CheckSaveFile(game, checks, desktop, summary, levelsUrl) {
@@ -291,8 +288,8 @@ async function CheckSaveFile(game, checks, desktop, summary, levelsUrl) {
     const better = summary.points + 1234;
     const desktopCells = { ...read, ints: read.ints.map(([id, value]) => [id, id === `${c_shortLevelName}_HIGHSCORE` ? better : value]) };
     const desktopBytes = desktop.Write(desktopCells, 'desktop-better.save');
-    await game.Open(`${new URL(levelsUrl).origin}/kelno-test-blank`);  // same origin, no game running
-    const where = await ReplaceStoredSave(game, desktopBytes);
+    await OpenBlank(game, levelsUrl);
+    const where = await ReplaceStoredFile(game, c_saveName, desktopBytes);
     checks.Must('the save file is found in the browser\'s persistent storage', where !== null);
     const list = await ReloadToLevels(game, levelsUrl);
     checks.That('the browser reads a save file the desktop wrote', BestShown(list, c_shortLevelName, better),
@@ -351,8 +348,9 @@ async function Run(options, checks, figures, cleanup) {
     checks.That('the best score survives a browser restart', BestShown(list, c_shortLevelName, best),
         FindButton(list, new RegExp(c_shortLevelName))?.text);
     await PlayAndPause(game, checks, figures, c_landscapePhone, options.out);
-    await ReloadToLevels(game, levelsUrl);
+    const garbage = await DamageStoredSave(game, checks, levelsUrl);
     await FinishShortLevel(game, checks, c_landscapePhone, options.out);
+    await CheckDamagedKept(game, checks, garbage, levelsUrl);
     checks.That('the page raised no uncaught error after the restart', browser.Problems().length === 0, browser.Problems().join('; '));
     await browser.Close();
 
