@@ -11,7 +11,7 @@
 //        [--frame-bench build/release/bench/render/kelno_game_frame_bench]
 //        [--out out/web] [--chromium PATH] [--time-limit SECONDS]
 import { spawn } from 'node:child_process';
-import { cpSync, mkdirSync, mkdtempSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import process from 'node:process';
@@ -92,8 +92,9 @@ class Checks {
     }
 }
 
-// The page's folder is served as it was built, with the test's levels beside
-// it under testlevels/, from a private copy so the build folder stays as built.
+// The page's files (the top level of its folder, where the build tree's own
+// folders are not) are served from a private copy with the test's levels
+// beside them under testlevels/, so the build folder stays as built.
 function StageSite(options, workDir) {
     for (const name of c_pageFiles) {
         if (!existsSync(path.join(options.page, name))) {
@@ -101,7 +102,10 @@ function StageSite(options, workDir) {
         }
     }
     const site = path.join(workDir, 'site');
-    cpSync(options.page, site, { recursive: true });
+    mkdirSync(site);
+    for (const entry of readdirSync(options.page, { withFileTypes: true })) {
+        if (entry.isFile()) copyFileSync(path.join(options.page, entry.name), path.join(site, entry.name));
+    }
     cpSync(path.join(c_repo, 'tests/web/levels'), path.join(site, 'testlevels'), { recursive: true });
     return site;
 }
@@ -213,11 +217,22 @@ async function PlayAndPause(game, checks, figures, screen, outDir) {
     checks.That(`${screen.name}: Escape pauses and the song stops`, stillPaused.screen === 'paused' && Math.abs(stillPaused.songTime - paused.songTime) < 0.05,
         `song ${paused.songTime.toFixed(3)} s -> ${stillPaused.songTime.toFixed(3)} s over 0.6 s`);
     await game.Screenshot(path.join(outDir, `paused-${screen.name}.png`));
-    const resume = FindButton(stillPaused, /resume|continue|play/i);
+    const resume = FindButton(stillPaused, /resume/i);
     checks.Must(`${screen.name}: the pause shows a resume button`, resume !== undefined, stillPaused.buttons.map((b) => b.text).join(' | '));
     await game.Tap(resume);
     const resumed = await game.WaitFor('play after resuming', (s) => s.screen === 'playing' && s.songTime > stillPaused.songTime + 0.2, 10_000);
     checks.That(`${screen.name}: the resume button resumes the song`, true, `song ${resumed.songTime.toFixed(2)} s`);
+
+    // A finger's way to pause, then back to the level list through the pause menu.
+    const pauseButton = FindButton(resumed, /^II$/);
+    checks.Must(`${screen.name}: play shows a pause button`, pauseButton !== undefined, resumed.buttons.map((b) => b.text).join(' | '));
+    await game.Tap(pauseButton);
+    const pausedByTap = await game.WaitFor('the pause after tapping the pause button', (s) => s.screen === 'paused', 5_000);
+    const menu = FindButton(pausedByTap, /menu/i);
+    checks.Must(`${screen.name}: the pause shows a menu button`, menu !== undefined, pausedByTap.buttons.map((b) => b.text).join(' | '));
+    await game.Tap(menu);
+    await game.WaitFor('the level list after the pause menu', (s) => s.screen === 'levels', 10_000);
+    checks.That(`${screen.name}: the pause menu leads back to the level list`, true);
 }
 
 // Plays the short test level to its summary with the finger held and steering.
@@ -231,7 +246,11 @@ async function FinishShortLevel(game, checks, screen, outDir) {
         `${summary.points} points, ${summary.platformsPassed} of ${summary.platformsTotal} platforms`);
     checks.That(`${screen.name}: every platform of the short level was passed`, summary.platformsPassed === summary.platformsTotal && summary.platformsTotal > 0,
         `${summary.platformsPassed} of ${summary.platformsTotal}`);
-    return summary;
+    const back = FindButton(summary, /back/i);
+    checks.Must(`${screen.name}: the summary has a way back`, back !== undefined, summary.buttons.map((b) => b.text).join(' | '));
+    await game.Tap(back);
+    const list = await game.WaitFor('the level list after the summary', (s) => s.screen === 'levels', 10_000);
+    return { summary, list };
 }
 
 // The level buttons show "BEST: N" as the desktop's do.
@@ -324,9 +343,11 @@ async function Run(options, checks, figures, cleanup) {
     await game.Open(levelsUrl);
     await CheckLevelList(game, checks, figures, c_portraitPhone, options.out);
     await PlayAndPause(game, checks, figures, c_portraitPhone, options.out);
+    const finished = await FinishShortLevel(game, checks, c_portraitPhone, options.out);
+    const summary = finished.summary;
+    checks.That('the level button shows the new best score at once', BestShown(finished.list, c_shortLevelName, summary.points),
+        FindButton(finished.list, new RegExp(c_shortLevelName))?.text);
     let list = await ReloadToLevels(game, levelsUrl);
-    const summary = await FinishShortLevel(game, checks, c_portraitPhone, options.out);
-    list = await ReloadToLevels(game, levelsUrl);
     checks.That('the best score is shown on the level button after a reload', BestShown(list, c_shortLevelName, summary.points),
         FindButton(list, new RegExp(c_shortLevelName))?.text);
     // The rest does not depend on the save file's round trip: a failure there is
