@@ -6,8 +6,10 @@
 
 namespace platform {
 namespace {
-// How fast the arrow keys move the pointer: the screen's width in this many seconds.
-constexpr float c_arrowCrossingSeconds = 1.0f;
+// A held steering key steps again after this long, then at this pace: a tap is
+// one lane, and the six lanes from edge to edge take about a second held.
+constexpr float c_repeatDelay = 0.3f;
+constexpr float c_repeatInterval = 0.12f;
 
 int Index(eKey key) { return static_cast<int>(key); }
 }  // namespace
@@ -24,7 +26,7 @@ void InputTranslator::SetScreenSize(int width, int height) {
 }
 
 bool InputTranslator::PointerHeld() const {
-    return m_mouseHeld || m_finger >= 0 || m_keysDown[Index(eKey::Left)] != m_keysDown[Index(eKey::Right)];
+    return m_mouseHeld || m_finger >= 0;
 }
 
 void InputTranslator::MoveTo(float x, float y) {
@@ -69,13 +71,13 @@ void InputTranslator::KeyDown(eKey key) {
     if (m_keysDown[Index(key)]) return;
     m_keysDown[Index(key)] = true;
     m_keysPressed[Index(key)] = true;
-    NoteHeldChange();
+    m_heldSeconds[Index(key)] = 0.0f;
+    m_nextRepeat[Index(key)] = c_repeatDelay;
+    if (key == eKey::Left) --m_laneSteps;
+    if (key == eKey::Right) ++m_laneSteps;
 }
 
-void InputTranslator::KeyUp(eKey key) {
-    m_keysDown[Index(key)] = false;
-    NoteHeldChange();
-}
+void InputTranslator::KeyUp(eKey key) { m_keysDown[Index(key)] = false; }
 
 void InputTranslator::RequestPause() { m_pauseRequested = true; }
 
@@ -84,15 +86,21 @@ void InputTranslator::WriteFrame(Input& input, PauseRequest& pause, float frameT
     pause.BeginFrame();
     for (const PointerChange& change : m_changes) input.SetPointer(change.Held, change.X, change.Y);
     m_changes.clear();
-    for (int key = 0; key < Index(eKey::Count); ++key)
-        if (m_keysPressed[key]) input.PressKey(static_cast<eKey>(key));
-    m_keysPressed.fill(false);
-
-    const bool left = m_keysDown[Index(eKey::Left)], right = m_keysDown[Index(eKey::Right)];
-    if (left != right) {
-        const float step = static_cast<float>(m_width) * frameTime / c_arrowCrossingSeconds;
-        m_x = std::clamp(m_x + (right ? step : -step), 0.0f, static_cast<float>(m_width));
+    for (int key = 0; key < Index(eKey::Count); ++key) {
+        // A key pressed since the previous frame starts its repeat clock now.
+        if (m_keysPressed[key]) {
+            input.PressKey(static_cast<eKey>(key));
+            continue;
+        }
+        if (!m_keysDown[key] || (key != Index(eKey::Left) && key != Index(eKey::Right))) continue;
+        m_heldSeconds[key] += frameTime;
+        for (; m_heldSeconds[key] >= m_nextRepeat[key]; m_nextRepeat[key] += c_repeatInterval)
+            m_laneSteps += key == Index(eKey::Left) ? -1 : 1;
     }
+    m_keysPressed.fill(false);
+    input.StepLanes(m_laneSteps);
+    m_laneSteps = 0;
+
     input.SetScreenSize(m_width, m_height);
     input.SetPointer(PointerHeld(), m_x, m_y);
     if (m_pauseRequested) pause.Raise();

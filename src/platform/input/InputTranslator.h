@@ -11,8 +11,12 @@
 // Pointer: the left mouse button or the first finger down; further fingers are
 // ignored until that one lifts. Positions are in drawable pixels from the
 // top-left corner, as windows report them; the Input measures from the
-// lower-left corner. Key downs for a key that is already down (a backend's own
-// auto-repeat) are ignored.
+// lower-left corner. Mouse motion without the button moves the pointer's place
+// but never holds it, so it never steers.
+//
+// Left and Right ask for one lane step at the press and, held, one more after
+// a short delay and then at a steady pace. Key downs for a key that is already
+// down (a backend's own auto-repeat) are ignored, so every backend repeats alike.
 #include "platform/input/Input.h"
 
 #include <array>
@@ -58,6 +62,9 @@ private:
     bool m_placed = false;
     std::array<bool, static_cast<int>(eKey::Count)> m_keysDown{};
     std::array<bool, static_cast<int>(eKey::Count)> m_keysPressed{};
+    std::array<float, static_cast<int>(eKey::Count)> m_heldSeconds{};  // since the press
+    std::array<float, static_cast<int>(eKey::Count)> m_nextRepeat{};   // held time of the next step
+    int m_laneSteps = 0;
     bool m_pauseRequested = false;
     bool m_lastHeld = false;
     // Held changes since the previous frame, replayed in order into the Input.

@@ -76,6 +76,27 @@ TEST_F(Translator, KeysArePressedOnceHoweverTheBackendRepeatsThem) {
     EXPECT_TRUE(m_input.KeyPressed(eKey::Confirm));
 }
 
+TEST_F(Translator, SteeringKeysStepLanesAndRepeatAtTheirOwnPace) {
+    m_translator.KeyDown(eKey::Right);
+    m_translator.KeyUp(eKey::Right);
+    m_translator.KeyDown(eKey::Left);
+    Frame();
+    EXPECT_EQ(m_input.LaneSteps(), 0);  // one right and one left since the last frame
+    EXPECT_FALSE(m_input.PointerHeld());
+
+    int steps = 0;
+    for (int frame = 0; frame < 60; ++frame) {  // a second held, with the backend's own repeats
+        m_translator.KeyDown(eKey::Left);
+        Frame();
+        steps += m_input.LaneSteps();
+    }
+    EXPECT_LE(steps, -5);  // about six lanes in a second held
+    EXPECT_GE(steps, -8);
+    m_translator.KeyUp(eKey::Left);
+    Frame();
+    EXPECT_EQ(m_input.LaneSteps(), 0);
+}
+
 TEST_F(Translator, PauseIsRequestedInTheFrameAfterTheKey) {
     int raised = 0;
     m_pause.Subscribe([&] { ++raised; });
