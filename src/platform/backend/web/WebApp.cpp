@@ -27,22 +27,17 @@ WebApp& App(void* user) { return *static_cast<WebApp*>(user); }
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
     WebApp& app = App(user);
-    long& pointer = app.PointerTouch();
+    InputTranslator& input = app.Translator();
     for (int i = 0; i < event->numTouches; ++i) {
         const EmscriptenTouchPoint& touch = event->touches[i];
         if (!touch.isChanged) continue;
-        const double x = static_cast<double>(touch.clientX), y = static_cast<double>(touch.clientY);
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART && pointer < 0) {
-            // Multi-touch: the first finger down is the pointer until it lifts.
-            pointer = touch.identifier;
-            app.Queue({WebApp::eEvent::PointerDown, x, y, {}});
-        } else if (touch.identifier == pointer) {
-            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-                app.Queue({WebApp::eEvent::PointerMove, x, y, {}});
-            } else if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
-                app.Queue({WebApp::eEvent::PointerUp, x, y, {}});
-                pointer = -1;
-            }
+        const auto id = static_cast<long long>(touch.identifier);
+        const float x = app.ToPixelsX(static_cast<double>(touch.clientX));
+        const float y = app.ToPixelsY(static_cast<double>(touch.clientY));
+        switch (type) {
+            case EMSCRIPTEN_EVENT_TOUCHSTART: input.TouchDown(id, x, y); break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE: input.TouchMove(id, x, y); break;
+            default: input.TouchUp(id, x, y); break;
         }
     }
     // Browsers grant sound and full screen on the end of a tap, not its start.
@@ -52,40 +47,49 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* user) {
     WebApp& app = App(user);
-    const double x = static_cast<double>(event->clientX), y = static_cast<double>(event->clientY);
+    const float x = app.ToPixelsX(static_cast<double>(event->clientX));
+    const float y = app.ToPixelsY(static_cast<double>(event->clientY));
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
-            if (event->button != 0) return EM_FALSE;
-            app.Queue({WebApp::eEvent::PointerDown, x, y, {}});
-            app.Gesture(false);
-            return EM_TRUE;
         case EMSCRIPTEN_EVENT_MOUSEUP:
             if (event->button != 0) return EM_FALSE;
-            app.Queue({WebApp::eEvent::PointerUp, x, y, {}});
+            app.Translator().MouseButton(type == EMSCRIPTEN_EVENT_MOUSEDOWN, x, y);
+            if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) app.Gesture(false);
             return EM_TRUE;
-        case EMSCRIPTEN_EVENT_MOUSEMOVE: app.Queue({WebApp::eEvent::PointerMove, x, y, {}}); return EM_FALSE;
+        case EMSCRIPTEN_EVENT_MOUSEMOVE: app.Translator().MouseMotion(x, y); return EM_FALSE;
         default: return EM_FALSE;
     }
 }
 
-bool GameKey(const char* key) {
-    for (const char* name : {"Escape", "ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Enter", " "})
-        if (std::strcmp(key, name) == 0) return true;
-    return false;
+// The game's keys by their KeyboardEvent.key names; eKey::Count for the browser's own.
+eKey GameKey(const char* name) {
+    struct Named {
+        const char* Name;
+        eKey Key;
+    };
+    static constexpr Named c_keys[] = {{"ArrowLeft", eKey::Left}, {"ArrowRight", eKey::Right}, {"ArrowUp", eKey::Up},
+                                       {"ArrowDown", eKey::Down}, {"Enter", eKey::Confirm},    {" ", eKey::Confirm}};
+    for (const Named& key : c_keys)
+        if (std::strcmp(name, key.Name) == 0) return key.Key;
+    return eKey::Count;
 }
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* user) {
     WebApp& app = App(user);
-    if (!GameKey(event->key)) return EM_FALSE;  // the browser's own keys stay the browser's
+    if (std::strcmp(event->key, "Escape") == 0) {
+        if (type == EMSCRIPTEN_EVENT_KEYDOWN && !event->repeat) app.Translator().RequestPause();
+        return EM_TRUE;
+    }
+    const eKey key = GameKey(event->key);
+    if (key == eKey::Count) return EM_FALSE;  // the browser's own keys stay the browser's
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
-        if (!event->repeat) app.Queue({WebApp::eEvent::Key, 0.0, 0.0, event->key});
-        if (std::strcmp(event->key, "Escape") != 0) app.Gesture(false);
+        app.Translator().KeyDown(key);
+        app.Gesture(false);
     } else {
-        app.Queue({WebApp::eEvent::KeyUp, 0.0, 0.0, event->key});
+        app.Translator().KeyUp(key);
     }
     return EM_TRUE;
 }
-
 
 }  // namespace
 }  // namespace platform
@@ -93,7 +97,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* user) {
 // The browser's back gesture: the page keeps one history entry of its own on
 // top, so going back stays on the page and pauses instead of leaving it.
 extern "C" EMSCRIPTEN_KEEPALIVE void kelno_web_back() {
-    if (platform::s_app) platform::s_app->Queue({platform::WebApp::eEvent::Back, 0.0, 0.0, {}});
+    if (platform::s_app) platform::s_app->Translator().RequestPause();
 }
 
 EM_JS(void, kelno_web_watch_back, (), {
@@ -145,8 +149,6 @@ std::unique_ptr<WebApp> WebApp::Create(const WebAppSettings& settings, std::stri
     }
     app->m_audio = std::make_unique<WebAudioDevice>();
     app->UpdateSize();
-    app->m_x = static_cast<float>(app->m_pixelWidth) * 0.5f;
-    app->m_y = static_cast<float>(app->m_pixelHeight) * 0.5f;
 
     void* self = app.get();
     emscripten_set_touchstart_callback(canvas, self, EM_TRUE, OnTouch);
@@ -198,6 +200,7 @@ void WebApp::UpdateSize() {
         m_pixelWidth = pixelWidth;
         m_pixelHeight = pixelHeight;
         emscripten_set_canvas_element_size(m_settings.Canvas.c_str(), m_pixelWidth, m_pixelHeight);
+        m_input.SetScreenSize(m_pixelWidth, m_pixelHeight);
     }
 }
 
@@ -209,43 +212,6 @@ void WebApp::ReadVisibility(bool visible) {
         m_audio->Suspend();
 }
 
-void WebApp::ReadEvents(Scene& scene) {
-    Input& input = scene.Service<Input>();
-    PauseRequest& pause = scene.Service<PauseRequest>();
-    input.BeginFrame();
-    pause.BeginFrame();
-    const float sx = static_cast<float>(m_pixelWidth / m_cssWidth);
-    const float sy = static_cast<float>(m_pixelHeight / m_cssHeight);
-    std::vector<Event> events;
-    events.swap(m_events);
-    for (const Event& event : events) {
-        switch (event.Type) {
-            case eEvent::PointerDown:
-            case eEvent::PointerMove:
-            case eEvent::PointerUp:
-                if (event.Type == eEvent::PointerDown) m_mouseHeld = true;
-                if (event.Type == eEvent::PointerUp) m_mouseHeld = false;
-                m_x = static_cast<float>(event.X) * sx;
-                m_y = static_cast<float>(m_pixelHeight) - static_cast<float>(event.Y) * sy;
-                break;
-            case eEvent::Key:
-                if (event.Key == "Escape") pause.Raise();
-                if (event.Key == "ArrowLeft") input.PressKey(eKey::Left);
-                if (event.Key == "ArrowRight") input.PressKey(eKey::Right);
-                if (event.Key == "ArrowUp") input.PressKey(eKey::Up);
-                if (event.Key == "ArrowDown") input.PressKey(eKey::Down);
-                if (event.Key == "Enter" || event.Key == " ") input.PressKey(eKey::Confirm);
-                break;
-            case eEvent::Back: pause.Raise(); break;
-            default: break;
-        }
-        // A press and its release within one frame must still reach the game as both.
-        if (m_mouseHeld != input.PointerHeld()) input.SetPointer(m_mouseHeld, m_x, m_y);
-    }
-    input.SetScreenSize(m_pixelWidth, m_pixelHeight);
-    input.SetPointer(m_mouseHeld, m_x, m_y);
-}
-
 void WebApp::Frame(Scene& scene) {
     const double now = emscripten_get_now();
     float delta = m_lastFrame <= 0.0 ? 1.0f / 60.0f : static_cast<float>((now - m_lastFrame) / 1000.0);
@@ -253,7 +219,7 @@ void WebApp::Frame(Scene& scene) {
     m_lastFrame = now;
 
     UpdateSize();
-    ReadEvents(scene);
+    m_input.WriteFrame(scene.Service<Input>(), scene.Service<PauseRequest>(), delta);
     ApplyCanvasScaling(scene, Vector2(static_cast<float>(m_pixelWidth), static_cast<float>(m_pixelHeight)));
     scene.Service<UiPointer>().Update(scene);
     AudioMixer& mixer = scene.Service<AudioMixer>();

@@ -4,13 +4,15 @@
 // the desktop: events into the scene's Input (and PauseRequest, and the UI's
 // buttons), the canvas scaling, the scene's frame, drawing, sound.
 //
-// Pointer: the first finger on the canvas (held while it is down, steering as
-// it moves), or the left mouse button; in drawable pixels from the lower-left
-// corner. Escape and the browser's back gesture raise PauseRequest. The
+// The page's touch, mouse and key events go through the backend-neutral
+// InputTranslator, as the desktop window's do: the first finger on the canvas
+// (or the left mouse button) is the pointer and steers while down; the arrow
+// keys step lanes. Escape and the browser's back gesture raise PauseRequest. The
 // drawable follows the canvas's size on the page (rotation, resize) times the
 // device pixel ratio, capped so a phone's fill rate holds. The first tap asks
 // for full screen where the browser allows it and unlocks the sound.
 #include "platform/backend/web/WebAudioDevice.h"
+#include "platform/input/InputTranslator.h"
 #include "platform/render/gl/GlRenderer.h"
 
 #include <functional>
@@ -53,23 +55,17 @@ public:
     WebAudioDevice& Audio() { return *m_audio; }
     GlRenderer& Renderer() { return *m_renderer; }
 
-    // The events of the page, queued as they come and read at the frame's start.
-    enum class eEvent { PointerDown, PointerMove, PointerUp, Key, KeyUp, Back };
-    struct Event {
-        eEvent Type;
-        double X = 0.0, Y = 0.0;  // CSS pixels from the canvas's top-left corner
-        std::string Key;          // the key's name (KeyboardEvent.key)
-    };
-    void Queue(Event event) { m_events.push_back(std::move(event)); }
+    // The page's events go to the shared translator as they come, between frames.
+    InputTranslator& Translator() { return m_input; }
+    // CSS pixels from the canvas's top-left corner to drawable pixels.
+    float ToPixelsX(double cssX) const { return static_cast<float>(cssX * m_pixelWidth / m_cssWidth); }
+    float ToPixelsY(double cssY) const { return static_cast<float>(cssY * m_pixelHeight / m_cssHeight); }
     // From within a gesture's handler: unlock the sound, maybe ask for full screen.
     void Gesture(bool touch);
-    // Which touch is the pointer (-1: none); the touch handlers keep it.
-    long& PointerTouch() { return m_touch; }
 
 private:
     WebApp() = default;
     void UpdateSize();
-    void ReadEvents(Scene& scene);
     void ReadVisibility(bool visible);
 
     WebAppSettings m_settings;
@@ -86,11 +82,7 @@ private:
     double m_pixelRatio = 1.0;
     double m_lastFrame = 0.0;
     bool m_askedFullscreen = false;
-
-    std::vector<Event> m_events;
-    long m_touch = -1;
-    bool m_mouseHeld = false;
-    float m_x = 0.0f, m_y = 0.0f;
+    InputTranslator m_input;
 };
 
 }  // namespace platform
