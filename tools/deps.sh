@@ -49,3 +49,11 @@ kelno_install_node() {
 
 # The browser test drives Debian's own Chromium headless; nothing downloads a browser.
 KELNO_BROWSER_TEST_PACKAGES=(chromium)
+
+# The web build: Debian's emscripten (its compiler runs on Debian's Node, and
+# its system libraries come prebuilt) and the header-only libraries the game
+# uses, taken from the host's packages.
+KELNO_WEB_PACKAGES=(
+    emscripten nodejs cmake make
+    libglm-dev nlohmann-json3-dev libfmt-dev libstb-dev libkissfft-dev
+)
