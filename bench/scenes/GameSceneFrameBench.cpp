@@ -2,7 +2,7 @@
 // the controller, the spring, the track, the sun's two visualizers, the live
 // spectrum feed (128 bands) and both equalizer planes, on a bundled song.
 // Reports the time per frame and the heap allocations per frame.
-#include "../streams/AllocationCounter.h"
+#include "AllocationCounter.h"
 #include "game/KelnoAudioGame.h"
 #include "game/LevelLoader.h"
 #include "platform/assets/AssetsDirectory.h"
