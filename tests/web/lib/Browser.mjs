@@ -18,7 +18,6 @@ const c_chromiumArgs = [
     '--disable-sync',
     '--no-first-run',
     '--no-default-browser-check',
-    '--autoplay-policy=user-gesture-required',
 ];
 
 // The browser to drive: --chromium, else $KELNO_CHROMIUM, else the first of
@@ -109,11 +108,23 @@ export class GamePage {
 
     // The hook's state, or null while the game has not drawn its first frame.
     async State() {
-        return this.m_page.evaluate(() => (window.kelnoTest ? window.kelnoTest.state() : null));
+        return this.Evaluate(() => (window.kelnoTest ? window.kelnoTest.state() : null));
     }
 
+    // Runs fn(arg) in the page and returns its (awaited) value. Through the
+    // DevTools protocol without a user gesture: playwright's own evaluate
+    // counts as one, which would let the page start its sound with no tap.
     async Evaluate(fn, arg) {
-        return this.m_page.evaluate(fn, arg);
+        const { result, exceptionDetails } = await this.m_cdp.send('Runtime.evaluate', {
+            expression: `(${fn.toString()})(${arg === undefined ? '' : JSON.stringify(arg)})`,
+            awaitPromise: true,
+            returnByValue: true,
+            userGesture: false,
+        });
+        if (exceptionDetails) {
+            throw new Error(`in the page: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
+        }
+        return result.value;
     }
 
     // Polls the state until test(state) holds; the error names what was awaited
@@ -170,6 +181,11 @@ export class GamePage {
 
     async Key(key) {
         await this.m_page.keyboard.press(key);
+    }
+
+    // Turns the phone: the page gets the new size as a phone's browser gives it.
+    async Rotate(screen) {
+        await this.m_page.setViewportSize({ width: screen.width, height: screen.height });
     }
 
     async Screenshot(file) {
