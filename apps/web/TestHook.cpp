@@ -20,14 +20,15 @@ namespace {
 TestHook* s_hook = nullptr;
 std::string s_reply;  // the last answer, kept until the page has read it
 
-// The texts drawn on a button (its own label and its shown children's), one line each, markup removed.
-void AddLabels(platform::SceneObject& object, std::string& text) {
+// The text drawn on a button: every visible label on it in drawing order
+// (a level button draws its title, its best score and its rank), joined by spaces.
+void AppendLabels(platform::SceneObject& object, std::string& text) {
     if (!object.ActiveSelf()) return;
-    if (auto* label = object.GetComponent<platform::UiLabel>(); label && !label->Text().empty()) {
-        if (!text.empty()) text += '\n';
-        text += platform::StripRichText(label->Text());
+    if (auto* label = object.GetComponent<platform::UiLabel>()) {
+        const std::string shown = platform::StripRichText(label->Text());
+        if (!shown.empty()) text += (text.empty() ? "" : " ") + shown;
     }
-    for (int i = 0; i < object.ChildCount(); ++i) AddLabels(object.Child(i), text);
+    for (int i = 0; i < object.ChildCount(); ++i) AppendLabels(object.Child(i), text);
 }
 
 void CollectButtons(platform::SceneObject& object, const platform::WebApp& app, nlohmann::json& out) {
@@ -39,7 +40,7 @@ void CollectButtons(platform::SceneObject& object, const platform::WebApp& app, 
         const platform::Rect pixels = platform::ScreenRect(*rect, screen);
         const double ratio = app.PixelRatio();
         std::string text;
-        AddLabels(object, text);
+        AppendLabels(object, text);
         out.push_back({{"text", text},
                        {"x", pixels.Min.x / ratio},
                        {"y", (app.PixelHeight() - pixels.Max().y) / ratio},
