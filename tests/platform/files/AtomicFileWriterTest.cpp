@@ -63,13 +63,13 @@ TEST(AtomicFileWriter, AWriterThatDiesBeforeTheRenameLeavesTheOldFile) {
 TEST(AtomicFileWriter, AFailedReplacementLeavesTheTargetAndNoTemporaryFile) {
     TemporaryFolder folder;
     fs::path target = folder.Path() / "data.bin";
-    fs::create_directory(target);  // renaming a file over a folder fails
+    fs::create_directory(target);  // a folder is no file to replace
     fs::path inside = target / "keep";
     std::string error;
     ASSERT_TRUE(AtomicFileWriter::Replace(inside, Bytes("kept"), error)) << error;
 
     EXPECT_FALSE(AtomicFileWriter::Replace(target, Bytes("new"), error));
-    EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_EQ(Contents(inside), Bytes("kept"));
     EXPECT_EQ(EntryCount(folder.Path()), 1u);
