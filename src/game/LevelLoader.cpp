@@ -133,7 +133,7 @@ LevelLoadResult LevelLoader::Load(const fs::path& path) {
         // The track keeps its first tempo as a whole number, so a tempo must also fit one.
         if (!(tempos[i].Value > 0.0f) || !(tempos[i].Value < c_tempoLimit))
             return fail(fmt::format("segments cell {} has tempo {}; a tempo is a positive number of beats per minute, "
-                                    "below {}", i, tempos[i].Value, c_tempoLimit));
+                                    "below {:.0f}", i, tempos[i].Value, c_tempoLimit));
 
     level->AudioClip = Clip(audioPath, error);
     if (!level->AudioClip) return fail("audio: " + error);

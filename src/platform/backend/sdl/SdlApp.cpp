@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/SdlApp.h"
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/backend/sdl/LeakCheckSupport.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -80,6 +81,7 @@ std::unique_ptr<SdlApp> SdlApp::Create(const SdlAppSettings& settings, std::stri
     app->UpdateSize();
     app->m_x = static_cast<float>(app->m_pixelWidth) * 0.5f;
     app->m_y = static_cast<float>(app->m_pixelHeight) * 0.5f;
+    KeepGraphicsDriverLoaded();
     Log::Info("video: {} x {} pixels on '{}', {}", app->m_pixelWidth, app->m_pixelHeight, SDL_GetCurrentVideoDriver(),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return app;
