@@ -2,19 +2,16 @@
 #include "platform/files/FileBytes.h"
 #include "platform/files/TemporaryFolder.h"
 
-#include "../support/CommandRun.h"
+#include "../commands/CommandRun.h"
 #include "../support/SpecialFiles.h"
 #include "SaveTestFiles.h"
 
 #include <gtest/gtest.h>
 
-
 #include <cstdlib>
 #include <functional>
 #include <future>
 #include <iostream>
-#include <fstream>
-#include <sstream>
 
 namespace ZRM {
 namespace {

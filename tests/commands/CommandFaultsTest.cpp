@@ -1,7 +1,7 @@
 #include "platform/files/TemporaryFolder.h"
 
 #include "../platform/files/ScopedEnvironment.h"
-#include "../support/CommandRun.h"
+#include "CommandRun.h"
 #include "../support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using testing::CommandLimits;
 using testing::CommandRun;
 
-const fs::path c_levels = fs::path(KELNO_ASSETS_DIR) / "levels";
+const fs::path c_levels = fs::path(KELNO_SOURCE_DIR) / "assets" / "levels";
 
 class CommandFaultsTest : public ::testing::Test {
 protected:
