@@ -527,7 +527,7 @@ TEST_F(GorvaSaveDataTest, AFileThatCannotBeReadIsNeverReplaced) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         if (c.NeedsNonRoot && geteuid() == 0) {
-            std::cout << "[  SKIPPED ] " << c.Name << ": permissions do not bind the superuser\n";
+            std::cout << "note: not run here: " << c.Name << ": permissions do not bind the superuser\n";
             continue;
         }
         fs::remove(SavePath());

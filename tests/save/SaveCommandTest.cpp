@@ -183,7 +183,7 @@ TEST_F(SaveCommandTest, OnlyARegularFileOrALinkToOneIsReadOrReplaced) {
         SCOPED_TRACE(c.Name);
         const fs::path target = m_folder.Path() / (std::string(c.Name) + ".save");
         if (!c.Make(target)) {
-            std::cout << "[  SKIPPED ] the " << c.Name << " case: only the superuser may make device nodes\n";
+            std::cout << "note: not run here: the " << c.Name << " case: only the superuser may make device nodes\n";
             continue;
         }
         for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{

@@ -127,7 +127,7 @@ TEST(FileBytes, OnlyARegularFileIsReadAndNothingWaitsForAWriter) {
         TemporaryFolder folder;
         const fs::path path = folder.Path() / "asset";
         if (!special.Make(path)) {
-            std::cout << "[  SKIPPED ] the " << special.Name << ": only the superuser may make device nodes\n";
+            std::cout << "note: not run here: the " << special.Name << ": only the superuser may make device nodes\n";
             continue;
         }
         std::vector<uint8_t> bytes;
@@ -152,7 +152,7 @@ TEST(AtomicFileWriter, ReplacesOnlyARegularFileFollowsLinksAndKeepsTheMode) {
         TemporaryFolder folder;
         const fs::path target = folder.Path() / "data.bin";
         if (!special.Make(target)) {
-            std::cout << "[  SKIPPED ] the " << special.Name << ": only the superuser may make device nodes\n";
+            std::cout << "note: not run here: the " << special.Name << ": only the superuser may make device nodes\n";
             continue;
         }
         std::string error;
