@@ -54,7 +54,8 @@ void AddPlayCommand(CLI::App& app, CommandRunner& runner) {
     CLI::App* command = app.add_subcommand("play", "Play the game in a window");
     command->add_option("--levels", options->Levels, "A folder of *.level.json files (default: the bundled levels)");
     command->add_flag("--fullscreen", options->Fullscreen, "Start in fullscreen (F11 toggles it)");
-    command->add_option("--frames", options->Frames, "Quit after this many frames (0: when the window closes)");
+    command->add_option("--frames", options->Frames, "Quit after this many frames (0: when the window closes)")
+        ->check(CLI::NonNegativeNumber);
     command->add_flag("--verbose", options->Verbose, "Print the game's log lines to the error stream");
     command->footer(
         "Pick a song, then steer the aim with the mouse or a finger (or the arrow keys).\n"

@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -151,6 +152,10 @@ int RunLevel(const RunOptions& options) {
         std::cerr << "kelno run: " << result.Error << "\n";
         return 1;
     }
+    if (screenshots.Failed() > 0) {
+        std::cerr << "kelno run: " << screenshots.Failed() << " screenshot(s) could not be written\n";
+        return 1;
+    }
     if (options.Json) {
         nlohmann::ordered_json landings = nlohmann::ordered_json::array();
         for (const auto& landing : result.Landings) landings.push_back({{"platform", landing.Platform}, {"points", landing.Points}});
@@ -179,7 +184,9 @@ void AddRunCommand(CLI::App& app, CommandRunner& runner) {
     command->add_option("--fps", options->Fps, "Frames per second of the simulation")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
-    command->add_option("--seed", options->Seed, "Seed of the random autopilot")->capture_default_str();
+    command->add_option("--seed", options->Seed, "Seed of the random autopilot")
+        ->check(CLI::Range(0u, std::numeric_limits<unsigned>::max()))
+        ->capture_default_str();
     command->add_flag("--json", options->Json, "Print the result as one JSON object");
     command->add_option("--screenshots", options->Screenshots,
                         "Also draw the level selection, countdown, play and summary into PNG files in this folder");

@@ -28,10 +28,12 @@ bool RunScreenshots::Open(const std::filesystem::path& folder, std::string& erro
 
 void RunScreenshots::Shoot(platform::Scene& scene, const char* name) {
     const std::filesystem::path path = m_folder / name;
-    if (m_app->Screenshot(scene, path))
+    if (m_app->Screenshot(scene, path)) {
         ++m_written;
-    else
+    } else {
+        ++m_failed;
         platform::Log::Error("could not write the screenshot {}", path.string());
+    }
 }
 
 void RunScreenshots::Attach(kelno::HeadlessRunOptions& options) {

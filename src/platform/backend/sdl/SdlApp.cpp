@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/SdlApp.h"
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/backend/sdl/LeakCheckSupport.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -77,6 +78,7 @@ std::unique_ptr<SdlApp> SdlApp::Create(const SdlAppSettings& settings, std::stri
     }
     app->UpdateSize();
     app->m_input.SetScreenSize(app->m_pixelWidth, app->m_pixelHeight);
+    KeepGraphicsDriverLoaded();
     Log::Info("video: {} x {} pixels on '{}', {}", app->m_pixelWidth, app->m_pixelHeight, SDL_GetCurrentVideoDriver(),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return app;
