@@ -17,7 +17,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleRenderer.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/gl/Gl.h"
 #include "scenes/HeadlessPlay.h"
 
 #include <benchmark/benchmark.h>
@@ -60,7 +59,7 @@ void Draw(benchmark::State& state, platform::Scene& scene) {
     platform::SdlApp& app = App();
     for (auto _ : state) {
         app.Renderer().Render(scene, c_width, c_height);
-        glFinish();  // llvmpipe draws on other threads: wait for the picture
+        platform::GlRenderer::Finish();  // llvmpipe draws on other threads: wait for the picture
     }
     state.counters["draw_calls"] = app.Stats().DrawCalls;
     state.counters["mesh_elements"] = app.Stats().MeshElements;

@@ -122,7 +122,10 @@ void Scene::DestroyTree(SceneObject& object) {
     }
     // Children created by the hooks above are taken down too.
     for (size_t i = 0; i < object.m_children.size(); ++i) DestroyTree(*object.m_children[i]);
-    for (auto& component : object.m_components) component->EndLife();
+    for (auto& component : object.m_components) {
+        component->OnDetach();
+        component->EndLife();
+    }
     object.EndLife();
 }
 
@@ -135,6 +138,7 @@ std::unique_ptr<SceneObject> Scene::Unlink(SceneObject& object) {
     std::unique_ptr<SceneObject> owned = std::move(*found);
     siblings.erase(found);
     object.m_parent = nullptr;
+    StructureChanged();
     return owned;
 }
 
@@ -142,6 +146,22 @@ void Scene::Link(std::unique_ptr<SceneObject> object, SceneObject* parent) {
     if (parent && parent->Destroyed()) parent = nullptr;
     object->m_parent = parent;
     (parent ? parent->m_children : m_roots).push_back(std::move(object));
+    StructureChanged();
+}
+
+void Scene::UpdateTreeOrder() {
+    if (m_treeOrderVersion == m_structureVersion) return;
+    m_treeOrderVersion = m_structureVersion;
+    int next = 0;
+    // Explicit stack: no recursion limit on deep hierarchies, and its capacity stays between calls.
+    m_treeWalk.clear();
+    for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it) m_treeWalk.push_back(it->get());
+    while (!m_treeWalk.empty()) {
+        SceneObject* object = m_treeWalk.back();
+        m_treeWalk.pop_back();
+        object->m_treeOrder = next++;
+        for (auto it = object->m_children.rbegin(); it != object->m_children.rend(); ++it) m_treeWalk.push_back(it->get());
+    }
 }
 
 void Scene::Frame(float unscaledDelta) {

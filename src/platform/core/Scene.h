@@ -14,6 +14,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/math/Vector.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -74,6 +75,13 @@ public:
     };
     bool Building() const { return m_buildDepth > 0; }
 
+    // Moves whenever an object is linked, unlinked or reparented, or gets a
+    // component: services that keep lists in scene order refresh them then.
+    std::uint64_t StructureVersion() const { return m_structureVersion; }
+    // Numbers every object by its place in a depth-first walk of the scene
+    // (SceneObject::TreeOrder), when the structure moved since the last call.
+    void UpdateTreeOrder();
+
     template <class T>
     T& Service() {
         auto& slot = m_services[std::type_index(typeid(T))];
@@ -95,6 +103,7 @@ private:
     std::unique_ptr<SceneObject> Unlink(SceneObject& object);
     void Link(std::unique_ptr<SceneObject> object, SceneObject* parent);
     void CompactBehaviours();
+    void StructureChanged() { ++m_structureVersion; }
 
     FrameTime m_time;
     // Declared first so it is destroyed last.
@@ -105,6 +114,9 @@ private:
     std::vector<Ref<SceneObject>> m_endOfFrame;
     std::vector<Ref<SceneObject>> m_endOfFrameBatch;
     std::vector<std::unique_ptr<SceneObject>> m_graveyard;
+    std::vector<SceneObject*> m_treeWalk;
+    std::uint64_t m_structureVersion = 1;
+    std::uint64_t m_treeOrderVersion = 0;
     int m_buildDepth = 0;
     bool m_tearingDown = false;
 };

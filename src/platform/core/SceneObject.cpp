@@ -55,6 +55,8 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->m_owner = this;
     Component& attached = *component;
     m_components.push_back(std::move(component));
+    m_scene->StructureChanged();
+    attached.OnAttach();
     if (auto* behaviour = dynamic_cast<Behaviour*>(&attached)) m_scene->Register(*behaviour);
 }
 

@@ -41,6 +41,9 @@ public:
     void SetActive(bool active);
 
     bool Destroyed() const { return m_destroyed; }
+    // The place in a depth-first walk of the scene (parents before children,
+    // siblings in order), as of the scene's last UpdateTreeOrder.
+    int TreeOrder() const { return m_treeOrder; }
 
     // Adds the components T names as required (RequiredComponents.h) first, when missing.
     template <class T, class... Args>
@@ -93,6 +96,7 @@ private:
     SceneObject* m_parent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
+    int m_treeOrder = 0;
     bool m_activeSelf = true;
     bool m_destroyed = false;
 };
