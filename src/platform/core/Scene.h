@@ -103,13 +103,24 @@ private:
     std::unique_ptr<SceneObject> Unlink(SceneObject& object);
     void Link(std::unique_ptr<SceneObject> object, SceneObject* parent);
     void CompactBehaviours();
+    // Puts a behaviour with running routines on the list the frame resumes (once).
+    void WatchRoutines(Behaviour& behaviour);
     void StructureChanged() { ++m_structureVersion; }
 
     FrameTime m_time;
     // Declared first so it is destroyed last.
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> m_services;
     std::vector<std::unique_ptr<SceneObject>> m_roots;
-    std::vector<Ref<Behaviour>> m_behaviours;
+    // The frame's phases, each in creation order: behaviours waiting for their
+    // first frame, behaviours that may have per-frame work, behaviours with routines.
+    std::vector<Ref<Behaviour>> m_firstFrameList;
+    std::vector<Ref<Behaviour>> m_frameList;
+    std::vector<Ref<Behaviour>> m_routineList;
+    std::vector<Ref<Behaviour>> m_routineAdds;  // while the routine list is being walked
+    bool m_resumingRoutines = false;
+    bool m_dropFromFirstFrame = false;
+    bool m_dropFromFrame = false;
+    unsigned long m_nextSerial = 1;
     std::vector<Ref<Behaviour>> m_pending;
     std::vector<Ref<SceneObject>> m_endOfFrame;
     std::vector<Ref<SceneObject>> m_endOfFrameBatch;

@@ -37,7 +37,8 @@ public:
     SceneObject* FindChild(const std::string& name) const;
 
     bool ActiveSelf() const { return m_activeSelf; }
-    bool ActiveInHierarchy() const;
+    // Active here and in every parent (kept up to date, so reading it costs nothing).
+    bool ActiveInHierarchy() const { return m_activeInHierarchy; }
     void SetActive(bool active);
 
     bool Destroyed() const { return m_destroyed; }
@@ -89,6 +90,8 @@ private:
         ((GetComponent<Required>() ? void() : void(AddComponent<Required>())), ...);
     }
     void Attach(std::unique_ptr<Component> component);
+    // After this object's own flag or its parent changed: brings the cached flag of the subtree in line.
+    void RefreshActiveInHierarchy();
 
     Scene* m_scene;
     std::string m_name;
@@ -98,6 +101,7 @@ private:
     std::vector<std::unique_ptr<Component>> m_components;
     int m_treeOrder = 0;
     bool m_activeSelf = true;
+    bool m_activeInHierarchy = true;
     bool m_destroyed = false;
 };
 
