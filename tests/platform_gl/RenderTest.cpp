@@ -159,6 +159,37 @@ TEST_F(RenderTest, LinesAreDrawnInTheirObjectsSpaceWithTheirMaterialColour) {
     EXPECT_EQ(At(m_app->RenderToPixels(m_scene), c_width / 2, c_height / 2 + 31).r, 0);
 }
 
+TEST_F(RenderTest, MeshesOutOfViewAreLeftOutAndOnesReachingIntoItAreDrawn) {
+    struct Case {
+        const char* What;
+        Vector3 Position;
+        Vector3 Scale;
+        bool Drawn;
+    };
+    const Case cases[] = {
+        {"behind the camera", {0, 0, -10}, Vector3(1), false},
+        {"far to the left", {-40, 0, 0}, Vector3(1), false},
+        {"past the far plane", {0, 0, 2000}, Vector3(1), false},
+        {"centre outside, its width reaching in", {-6, 0, 0}, {8, 0.5f, 0.5f}, true},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        SceneObject& cameraObject = scene.CreateObject("Main Camera");
+        cameraObject.GetTransform().SetPosition({0, 0, -4});
+        cameraObject.AddComponent<Camera>().SetMain(true);
+        scene.CreateObject("Sun").AddComponent<Light>(eLightType::Directional);
+        SceneObject& object = scene.CreateObject("Mesh");
+        object.GetTransform().SetPosition(c.Position);
+        object.GetTransform().SetLocalScale(c.Scale);
+        object.AddComponent<MeshFilter>(m_cube);
+        object.AddComponent<MeshRenderer>().GetMaterial().SetMainColor({1, 0, 0, 1});
+        const auto pixels = m_app->RenderToPixels(scene);
+        EXPECT_EQ(m_app->Stats().MeshElements, c.Drawn ? 1 : 0) << c.What;
+        EXPECT_EQ(m_app->Stats().MeshesCulled, c.Drawn ? 0 : 1) << c.What;
+        if (c.Drawn) EXPECT_GT(At(pixels, 5, c_height / 2).r, 40) << c.What << ": its end shows at the left edge";
+    }
+}
+
 TEST_F(RenderTest, ScreenshotWritesThePicture) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() / ("kelno_render_test_" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(m_app->Screenshot(m_scene, path));

@@ -92,6 +92,38 @@ GLuint MakeTexture(int width, int height, GLenum format, const void* pixels, boo
     return id;
 }
 
+// The six planes of a view: a point p is inside where dot(plane.xyz, p) + plane.w >= 0 for all.
+class Frustum {
+public:
+    explicit Frustum(const Matrix4& viewProjection) {
+        const glm::mat4 m = glm::transpose(viewProjection);  // rows of the matrix as columns
+        m_planes[0] = m[3] + m[0];
+        m_planes[1] = m[3] - m[0];
+        m_planes[2] = m[3] + m[1];
+        m_planes[3] = m[3] - m[1];
+        m_planes[4] = m[3] + m[2];
+        m_planes[5] = m[3] - m[2];
+        for (Vector4& plane : m_planes) plane /= std::max(glm::length(Vector3(plane)), 1e-12f);
+    }
+
+    // Whether the box, placed by the model matrix, may show: its bounding sphere
+    // is tested, so some boxes just outside a corner pass (and are drawn).
+    bool Touches(const Matrix4& model, const Bounds& box) const {
+        const Vector3 center(model * Vector4(box.Center, 1.0f));
+        const float scale = std::sqrt(std::max({glm::dot(Vector3(model[0]), Vector3(model[0])),
+                                                glm::dot(Vector3(model[1]), Vector3(model[1])),
+                                                glm::dot(Vector3(model[2]), Vector3(model[2]))}));
+        const float radius = glm::length(box.Extents) * scale;
+        for (const Vector4& plane : m_planes)
+            if (glm::dot(Vector3(plane), center) + plane.w < -radius) return false;
+        // A matrix of NaNs fails no test above; drawing it is what happened before culling.
+        return true;
+    }
+
+private:
+    Vector4 m_planes[6];
+};
+
 }  // namespace
 
 // Everything GL: programs, buffers, the GPU copies of assets and the lists one frame is built in.
@@ -383,6 +415,7 @@ void GlRenderer::State::CollectLights(const RenderWorld& world) {
 
 void GlRenderer::State::CollectMeshes(const RenderWorld& world, const CameraMatrices& camera) {
     static const Material c_default;
+    const Frustum frustum(camera.ViewProjection);
     for (const auto& entry : world.Meshes()) {
         const MeshRenderer& renderer = *entry.Item;
         if (!renderer.Enabled() || !entry.With || !entry.Object().ActiveInHierarchy()) continue;
@@ -392,6 +425,11 @@ void GlRenderer::State::CollectMeshes(const RenderWorld& world, const CameraMatr
         const Transform& transform = entry.Object().GetTransform();
         InstanceData instance;
         instance.Model = transform.LocalToWorld();
+        // Out of view: the cost of a long track is this test, not its drawing.
+        if (!frustum.Touches(instance.Model, mesh->GetBounds())) {
+            ++m_stats.MeshesCulled;
+            continue;
+        }
         instance.Tint = TintOf(material);
         instance.Emission = material.GetColor("_EmissionColor");
         const BatchKey key{mesh.get(), material.MainTexture().get(), instance.Tint.a < 0.999f};

@@ -8,7 +8,8 @@
 // alpha-blended system's particles are drawn back to front among themselves.
 //
 // What it draws comes from the scene's RenderWorld, not from a walk of the
-// scene tree. Untextured pieces (sprites, trails, lines, UI images without a
+// scene tree. Meshes whose bounding sphere lies wholly outside the view are
+// left out before they reach a batch. Untextured pieces (sprites, trails, lines, UI images without a
 // picture) are drawn with the renderer's own white texel, so they show with
 // or without the font; only text needs the font.
 //
@@ -31,6 +32,7 @@ struct RenderStats {
     int DrawCalls = 0;
     int MeshElements = 0;  // mesh renderers drawn
     int MeshBatches = 0;   // instanced draw calls they took
+    int MeshesCulled = 0;  // mesh renderers left out as out of view
     int Lights = 0;
     int ParticleSystems = 0;  // systems with particles drawn
     int Particles = 0;        // billboards drawn
