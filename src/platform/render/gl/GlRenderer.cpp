@@ -66,13 +66,6 @@ GpuInstance Pack(const InstanceData& data) {
     return out;
 }
 
-// The colour a material tints by: its main colour, times "_BaseColor" where it has one.
-Color TintOf(const Material& material) {
-    Color tint = material.MainColor();
-    if (material.HasColor("_BaseColor")) tint = tint * material.GetColor("_BaseColor");
-    return tint;
-}
-
 GLuint MakeTexture(int width, int height, GLenum format, const void* pixels, bool mipmaps) {
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -217,6 +210,13 @@ private:
     GlProgram m_lit;
     GlProgram m_flat;
     GlProgram m_particle;
+    // Uniform locations, looked up once the programs are linked.
+    struct {
+        GLint ViewProjection, CameraPosition, Ambient, LightCount, LightPosition, LightDirection, LightColor, LightShape;
+    } m_litUniforms{};
+    GLint m_flatViewProjection = -1;
+    GLint m_particleViewProjection = -1;
+    GLint m_particleSpot = -1;
     GLuint m_whiteTexture = 0;
     GLuint m_atlasTexture = 0;
     const Font* m_font = nullptr;
@@ -243,7 +243,19 @@ private:
     std::vector<LightData> m_lights;
     FlatList m_world;
     FlatList m_ui;
-    std::vector<float> m_particleDepths;  // scratch for sorting one system's particles
+    // Scratch kept for its capacity from frame to frame.
+    enum class eKind { Geometry, AlphaParticles, AdditiveParticles };
+    struct Range {
+        GLuint Texture;
+        eKind Kind;
+        std::size_t First, Count;  // into indices, or into particles
+    };
+    std::vector<GpuInstance> m_packed;
+    std::vector<std::size_t> m_drawOrder;
+    std::vector<std::uint32_t> m_drawIndices;
+    std::vector<ParticleInstance> m_drawParticles;
+    std::vector<Range> m_drawRanges;
+    std::vector<float> m_particleDepths;  // sorting one system's particles
     std::vector<RibbonPoint> m_linePoints;  // scratch for one line
     std::vector<RibbonVertex> m_stripVertices;
     std::vector<std::uint32_t> m_stripIndices;
@@ -294,6 +306,22 @@ GlRenderer::State::State(const GlRendererSettings& settings) : m_settings(settin
         Log::Error(m_error);
         return;
     }
+    m_litUniforms = {m_lit.Uniform("u_viewProjection"), m_lit.Uniform("u_cameraPosition"), m_lit.Uniform("u_ambient"),
+                     m_lit.Uniform("u_lightCount"),      m_lit.Uniform("u_lightPosition"),  m_lit.Uniform("u_lightDirection"),
+                     m_lit.Uniform("u_lightColor"),      m_lit.Uniform("u_lightShape")};
+    m_flatViewProjection = m_flat.Uniform("u_viewProjection");
+    m_particleViewProjection = m_particle.Uniform("u_viewProjection");
+    m_particleSpot = m_particle.Uniform("u_spot");
+    // Samplers keep their texture units for the programs' whole life.
+    glUseProgram(m_lit.Id());
+    glUniform1i(m_lit.Uniform("u_texture"), 0);
+    glUseProgram(m_flat.Id());
+    glUniform1i(m_flat.Uniform("u_texture"), 0);
+    glUniform1i(m_flat.Uniform("u_atlas"), 1);
+    glUseProgram(m_particle.Id());
+    glUniform1i(m_particle.Uniform("u_texture"), 0);
+    glUseProgram(0);
+
     const std::uint8_t white[4] = {255, 255, 255, 255};
     m_whiteTexture = MakeTexture(1, 1, GL_RGBA, white, false);
     m_font = DefaultFont();
@@ -430,8 +458,8 @@ void GlRenderer::State::CollectMeshes(const RenderWorld& world, const CameraMatr
             ++m_stats.MeshesCulled;
             continue;
         }
-        instance.Tint = TintOf(material);
-        instance.Emission = material.GetColor("_EmissionColor");
+        instance.Tint = material.DrawTint();
+        instance.Emission = material.DrawEmission();
         const BatchKey key{mesh.get(), material.MainTexture().get(), instance.Tint.a < 0.999f};
         m_frameMeshes.emplace(mesh.get(), mesh);
         if (material.MainTexture()) TextureFor(material.MainTexture());
@@ -454,7 +482,7 @@ void GlRenderer::State::CollectWorldPieces(const RenderWorld& world, const Camer
         const Vector2 local[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int k = 0; k < 4; ++k) corners[k] = Vector3(model * Vector4((local[k] - pivot) * size, 0.0f, 1.0f));
         Color tint = sprite.GetColor();
-        if (sprite.SharedMaterial()) tint = tint * TintOf(*sprite.SharedMaterial());
+        if (sprite.SharedMaterial()) tint = tint * sprite.SharedMaterial()->DrawTint();
         const Vector2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
         AddQuad(m_world, TextureFor(texture), depthOf(Vector3(model[3])), OrderOf(entry.Object(), eSprite), corners, uvs,
                 tint);
@@ -489,7 +517,7 @@ void GlRenderer::State::CollectWorldPieces(const RenderWorld& world, const Camer
         const Vector3 head = entry.Object().GetTransform().Position();
         state->History.Sample(head, now, trail->Time());
         const Material* material = trail->SharedMaterial().get();
-        const Color tint = material ? TintOf(*material) : Color::White();
+        const Color tint = material ? material->DrawTint() : Color::White();
         AddStrip(state->History.Points(head, now, trail->Time(), trail->StartWidth(), trail->EndWidth(), tint), false, camera,
                  depthOf(head), OrderOf(entry.Object(), eTrail));
     }
@@ -498,7 +526,7 @@ void GlRenderer::State::CollectWorldPieces(const RenderWorld& world, const Camer
         if (!line.Enabled() || line.PositionCount() < 2 || !entry.Object().ActiveInHierarchy()) continue;
         const Matrix4 model = entry.Object().GetTransform().LocalToWorld();
         const Material* material = line.SharedMaterial().get();
-        const Color tint = material ? TintOf(*material) : Color::White();
+        const Color tint = material ? material->DrawTint() : Color::White();
         const int count = line.PositionCount();
         m_linePoints.clear();
         Vector3 middle(0.0f);
@@ -580,7 +608,7 @@ void GlRenderer::State::AddParticles(ParticleSystem& system, const Material* mat
     const Matrix4 place = local ? system.GetTransform().LocalToWorld() : Matrix4(1.0f);
     // The camera's axes in the world: a particle of no rotation faces the camera squarely.
     const glm::mat3 facing = glm::transpose(glm::mat3(camera.View));
-    const Color tint = material ? TintOf(*material) : Color::White();
+    const Color tint = material ? material->DrawTint() : Color::White();
     const bool tinted = !(tint == Color::White());
     const bool additive = material && ParticleRenderer::BlendModeOf(*material) == eParticleBlendMode::Additive;
     // 0: the round spot the shader draws by itself.
@@ -738,32 +766,34 @@ void GlRenderer::State::DrawMeshes(const CameraMatrices& camera) {
     m_stats.Lights = static_cast<int>(m_lights.size());
     if (batches.empty()) return;
 
-    std::vector<GpuInstance> packed;
-    packed.reserve(m_batcher.Instances().size());
+    std::vector<GpuInstance>& packed = m_packed;
+    packed.clear();
     for (const InstanceData& instance : m_batcher.Instances()) packed.push_back(Pack(instance));
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(GpuInstance)), packed.data(), GL_STREAM_DRAW);
 
     const GLuint program = m_lit.Id();
     glUseProgram(program);
-    glUniformMatrix4fv(m_lit.Uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(camera.ViewProjection));
-    glUniform3fv(m_lit.Uniform("u_cameraPosition"), 1, glm::value_ptr(camera.Position));
-    glUniform3f(m_lit.Uniform("u_ambient"), m_settings.Ambient.r, m_settings.Ambient.g, m_settings.Ambient.b);
-    glUniform1i(m_lit.Uniform("u_texture"), 0);
+    const auto& u = m_litUniforms;
+    glUniformMatrix4fv(u.ViewProjection, 1, GL_FALSE, glm::value_ptr(camera.ViewProjection));
+    glUniform3fv(u.CameraPosition, 1, glm::value_ptr(camera.Position));
+    glUniform3f(u.Ambient, m_settings.Ambient.r, m_settings.Ambient.g, m_settings.Ambient.b);
     const auto lightCount = static_cast<GLsizei>(m_lights.size());
-    glUniform1i(m_lit.Uniform("u_lightCount"), lightCount);
+    glUniform1i(u.LightCount, lightCount);
     if (lightCount > 0) {
-        std::vector<float> positions, directions, colors, shapes;
-        for (const LightData& l : m_lights) {
-            positions.insert(positions.end(), {l.Position.x, l.Position.y, l.Position.z, l.Position.w});
-            directions.insert(directions.end(), {l.Direction.x, l.Direction.y, l.Direction.z});
-            colors.insert(colors.end(), {l.Color.x, l.Color.y, l.Color.z});
-            shapes.insert(shapes.end(), {l.Shape.x, l.Shape.y, l.Shape.z});
+        float positions[shaders::c_maxLights * 4], directions[shaders::c_maxLights * 3], colors[shaders::c_maxLights * 3],
+            shapes[shaders::c_maxLights * 3];
+        for (std::size_t i = 0; i < m_lights.size(); ++i) {
+            const LightData& l = m_lights[i];
+            std::copy_n(glm::value_ptr(l.Position), 4, positions + i * 4);
+            std::copy_n(glm::value_ptr(l.Direction), 3, directions + i * 3);
+            std::copy_n(glm::value_ptr(l.Color), 3, colors + i * 3);
+            std::copy_n(glm::value_ptr(l.Shape), 3, shapes + i * 3);
         }
-        glUniform4fv(m_lit.Uniform("u_lightPosition"), lightCount, positions.data());
-        glUniform3fv(m_lit.Uniform("u_lightDirection"), lightCount, directions.data());
-        glUniform3fv(m_lit.Uniform("u_lightColor"), lightCount, colors.data());
-        glUniform3fv(m_lit.Uniform("u_lightShape"), lightCount, shapes.data());
+        glUniform4fv(u.LightPosition, lightCount, positions);
+        glUniform3fv(u.LightDirection, lightCount, directions);
+        glUniform3fv(u.LightColor, lightCount, colors);
+        glUniform3fv(u.LightShape, lightCount, shapes);
     }
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
@@ -818,7 +848,8 @@ void GlRenderer::State::DrawMeshes(const CameraMatrices& camera) {
 
 void GlRenderer::State::DrawFlat(FlatList& list, const Matrix4& viewProjection, bool sortByDepth) {
     if (list.Pieces.empty()) return;
-    std::vector<std::size_t> order(list.Pieces.size());
+    std::vector<std::size_t>& order = m_drawOrder;
+    order.resize(list.Pieces.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     // Farthest first; between equal depths, scene order (so a frame draws the same whatever the lists' history).
     if (sortByDepth)
@@ -830,17 +861,12 @@ void GlRenderer::State::DrawFlat(FlatList& list, const Matrix4& viewProjection, 
         });
 
     // Indices and particles in drawing order, so neighbours with the same texture are one range.
-    std::vector<std::uint32_t> indices;
-    indices.reserve(list.Indices.size());
-    std::vector<ParticleInstance> particles;
-    particles.reserve(list.Particles.size());
-    enum class eKind { Geometry, AlphaParticles, AdditiveParticles };
-    struct Range {
-        GLuint Texture;
-        eKind Kind;
-        std::size_t First, Count;  // into indices, or into particles
-    };
-    std::vector<Range> ranges;
+    std::vector<std::uint32_t>& indices = m_drawIndices;
+    indices.clear();
+    std::vector<ParticleInstance>& particles = m_drawParticles;
+    particles.clear();
+    std::vector<Range>& ranges = m_drawRanges;
+    ranges.clear();
     auto extend = [&ranges](GLuint texture, eKind kind, std::size_t first) -> Range& {
         if (ranges.empty() || ranges.back().Texture != texture || ranges.back().Kind != kind)
             ranges.push_back({texture, kind, first, 0});
@@ -870,9 +896,7 @@ void GlRenderer::State::DrawFlat(FlatList& list, const Matrix4& viewProjection, 
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                      GL_STREAM_DRAW);
         glUseProgram(m_flat.Id());
-        glUniformMatrix4fv(m_flat.Uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform1i(m_flat.Uniform("u_texture"), 0);
-        glUniform1i(m_flat.Uniform("u_atlas"), 1);
+        glUniformMatrix4fv(m_flatViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, m_atlasTexture ? m_atlasTexture : m_whiteTexture);
     }
@@ -881,10 +905,8 @@ void GlRenderer::State::DrawFlat(FlatList& list, const Matrix4& viewProjection, 
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles.size() * sizeof(ParticleInstance)), particles.data(),
                      GL_STREAM_DRAW);
         glUseProgram(m_particle.Id());
-        glUniformMatrix4fv(m_particle.Uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform1i(m_particle.Uniform("u_texture"), 0);
+        glUniformMatrix4fv(m_particleViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     }
-    const GLint spot = m_particle.Uniform("u_spot");
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
     bool drawingParticles = !particles.empty();  // the program bound last
@@ -901,7 +923,7 @@ void GlRenderer::State::DrawFlat(FlatList& list, const Matrix4& viewProjection, 
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glBindTexture(GL_TEXTURE_2D, range.Texture ? range.Texture : m_whiteTexture);
         if (isParticles) {
-            glUniform1i(spot, range.Texture ? 0 : 1);
+            glUniform1i(m_particleSpot, range.Texture ? 0 : 1);
             glBindVertexArray(m_particleVao);
             glBindBuffer(GL_ARRAY_BUFFER, m_particleBuffer);
             const auto stride = static_cast<GLsizei>(sizeof(ParticleInstance));
