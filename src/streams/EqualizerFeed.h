@@ -49,6 +49,7 @@ private:
     platform::Ref<platform::AudioPlayer> m_audioSource;
     std::shared_ptr<KelnoData_Scriptable> m_scriptableOutput;
     std::vector<float> m_samples;
+    std::vector<KelnoDataCell> m_cells;  // one frame's bands, kept for its capacity
     bool m_created = false;
 };
 

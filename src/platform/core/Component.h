@@ -1,6 +1,12 @@
 #pragma once
 // A part of a scene object: renderers, colliders, behaviours. The object owns
 // its components; everyone else holds a Ref.
+//
+// OnAttach runs once the component is on its object (Owner() is set), OnDetach
+// once when its object is destroyed, before handles to it go empty. Kinds that
+// a per-scene service keeps a list of (the drawables of RenderWorld) register
+// and unregister there, whatever the object's activity: the service's users
+// skip inactive objects themselves.
 #include "platform/core/Object.h"
 
 namespace platform {
@@ -15,8 +21,13 @@ public:
     Transform& GetTransform() const;
     Scene& GetScene() const;
 
+protected:
+    virtual void OnAttach() {}
+    virtual void OnDetach() {}
+
 private:
     friend class SceneObject;
+    friend class Scene;
     SceneObject* m_owner = nullptr;
 };
 

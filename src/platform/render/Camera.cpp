@@ -1,24 +1,18 @@
 #include "platform/render/Camera.h"
 
-#include "platform/core/Scene.h"
-
-#include <vector>
+#include "platform/core/SceneObject.h"
+#include "platform/render/RenderWorld.h"
 
 namespace platform {
 
-Camera* Camera::Main(const Scene& scene) {
+Camera* Camera::Main(Scene& scene) {
+    RenderWorld& world = scene.Service<RenderWorld>();
+    world.Refresh(scene);
     Camera* fallback = nullptr;
-    std::vector<SceneObject*> stack;
-    for (int i = scene.RootCount() - 1; i >= 0; --i) stack.push_back(&scene.Root(i));
-    while (!stack.empty()) {
-        SceneObject* object = stack.back();
-        stack.pop_back();
-        if (!object->ActiveSelf()) continue;  // hidden with everything below it
-        for (Camera* camera : object->GetComponents<Camera>()) {
-            if (camera->IsMain()) return camera;
-            if (!fallback) fallback = camera;
-        }
-        for (int i = object->ChildCount() - 1; i >= 0; --i) stack.push_back(&object->Child(i));
+    for (const auto& entry : world.Cameras()) {
+        if (!entry.Object().ActiveInHierarchy()) continue;
+        if (entry.Item->IsMain()) return entry.Item;
+        if (!fallback) fallback = entry.Item;
     }
     return fallback;
 }

@@ -24,7 +24,13 @@ public:
     void SetMain(bool main) { m_main = main; }
 
     // The main camera among the shown ones, else any shown camera, else nullptr.
-    static Camera* Main(const Scene& scene);
+    static Camera* Main(Scene& scene);
+
+
+protected:
+    // Registers with the scene's RenderWorld (RenderWorld.cpp).
+    void OnAttach() override;
+    void OnDetach() override;
 
 private:
     float m_fieldOfView = 60.0f;

@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/PauseRequest.h"
 #include "platform/render/Texture.h"
+#include "platform/render/gl/Gl.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPointer.h"
 
