@@ -33,6 +33,10 @@ KELNO_BUILD_PACKAGES=(
     clang libclang-rt-14-dev
 )
 
+# What ./test needs beyond the build: a sound server for the sound device's
+# tests (started privately, with a null output) and its client library.
+KELNO_TEST_PACKAGES=(pulseaudio pulseaudio-utils libpulse-dev)
+
 # KELNO_JOBS caps the build's parallel jobs on a machine shared by several builds.
 kelno_jobs() {
     if [ -n "${KELNO_JOBS:-}" ]; then echo "$KELNO_JOBS"; return; fi
