@@ -1,4 +1,4 @@
-// `kelno audio-clock [--seconds N] [--silent]`: plays a tone through the sound
+// `kelno audio-clock [--seconds N] [--buffer FRAMES] [--silent]`: plays a tone through the sound
 // device (or the silent fallback) at about 60 frames per second and measures
 // how smoothly the song time advances from frame to frame: the step of the
 // song time against the step of the monotonic clock, for the smoothed clock
@@ -28,6 +28,7 @@ using namespace platform;
 
 struct AudioClockOptions {
     double Seconds = 10.0;
+    int BufferFrames = 1024;
     bool Silent = false;
 };
 
@@ -63,6 +64,8 @@ int RunAudioClock(const AudioClockOptions& options) {
 
     SdlAudioSettings settings;
     settings.ForceSilent = options.Silent;
+    settings.BufferFrames = options.BufferFrames;
+    settings.QueueFrames = std::max(settings.QueueFrames, 3 * options.BufferFrames);
     SdlAudioDevice device(settings);
 
     using Clock = std::chrono::steady_clock;
@@ -130,6 +133,7 @@ void AddAudioClockCommand(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<AudioClockOptions>();
     CLI::App* command = app.add_subcommand("audio-clock", "Measure the frame-to-frame jitter of the song time on the sound device");
     command->add_option("--seconds", options->Seconds, "How long to measure")->check(CLI::Range(1.0, 600.0));
+    command->add_option("--buffer", options->BufferFrames, "The device's buffer, in frames")->check(CLI::Range(128, 8192));
     command->add_flag("--silent", options->Silent, "Measure the silent real-time device instead of the sound device");
     command->callback([options, &runner] { runner = [options] { return RunAudioClock(*options); }; });
 }

@@ -100,6 +100,9 @@ TEST(SongClock, IsSmoothMonotonicAndOnTimeWithAJitteryDevice) {
         EXPECT_LT(steps.MaxDeviation, 0.0015) << c.Name;
         // Late callbacks make the device look a little behind; that bias stays small.
         EXPECT_LT(steps.MaxError, 0.012) << c.Name;
+        // The clock runs at the device's own rate, not the nominal one (1.5 %
+        // off in the drifting case); jitter blurs the fit by a few tenths of that.
+        EXPECT_NEAR(clock.FittedRate(), c.Sim.DeviceRate, 0.005 * c_rate) << c.Name;
     }
 }
 
