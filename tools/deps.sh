@@ -34,8 +34,14 @@ KELNO_BUILD_PACKAGES=(
 )
 
 # What ./test needs beyond the build: a sound server for the sound device's
-# tests (started privately, with a null output) and its client library.
-KELNO_TEST_PACKAGES=(pulseaudio pulseaudio-utils libpulse-dev)
+# tests (started privately, with a null output) and its client library. A
+# desktop whose sound already runs on PipeWire keeps it: installing a second
+# server there would fight the first at the next login, so the sound-server
+# tests skip instead.
+KELNO_TEST_PACKAGES=(pulseaudio-utils libpulse-dev)
+if ! dpkg-query -W -f='${Status}' pipewire-pulse 2>/dev/null | grep -q 'install ok installed'; then
+    KELNO_TEST_PACKAGES+=(pulseaudio)
+fi
 
 # KELNO_JOBS caps the build's parallel jobs on a machine shared by several builds.
 kelno_jobs() {
