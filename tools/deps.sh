@@ -33,6 +33,16 @@ KELNO_BUILD_PACKAGES=(
     clang libclang-rt-14-dev
 )
 
+# What ./test needs beyond the build: a sound server for the sound device's
+# tests (started privately, with a null output) and its client library. A
+# desktop whose sound already runs on PipeWire keeps it: installing a second
+# server there would fight the first at the next login, so the sound-server
+# tests skip instead.
+KELNO_TEST_PACKAGES=(pulseaudio-utils libpulse-dev)
+if ! dpkg-query -W -f='${Status}' pipewire-pulse 2>/dev/null | grep -q 'install ok installed'; then
+    KELNO_TEST_PACKAGES+=(pulseaudio)
+fi
+
 # KELNO_JOBS caps the build's parallel jobs on a machine shared by several builds.
 kelno_jobs() {
     if [ -n "${KELNO_JOBS:-}" ]; then echo "$KELNO_JOBS"; return; fi
