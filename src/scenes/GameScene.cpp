@@ -21,6 +21,7 @@
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 #include "save/GorvaSaveData.h"
+#include "scenes/GameCameraFraming.h"
 #include "scenes/StageLights.h"
 #include "scenes/UiBuilders.h"
 #include "streams/EqualizerFeed.h"
@@ -162,6 +163,19 @@ std::shared_ptr<AudioClip> MetronomeClip() {
     return std::make_shared<AudioClip>("Metronome", rate, 1, std::move(samples));
 }
 
+// The camera and what rides with it, fitted to the screen's shape every frame.
+void FrameForTheScreen(SceneObject& mainCamera, Camera& camera, SceneObject& sun,
+                       const std::vector<Ref<PlaneVisualizer>>& equalizers) {
+    std::vector<GameCameraFraming::Rider> riders;
+    const Transform& sunPlace = sun.GetTransform();
+    riders.push_back({&sun, sunPlace.LocalPosition(), sunPlace.LocalScale(), 0.5f * sunPlace.LocalScale().x});
+    for (const auto& plane : equalizers) {
+        const Transform& place = plane->GetTransform();
+        riders.push_back({&plane->Owner(), place.LocalPosition(), place.LocalScale(), 0.0f});
+    }
+    mainCamera.AddComponent<GameCameraFraming>().Configure(&camera, std::move(riders));
+}
+
 }  // namespace
 
 const std::vector<std::string>& GameScene::RankNames() {
@@ -215,9 +229,11 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
         menuCamera.GetTransform().LookAt({0, 0.5f, 6});
         menuCamera.AddComponent<Camera>().SetBackgroundColor({0.07f, 0.06f, 0.16f, 1.0f});
 
+        // Far enough back that the spring's place at level start, a second of track
+        // before the first platform, is in the picture from the first countdown frame.
         SceneObject& mainCamera = scene.CreateObject("Main Camera");
-        mainCamera.GetTransform().SetPosition({0, 3.2f, -6.5f});
-        mainCamera.GetTransform().SetRotation(Euler(18, 0, 0));
+        mainCamera.GetTransform().SetPosition({0, 4.2f, -11.0f});
+        mainCamera.GetTransform().SetRotation(Euler(14, 0, 0));
         auto& camera = mainCamera.AddComponent<Camera>();
         camera.SetMain(true);
         camera.SetBackgroundColor({0.08f, 0.07f, 0.2f, 1.0f});
@@ -266,6 +282,7 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
             equalizers.emplace_back(&plane);
         }
 
+        FrameForTheScreen(mainCamera, camera, sun, equalizers);
         AddStageLights(scene);
 
         SceneObject& level = scene.CreateObject("Level");

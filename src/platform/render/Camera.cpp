@@ -1,7 +1,10 @@
 #include "platform/render/Camera.h"
 
 #include "platform/core/Scene.h"
+#include "platform/math/Mathf.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace platform {
@@ -21,6 +24,16 @@ Camera* Camera::Main(const Scene& scene) {
         for (int i = object->ChildCount() - 1; i >= 0; --i) stack.push_back(&object->Child(i));
     }
     return fallback;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+float FieldOfViewKeepingWidth(float fieldOfView, float aspect, float narrowestAspect) {
+    if (aspect <= 0.0f || aspect >= narrowestAspect) return fieldOfView;
+    const float halfWidth = std::tan(fieldOfView * 0.5f * c_deg2Rad) * narrowestAspect;
+    return std::max(fieldOfView, 2.0f * std::atan(halfWidth / aspect) * c_rad2Deg);
 }
 
 }  // namespace platform
