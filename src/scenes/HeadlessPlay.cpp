@@ -30,6 +30,7 @@ HeadlessRunResult PlayLevelHeadless(const std::vector<std::shared_ptr<LevelScrip
     input.SetScreenSize(options.ScreenWidth, options.ScreenHeight);
     GameSceneOptions sceneOptions;
     sceneOptions.SaveFile = options.SaveFile;
+    sceneOptions.FirstRunHelp = false;
     GameSceneRefs refs = GameScene::Build(scene, levels, sceneOptions);
     AttachHeadlessAudio(driver, scene);
 

@@ -10,7 +10,10 @@
 #include "platform/input/Input.h"
 #include "platform/render/Projection.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/UiLayout.h"
+#include "scenes/CalibrationScreen.h"
 #include "scenes/GameScene.h"
+#include "scenes/SettingsScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +62,9 @@ public:
         m_driver = std::make_unique<HeadlessDriver>(*m_scene);
         AttachHeadlessAudio(*m_driver, *m_scene);
         m_scene->Service<Input>().SetScreenSize(width, height);
-        m_refs = GameScene::Build(*m_scene, {LaneWalk()});
+        GameSceneOptions options;
+        options.FirstRunHelp = false;  // the pictures are of the game, not of its first-run help
+        m_refs = GameScene::Build(*m_scene, {LaneWalk()}, options);
     }
     std::vector<std::uint8_t> Draw() {
         std::vector<std::uint8_t> pixels = m_app->RenderToPixels(*m_scene);
@@ -218,6 +223,53 @@ TEST_F(GameScreenshot, PortraitPlayShowsTheSpringTheNextPlatformsAndTheSun) {
     ASSERT_GT(m_refs.Game->CurrentPlatformIndex(), 3);
     ExpectFramed(*this, m_refs, *m_scene, 4);
     ExpectLike(Draw(), "game-play-portrait.png");
+}
+
+TEST_F(GameScreenshot, SettingsAndCalibrationScreensFitBothShapes) {
+    for (const Shape& shape : c_shapes) {
+        SCOPED_TRACE(shape.Name);
+        Open(shape.Width, shape.Height);
+        if (!m_app) return;
+        const PlayerScreensRefs& player = m_refs.Player;
+        ASSERT_TRUE(player.MenuSettingsButton->Click());
+        player.Settings->Change(-2, 0, 3);
+        m_driver->Step(1);
+        std::vector<std::uint8_t> pixels = Draw();
+        // The rows' step buttons at both sides are whole on the screen.
+        for (const char* name : {"Down", "Up"}) {
+            const SceneObject* button = player.Settings->Owner().FindChild(name);
+            ASSERT_NE(button, nullptr);
+            const Rect rect = ScreenRect(*button->GetComponent<UiRect>(), {float(m_width), float(m_height)});
+            EXPECT_GE(rect.Min.x, 0.0f) << name;
+            EXPECT_LE(rect.Min.x + rect.Size.x, float(m_width)) << name;
+        }
+        ExpectLike(pixels, (std::string("settings-") + shape.Name + ".png").c_str());
+
+        // The calibration with a result on it: 16 taps 30 ms late, one of them astray.
+        ASSERT_TRUE(player.CalibrateButton->Click());
+        ASSERT_TRUE(player.CalibrationStartButton->Click());
+        int next = 0;
+        for (int frame = 0; frame < 12 * 60 && player.Calibration->Running(); ++frame) {
+            const float due = CalibrationScreen::c_firstClick + CalibrationScreen::c_interval * next + 0.03f + (next == 5 ? 0.2f : 0.0f);
+            const bool tap = next < CalibrationScreen::c_clicks && player.CalibrationClicks->Time() >= due;
+            m_scene->Service<Input>().BeginFrame();
+            m_scene->Service<Input>().SetPointer(tap, 10.0f, 10.0f);
+            if (tap) ++next;
+            m_driver->Step(1);
+            m_scene->Service<Input>().SetPointer(false, 10.0f, 10.0f);
+        }
+        ASSERT_TRUE(player.Calibration->Result().Valid);
+        pixels = Draw();
+        ExpectLike(pixels, (std::string("calibration-") + shape.Name + ".png").c_str());
+    }
+}
+
+TEST_F(GameScreenshot, TheHelpFitsAnUprightPhone) {
+    Open(c_portraitWidth, c_portraitHeight);
+    if (!m_app) return;
+    ASSERT_TRUE(m_refs.Player.HelpButton->Click());
+    m_driver->Step(1);
+    ExpectLike(Draw(), "help-portrait.png");
 }
 
 TEST_F(GameScreenshot, TheLevelSelectionShowsTheLevelButton) {
