@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -35,5 +36,15 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
-    return runner ? runner() : 1;
+    if (!runner) return 1;
+    // Bad input comes back from each command as an error it reports itself;
+    // anything thrown past it is a fault of ours, said plainly, never a crash.
+    try {
+        return runner();
+    } catch (const std::exception& e) {
+        std::cerr << "kelno: internal error: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "kelno: internal error\n";
+    }
+    return 70;  // EX_SOFTWARE
 }

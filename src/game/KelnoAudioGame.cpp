@@ -291,7 +291,8 @@ void KelnoAudioGame::Hop() {
         interval = m_defaultDistance;  // the only platform: a hop of one second of music
     const float duration = interval / m_defaultDistance * 0.9f;
     const float songTime = m_audio ? HeardSongTime() : m_timer;
-    const float timeProgress = songTime * m_defaultDistance - d[at];
+    // How late the hop starts, in seconds of music (the hop's own unit), not in track units.
+    const float timeProgress = (songTime * m_defaultDistance - d[at]) / m_defaultDistance;
 
     const float r = spring->GoTo({m_aim.x, 0.0f, d[at]}, duration, timeProgress);
     const float miss = r <= 0.15f ? 0.0f : (r - 0.15f) / 0.85f;
