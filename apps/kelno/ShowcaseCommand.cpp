@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 struct ShowcaseOptions {
     std::string Station;
     std::string Screenshots;
+    std::string Screen = "1280x720";
     std::string Song;
     bool List = false;
 };
@@ -66,6 +68,11 @@ int RunShowcase(const ShowcaseOptions& options) {
     const bool shots = !options.Screenshots.empty();
     platform::SdlAppSettings settings;
     settings.Title = "kelno showcase";
+    if (std::sscanf(options.Screen.c_str(), "%dx%d", &settings.Width, &settings.Height) != 2 || settings.Width < 16 ||
+        settings.Height < 16 || settings.Width > 8192 || settings.Height > 8192) {
+        std::cerr << "kelno showcase: --screen wants WIDTHxHEIGHT (16 to 8192 each), not '" << options.Screen << "'\n";
+        return 1;
+    }
     if (shots) {
         settings.Offscreen = true;
         settings.FixedFrameTime = 1.0f / 60.0f;
@@ -110,6 +117,8 @@ void AddShowcaseCommand(CLI::App& app, CommandRunner& runner) {
     CLI::App* command = app.add_subcommand("showcase", "The gallery of audio-reactive components, driven by a bundled song");
     command->add_option("station", options->Station, "Show only this station (see --list)");
     command->add_option("--screenshots", options->Screenshots, "Draw each station headless into a PNG file in this folder");
+    command->add_option("--screen", options->Screen, "The window's size, WIDTHxHEIGHT (390x844 is an upright phone)")
+        ->capture_default_str();
     command->add_option("--song", options->Song, "A level whose song and streams drive the gallery (default: the first bundled level)");
     command->add_flag("--list", options->List, "List the stations and exit");
     command->callback([options, &runner] { runner = [options] { return RunShowcase(*options); }; });

@@ -1,7 +1,13 @@
 #include "platform/render/Camera.h"
 
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/math/Mathf.h"
 #include "platform/render/RenderWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace platform {
 
@@ -15,6 +21,16 @@ Camera* Camera::Main(Scene& scene) {
         if (!fallback) fallback = entry.Item;
     }
     return fallback;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+float FieldOfViewKeepingWidth(float fieldOfView, float aspect, float narrowestAspect) {
+    if (aspect <= 0.0f || aspect >= narrowestAspect) return fieldOfView;
+    const float halfWidth = std::tan(fieldOfView * 0.5f * c_deg2Rad) * narrowestAspect;
+    return std::max(fieldOfView, 2.0f * std::atan(halfWidth / aspect) * c_rad2Deg);
 }
 
 }  // namespace platform

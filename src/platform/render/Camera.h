@@ -40,4 +40,9 @@ private:
     bool m_main = false;
 };
 
+// The vertical field of view (degrees) for a screen of `aspect` (width / height)
+// that shows at least the width `fieldOfView` shows on a screen of
+// `narrowestAspect`: a narrower screen widens the view, a wider one keeps it.
+float FieldOfViewKeepingWidth(float fieldOfView, float aspect, float narrowestAspect);
+
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/input/PauseRequest.h"
+#include "platform/input/QuitRequest.h"
 #include "platform/render/Texture.h"
 #include "platform/render/gl/Gl.h"
 #include "platform/ui/UiLayout.h"
@@ -173,6 +174,7 @@ void SdlApp::ReadEvents(Scene& scene, float delta) {
         }
     }
     m_input.WriteFrame(scene.Service<Input>(), scene.Service<PauseRequest>(), delta);
+    scene.Service<QuitRequest>().SetSupported(true);
 }
 
 bool SdlApp::Frame(Scene& scene) {
@@ -199,6 +201,7 @@ bool SdlApp::Frame(Scene& scene) {
     else
         mixer.Advance(delta);
     SDL_GL_SwapWindow(m_window);
+    if (scene.Service<QuitRequest>().Requested()) m_quit = true;
     return true;
 }
 
