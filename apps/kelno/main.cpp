@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
     AddSaveCommand(app, runner);
     AddRenderDemoCommand(app, runner);
     AddAudioClockCommand(app, runner);
+#ifdef KELNO_WITH_IMPORT
+    AddImportCommand(app, runner);
+#endif
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

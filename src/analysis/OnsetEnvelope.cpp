@@ -32,7 +32,7 @@ OnsetEnvelope OnsetEnvelope::Measure(const std::vector<float>& mono, int sampleR
     OnsetEnvelope envelope;
     const unsigned hop = aubio::HopFrames(c_hopSeconds, sampleRate);
     envelope.HopSeconds = static_cast<double>(hop) / sampleRate;
-    aubio::Onset onset(new_aubio_onset("specflux", 4 * hop, hop, static_cast<uint_t>(sampleRate)));
+    aubio::Onset onset(new_aubio_onset("specflux", 2 * hop, hop, static_cast<uint_t>(sampleRate)));
     if (!onset) return envelope;
     aubio_onset_set_minioi_ms(onset.get(), 40.0f);
     aubio::Fvec out(new_fvec(1));

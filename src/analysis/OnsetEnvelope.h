@@ -1,6 +1,6 @@
 #pragma once
 // How strongly new sound starts in every short frame of a song: aubio's
-// spectral-flux onset descriptor, one value a hop (about 5.8 ms at any sample
+// spectral-flux onset descriptor, one value a hop (about 11.6 ms at any sample
 // rate), and aubio's own onset times from the same pass. The beat grid is
 // fitted to the envelope; the melody splits notes at the onsets.
 #include <vector>
@@ -8,7 +8,7 @@
 namespace kelno::analysis {
 
 struct OnsetEnvelope {
-    static constexpr double c_hopSeconds = 256.0 / 44100.0;
+    static constexpr double c_hopSeconds = 512.0 / 44100.0;
 
     double HopSeconds = c_hopSeconds;  // the exact hop at the song's rate
     std::vector<float> Values;         // one per hop, >= 0
