@@ -6,6 +6,7 @@
 
 #include "analysis/LevelImporter.h"
 #include "analysis/SongAnalyzer.h"
+#include "game/UserLevels.h"
 #include "platform/core/Log.h"
 
 #include <fmt/format.h>
@@ -36,7 +37,7 @@ int RunImport(const ImportCommandOptions& options) {
     std::filesystem::path levels = options.Levels;
     if (levels.empty()) {
         std::string error;
-        std::optional<std::filesystem::path> folder = LevelImporter::UserLevelsFolder(error);
+        std::optional<std::filesystem::path> folder = kelno::UserLevels::Folder(error);
         if (!folder) {
             std::cerr << "kelno import: " << error << "\n";
             return 1;

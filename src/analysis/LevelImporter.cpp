@@ -2,7 +2,6 @@
 
 #include "composer/LevelWriter.h"
 #include "composer/OggVorbisWriter.h"
-#include "platform/files/DataDirectory.h"
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -59,19 +58,6 @@ struct Scratch {
 };
 
 }  // namespace
-
-std::optional<fs::path> LevelImporter::UserLevelsFolder(std::string& error) {
-    std::optional<fs::path> data = platform::DataDirectory::Path(error);
-    if (!data) return std::nullopt;
-    const fs::path levels = *data / "levels";
-    std::error_code ec;
-    fs::create_directories(levels, ec);
-    if (ec) {
-        error = levels.string() + ": cannot make the levels folder: " + ec.message();
-        return std::nullopt;
-    }
-    return levels;
-}
 
 std::string LevelImporter::FileName(const std::string& trackName) {
     std::string name;

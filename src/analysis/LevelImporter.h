@@ -13,7 +13,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace kelno::analysis {
@@ -38,8 +37,6 @@ struct ImportResult {
 
 class LevelImporter {
 public:
-    // $KELNO_DATA_DIR/levels, else the XDG data folder's kelno/levels (made when missing).
-    static std::optional<std::filesystem::path> UserLevelsFolder(std::string& error);
     // The level folder's and files' name for a track name; "song" when nothing is left of it.
     static std::string FileName(const std::string& trackName);
 

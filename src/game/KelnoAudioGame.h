@@ -75,6 +75,9 @@ public:
     void UISetup(bool ingame);
     void Cleanup();
     void RefreshLevelButtons();
+    // Appends a level (one imported while the game runs) to the list with its
+    // button; a level from the same file as a listed one takes its place.
+    void AddLevel(std::shared_ptr<LevelScriptable> level);
     std::string GetRank(float score) const;
 
     // Read access for the scene's own glue and for tests.
@@ -95,6 +98,8 @@ protected:
     void OnFrame() override;
 
 private:
+    void MakeLevelButton(size_t index);
+    void SizeLevelList();
     void PlaceAimAndCamera();
     void RunCountdown();
     void RunPlaying();

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SDL_Window;
@@ -72,6 +73,8 @@ public:
     SdlAudioDevice* Audio() { return m_audio.get(); }
     bool Fullscreen() const;
     void SetFullscreen(bool fullscreen);
+    // Files dropped onto the window since the last call, in the order they came.
+    std::vector<std::filesystem::path> TakeDroppedFiles() { return std::exchange(m_dropped, {}); }
 
 private:
     SdlApp() = default;
@@ -93,6 +96,7 @@ private:
     long long m_finger = -1;  // the touch that is the pointer, -1 none
     float m_x = 0.0f, m_y = 0.0f;
     bool m_left = false, m_right = false;
+    std::vector<std::filesystem::path> m_dropped;
 };
 
 }  // namespace platform
