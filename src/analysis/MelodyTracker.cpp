@@ -22,7 +22,8 @@ float Median(std::vector<float> values) {
 
 }  // namespace
 
-MelodyNotes MelodyTracker::Track(const std::vector<float>& mono, int sampleRate, const OnsetEnvelope& onsets) {
+MelodyNotes MelodyTracker::Track(const std::vector<float>& mono, int songRate, const OnsetEnvelope& onsets) {
+    const int sampleRate = aubio::AnalysisRate(songRate);
     MelodyNotes melody;
     const unsigned hop = aubio::HopFrames(c_hopSeconds, sampleRate);
     const unsigned window = 2 * hop;
@@ -31,7 +32,7 @@ MelodyNotes MelodyTracker::Track(const std::vector<float>& mono, int sampleRate,
     aubio_pitch_set_unit(pitch.get(), "midi");
     aubio_pitch_set_silence(pitch.get(), -45.0f);
     aubio::Fvec out(new_fvec(1));
-    aubio::HopReader reader(mono, hop);
+    aubio::HopReader reader(mono, songRate, hop);
     std::vector<Frame> frames;
     frames.reserve(mono.size() / hop + 1);
     // A frame's pitch is that of the window ending at the hop: its centre lies half a window back.

@@ -28,7 +28,8 @@ float OnsetEnvelope::PeakNear(double seconds, double radius) const {
     return peak;
 }
 
-OnsetEnvelope OnsetEnvelope::Measure(const std::vector<float>& mono, int sampleRate) {
+OnsetEnvelope OnsetEnvelope::Measure(const std::vector<float>& mono, int songRate) {
+    const int sampleRate = aubio::AnalysisRate(songRate);
     OnsetEnvelope envelope;
     const unsigned hop = aubio::HopFrames(c_hopSeconds, sampleRate);
     envelope.HopSeconds = static_cast<double>(hop) / sampleRate;
@@ -36,7 +37,7 @@ OnsetEnvelope OnsetEnvelope::Measure(const std::vector<float>& mono, int sampleR
     if (!onset) return envelope;
     aubio_onset_set_minioi_ms(onset.get(), 40.0f);
     aubio::Fvec out(new_fvec(1));
-    aubio::HopReader reader(mono, hop);
+    aubio::HopReader reader(mono, songRate, hop);
     envelope.Values.reserve(mono.size() / hop + 1);
     composer::StateVariableFilter low, mid, high;
     low.SetCutoff(120.0f, 0.7f, static_cast<float>(sampleRate));

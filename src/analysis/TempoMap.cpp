@@ -115,12 +115,6 @@ GridFit FitGrid(const std::vector<float>& e, double hop, double from, double to,
     return best;
 }
 
-// The beat among the pulses the grid could be: a grid whose half-way points
-// are nearly empty is the subdivision, so its beats are halved; a grid whose
-// half-way points carry the snare band about as strongly as its beats is at
-// half the tempo, so it is doubled. Of the two
-// phases half a beat apart, the beat is the one with the kicks and snares;
-// hats fill the other.
 // The largest emphasized value within a hop and a half of a time.
 float Peak(const std::vector<float>& e, double hop, double seconds) {
     float peak = 0.0f;
@@ -128,26 +122,41 @@ float Peak(const std::vector<float>& e, double hop, double seconds) {
     return peak;
 }
 
-GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to, GridFit fit) {
+// How much more a band peaks half a beat after the grid's beats than on them, -1 … 1.
+double Shift(const std::vector<float>& band, double hop, double from, double to, double period, double phase) {
+    double on = 0.0, between = 0.0;
+    const double first = phase + std::ceil((from - phase) / period) * period;
+    for (double t = first; t + 0.5 * period < to; t += period) {
+        on += Peak(band, hop, t);
+        between += Peak(band, hop, t + 0.5 * period);
+    }
+    return on + between > 0.0 ? (between - on) / (between + on) : 0.0;
+}
+
+// Of the two phases half a beat apart, the beat is the one with the kicks
+// and snares; hats mark the off-beat.
+GridFit ChoosePhase(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to, GridFit fit) {
     const double hop = envelope.HopSeconds;
-    // How much more a band peaks half a beat after the grid's beats than on them, -1 … 1.
-    auto shift = [&](const std::vector<float>& band) {
-        double on = 0.0, between = 0.0;
-        const double first = fit.Phase + std::ceil((from - fit.Phase) / fit.Period) * fit.Period;
-        for (double t = first; t < to; t += fit.Period) {
-            on += Peak(band, hop, t);
-            between += Peak(band, hop, t + 0.5 * fit.Period);
-        }
-        return on + between > 0.0 ? (between - on) / (between + on) : 0.0;
-    };
-    const double bpm = 60.0 / fit.Period;
-    if (shift(e) < -0.75 && bpm / 2.0 >= TempoMap::c_minimumBpm)
-        fit.Period *= 2.0;
-    else if (std::fabs(shift(envelope.Mid)) < 0.15 && bpm * 2.0 <= TempoMap::c_maximumBpm)
-        fit.Period *= 0.5;
-    // Kicks and snares mark the beat; hats mark the off-beat.
+    auto shift = [&](const std::vector<float>& band) { return Shift(band, hop, from, to, fit.Period, fit.Phase); };
     if (shift(envelope.Low) + shift(envelope.Mid) - shift(envelope.High) > 0.06) fit.Phase += 0.5 * fit.Period;
     return FitGrid(e, hop, from, to, fit.Period, 0.002, fit.Phase);
+}
+
+// The beat among the pulses the grid could be: a grid whose half-way points
+// are nearly empty is the subdivision, so its beats are halved; a grid whose
+// half-way points carry the snare band about as strongly as its beats is at
+// half the tempo, so it is doubled.
+GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to, GridFit fit) {
+    const double hop = envelope.HopSeconds;
+    auto shift = [&](const std::vector<float>& band, double period, double phase) {
+        return Shift(band, hop, from, to, period, phase);
+    };
+    const double bpm = 60.0 / fit.Period;
+    if (shift(e, fit.Period, fit.Phase) < -0.75 && bpm / 2.0 >= TempoMap::c_minimumBpm)
+        fit.Period *= 2.0;
+    else if (std::fabs(shift(envelope.Mid, fit.Period, fit.Phase)) < 0.15 && bpm * 2.0 <= TempoMap::c_maximumBpm)
+        fit.Period *= 0.5;
+    return ChoosePhase(envelope, e, from, to, fit);
 }
 
 struct Group {
@@ -238,7 +247,19 @@ TempoMap TempoMap::Fit(const OnsetEnvelope& envelope, double seconds) {
         const double to = merged[i].To - (i + 1 < merged.size() ? margin : 0.0);
         fits.push_back(FitGrid(e, hop, from, std::max(to, from + 4.0 * merged[i].Period), merged[i].Period, 0.03));
     }
-    for (std::size_t i = 0; i < merged.size(); ++i) fits[i] = ChooseLevel(envelope, e, merged[i].From, merged[i].To, fits[i]);
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        fits[i] = ChooseLevel(envelope, e, merged[i].From, merged[i].To, fits[i]);
+        // A song does not jump by near an octave from one section to the next:
+        // such a jump is the level choice going astray, so fold it back.
+        if (i == 0) continue;
+        double period = fits[i].Period;
+        while (period < fits[i - 1].Period / 1.45) period *= 2.0;
+        while (period > fits[i - 1].Period * 1.45) period *= 0.5;
+        if (period != fits[i].Period) {
+            fits[i].Period = period;
+            fits[i] = ChoosePhase(envelope, e, merged[i].From, merged[i].To, fits[i]);
+        }
+    }
 
     // The first beat: the first of the grid with a real peak under it, so a
     // lead-in of silence or noise gets no beats.
