@@ -1,7 +1,7 @@
 #pragma once
 // The lead line: aubio's pitch tracker (YIN in the frequency domain) over the
-// song, steady stretches of pitch cut into notes where the pitch moves by more
-// than half a semitone or a new onset strikes the same pitch again. Each note is one cell of a
+// song; a note starts at each onset that a steady lead pitch follows, and
+// wherever a steady pitch begins or moves by more than half a semitone. Each note is one cell of a
 // SingleEvents stream: its start, its pitch in semitones (MIDI numbers), its
 // length in seconds.
 #include "analysis/OnsetEnvelope.h"
@@ -25,6 +25,13 @@ public:
     static constexpr double c_hopSeconds = 512.0 / 44100.0;
     static constexpr double c_shortestNote = 0.06;      // seconds
     static constexpr float c_steadySemitones = 0.5f;    // neighbouring frames of one note agree this closely
+    // A lead line's register: MIDI G3 to C8, heard above c_lowestHertz.
+    static constexpr float c_lowestPitch = 55.0f;
+    static constexpr float c_highestPitch = 108.0f;
+    static constexpr float c_lowestHertz = 180.0f;
+    // A note's pitch is heard from c_settle after its start for c_listen.
+    static constexpr double c_settle = 0.01;
+    static constexpr double c_listen = 0.08;
 
     static MelodyNotes Track(const std::vector<float>& mono, int sampleRate, const OnsetEnvelope& onsets);
 };

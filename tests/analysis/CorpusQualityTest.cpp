@@ -173,12 +173,13 @@ TEST(CorpusQuality, TempoBeatsAndMelodyAgainstTheComposersTruth) {
                 "%d/%d (%.1f%%); melody cells on a lead note %d/%d (%.1f%%); mean lane correlation %.2f\n",
                 tempoRight, figures.size(), onBeat, platforms, 100.0 * onBeatShare, found, lead, 100.0 * foundShare,
                 cellsOnNotes, cells, 100.0 * cellsOnNotes / std::max(1, cells), correlation);
-    // The goals are every song within 1 bpm, 95 % of platforms on a beat and
-    // 80 % of lead notes found. What the analyzer reaches today is held here
-    // so that it cannot slip; the gaps are in the closing note.
+    // The goals: 95 % of platforms on a beat, 80 % of lead notes found, and
+    // every song's tempo within 1 bpm. The tempo of a few fast songs is still
+    // found at half (or a slow one at double) the truth: the count held here is
+    // what the analyzer reaches today, so that it cannot slip.
+    EXPECT_GE(onBeatShare, 0.95);
+    EXPECT_GE(foundShare, 0.80);
     EXPECT_GE(tempoRight, static_cast<int>(figures.size()) - 5);
-    EXPECT_GE(onBeatShare, 0.85);
-    EXPECT_GE(foundShare, 0.35);
 }
 
 }  // namespace
