@@ -27,7 +27,7 @@ KELNO_BUILD_PACKAGES=(
     cmake g++ make pkg-config
     libglm-dev nlohmann-json3-dev libfmt-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libsndfile1-dev libkissfft-dev
+    libsndfile1-dev libkissfft-dev libaubio-dev
     libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libstb-dev fonts-dejavu-core
     xvfb xauth
     clang libclang-rt-14-dev

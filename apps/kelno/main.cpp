@@ -16,6 +16,9 @@ int main(int argc, char** argv) {
     AddSaveCommand(app, runner);
     AddRenderDemoCommand(app, runner);
     AddAudioClockCommand(app, runner);
+#ifdef KELNO_WITH_IMPORT
+    AddImportCommand(app, runner);
+#endif
     // CLI11 alone would answer an unknown word with "a subcommand is required".
     if (argc > 1 && argv[1][0] != '-') {
         const std::string word = argv[1];

@@ -42,25 +42,46 @@ void KelnoAudioGame::OnCreate() {
     if (m_setup.Camera) m_defaultCameraPosition = m_setup.Camera->GetTransform().Position();
     m_defaultAimPosition = Vector3(0.0f);
 
-    platform::Scene& scene = GetScene();
-    for (size_t i = 0; i < m_levelsList.size(); ++i) {
-        const auto& level = m_levelsList[i];
-        Log::Info("Making button for: {}", level->TrackName);
-        SceneObject* list = m_setup.LevelSelectionList.Get();
-        SceneObject& buttonObject = scene.Instantiate(m_setup.TrackSelectionButtonPrefab, list);
-        if (auto* button = buttonObject.GetComponent<TrackSelectionButton>()) button->Setup(*this, level);
-        buttonObject.GetTransform().SetLocalPosition({0.0f, -c_buttonSpacing * static_cast<float>(i), 0.0f});
-        buttonObject.GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
-        if (auto* rect = buttonObject.GetComponent<platform::UiRect>())
-            rect->AnchoredPosition = {rect->AnchoredPosition.x, -c_buttonSpacing * static_cast<float>(i)};
-    }
+    for (size_t i = 0; i < m_levelsList.size(); ++i) MakeLevelButton(i);
+    SizeLevelList();
+
+    Owner().SetActive(false);
+    Show(m_setup.LevelSelection, false);
+}
+
+void KelnoAudioGame::MakeLevelButton(size_t index) {
+    const auto& level = m_levelsList[index];
+    Log::Info("Making button for: {}", level->TrackName);
+    SceneObject* list = m_setup.LevelSelectionList.Get();
+    SceneObject& buttonObject = GetScene().Instantiate(m_setup.TrackSelectionButtonPrefab, list);
+    if (auto* button = buttonObject.GetComponent<TrackSelectionButton>()) button->Setup(*this, level);
+    const float y = -c_buttonSpacing * static_cast<float>(index);
+    buttonObject.GetTransform().SetLocalPosition({0.0f, y, 0.0f});
+    buttonObject.GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
+    if (auto* rect = buttonObject.GetComponent<platform::UiRect>()) rect->AnchoredPosition = {rect->AnchoredPosition.x, y};
+}
+
+void KelnoAudioGame::SizeLevelList() {
     if (m_setup.LevelSelectionList)
         if (auto* rect = m_setup.LevelSelectionList->GetComponent<platform::UiRect>())
             rect->SetSizeWithCurrentAnchors(platform::eUiAxis::Vertical,
                                             static_cast<float>(m_levelsList.size()) * c_buttonSpacing);
+}
 
-    Owner().SetActive(false);
-    Show(m_setup.LevelSelection, false);
+void KelnoAudioGame::AddLevel(std::shared_ptr<LevelScriptable> level) {
+    if (!level) return;
+    // A level imported again replaces its button's level rather than adding a second button.
+    SceneObject* list = m_setup.LevelSelectionList.Get();
+    for (size_t i = 0; i < m_levelsList.size(); ++i) {
+        if (m_levelsList[i]->SourcePath.empty() || m_levelsList[i]->SourcePath != level->SourcePath) continue;
+        m_levelsList[i] = level;
+        if (list && static_cast<int>(i) < list->ChildCount())
+            if (auto* button = list->Child(static_cast<int>(i)).GetComponent<TrackSelectionButton>()) button->Setup(*this, level);
+        return;
+    }
+    m_levelsList.push_back(std::move(level));
+    MakeLevelButton(m_levelsList.size() - 1);
+    SizeLevelList();
 }
 
 void KelnoAudioGame::StartNewGame(int levelIndex) {

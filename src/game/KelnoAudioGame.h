@@ -82,6 +82,9 @@ public:
     void UISetup(bool ingame);
     void Cleanup();
     void RefreshLevelButtons();
+    // Appends a level (one imported while the game runs) to the list with its
+    // button; a level from the same file as a listed one takes its place.
+    void AddLevel(std::shared_ptr<LevelScriptable> level);
     std::string GetRank(float score) const;
     // The offset after `steps` lane steps of the keys (negative: left) from `offset`.
     static float StepLanes(float offset, int steps);
@@ -114,6 +117,8 @@ protected:
 private:
     // The pointer, held, sets the offset by its place; else the keys step it by lanes.
     void Steer(const platform::Input& input);
+    void MakeLevelButton(size_t index);
+    void SizeLevelList();
     void PlaceAimAndCamera();
     void RunCountdown();
     void RunPlaying();

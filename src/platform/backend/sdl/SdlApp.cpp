@@ -164,6 +164,12 @@ void SdlApp::ReadEvents(Scene& scene, float delta) {
                 m_input.TouchUp(static_cast<long long>(event.tfinger.fingerId), event.tfinger.x * fingerX,
                                 event.tfinger.y * fingerY);
                 break;
+            case SDL_DROPFILE:
+                if (event.drop.file) {
+                    m_dropped.emplace_back(event.drop.file);
+                    SDL_free(event.drop.file);
+                }
+                break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     UpdateSize();

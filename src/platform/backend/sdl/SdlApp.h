@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SDL_Window;
@@ -71,6 +72,8 @@ public:
     SdlAudioDevice* Audio() { return m_audio.get(); }
     bool Fullscreen() const;
     void SetFullscreen(bool fullscreen);
+    // Files dropped onto the window since the last call, in the order they came.
+    std::vector<std::filesystem::path> TakeDroppedFiles() { return std::exchange(m_dropped, {}); }
 
 private:
     SdlApp() = default;
@@ -88,6 +91,7 @@ private:
     bool m_quit = false;
 
     InputTranslator m_input;
+    std::vector<std::filesystem::path> m_dropped;
 };
 
 }  // namespace platform
