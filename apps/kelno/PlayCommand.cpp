@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include "game/LevelLoader.h"
+#include "inspector/Inspector.h"
 #include "platform/assets/AssetsDirectory.h"
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/core/Log.h"
@@ -43,6 +44,7 @@ int RunPlay(const PlayOptions& options) {
     if (options.Fullscreen) app->SetFullscreen(true);
     platform::Scene scene;
     kelno::GameScene::Build(scene, levels.Levels);
+    kelno::Inspector inspector(*app);
     app->Run(scene, options.Frames);
     return 0;
 }

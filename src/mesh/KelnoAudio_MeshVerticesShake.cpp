@@ -1,5 +1,7 @@
 #include "mesh/KelnoAudio_MeshVerticesShake.h"
 
+#include "platform/inspect/FieldList.h"
+
 #include "mesh/OwnMesh.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
@@ -65,6 +67,13 @@ void KelnoAudio_MeshVerticesShake::OnFrame() {
         m_vertices[i] = m_originalVertices[i] + shake * value;
     }
     mesh->ReplaceVertices(m_vertices);
+}
+
+void KelnoAudio_MeshVerticesShake::DescribeFields(platform::FieldList& fields) {
+    KelnoAudioVisualizer::DescribeFields(fields);
+    fields.Add("m_shakeSpeed", m_shakeSpeed);
+    fields.Add("m_maxShakeOffset", m_maxShakeOffset);
+    fields.AddReference("m_meshFilter", m_meshFilter);
 }
 
 }  // namespace kelno

@@ -1,5 +1,7 @@
 #include "streams/EqualizerFeed.h"
 
+#include "platform/inspect/FieldList.h"
+
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
@@ -51,6 +53,13 @@ void EqualizerFeed::OnFrame() {
     }
     output.ManualDataToSampleTransform();
     platform::Log::Info("Repopulated | {} Count: {}", Owner().Name(), output.NormalizedEvents().size());
+}
+
+void EqualizerFeed::DescribeFields(platform::FieldList& fields) {
+    fields.Add<int>("m_samplesCount", [this] { return m_samplesCount; }, [this](const int& count) { SetSamplesCount(count); },
+                    {1.0f, 1024.0f});
+    fields.AddReference("m_audioSource", m_audioSource);
+    fields.AddReference("m_scriptableOutput", [this] { return m_scriptableOutput ? m_scriptableOutput->Name() : std::string(); });
 }
 
 }  // namespace kelno

@@ -1,5 +1,7 @@
 #include "visualizers/KelnoAudio_ShakeVisualizer.h"
 
+#include "platform/inspect/FieldList.h"
+
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Mathf.h"
@@ -61,6 +63,13 @@ void KelnoAudio_ShakeVisualizer::OnDisable() {
         GetTransform().SetPosition(m_cameraPosition);
         m_shaking = false;
     }
+}
+
+void KelnoAudio_ShakeVisualizer::DescribeFields(platform::FieldList& fields) {
+    KelnoAudioVisualizer::DescribeFields(fields);
+    fields.Add("m_shakeSpeed", m_shakeSpeed);
+    fields.Add("m_maxShakeOffset", m_maxShakeOffset);
+    fields.Add("m_shakeDuration", m_shakeDuration);
 }
 
 }  // namespace kelno

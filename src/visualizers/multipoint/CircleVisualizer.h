@@ -13,6 +13,7 @@ namespace kelno {
 
 class CircleVisualizer : public AdvancedVisualizerBase {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     platform::LineRenderer* LineRenderer() const { return m_lineRenderer.Get(); }
     void SetLineRenderer(platform::LineRenderer* renderer) { m_lineRenderer = renderer; }
     float Radius() const { return m_radius; }

@@ -27,6 +27,7 @@ namespace kelno {
 
 class ParticleFieldVisualizer : public AdvancedVisualizerBase {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     using RequiredComponents = platform::Requires<platform::ParticleSystem>;
 
     // Seconds between two snapshots.

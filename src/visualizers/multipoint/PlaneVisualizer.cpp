@@ -1,5 +1,7 @@
 #include "visualizers/multipoint/PlaneVisualizer.h"
 
+#include "platform/inspect/FieldList.h"
+
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
@@ -72,6 +74,15 @@ void PlaneVisualizer::DeptthRefresh() {
             }
         }
     }
+}
+
+void PlaneVisualizer::DescribeFields(platform::FieldList& fields) {
+    AdvancedVisualizerBase::DescribeFields(fields);
+    fields.Heading("");
+    fields.Add("m_visualizerSampleOffset", m_visualizerSampleOffset);
+    fields.Add("m_visualizerRowOffset", m_visualizerRowOffset);
+    fields.Add("m_depth", m_depth);
+    fields.Add("m_depthRefreshDelay", m_depthRefreshDelay);
 }
 
 }  // namespace kelno

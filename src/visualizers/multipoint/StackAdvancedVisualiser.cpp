@@ -1,5 +1,7 @@
 #include "visualizers/multipoint/StackAdvancedVisualiser.h"
 
+#include "platform/inspect/FieldList.h"
+
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
@@ -31,6 +33,13 @@ void StackAdvancedVisualiser::RefreshedPointsCount() {
 void StackAdvancedVisualiser::OnFrame() {
     UpdateVisualizer(Time().DeltaTime());
     HandValuesToElements();
+}
+
+void StackAdvancedVisualiser::DescribeFields(platform::FieldList& fields) {
+    AdvancedVisualizerBase::DescribeFields(fields);
+    fields.Heading("");
+    fields.AddEach("m_visualisersPrefabs", m_visualisersPrefabs);
+    DescribeSteps(fields);
 }
 
 }  // namespace kelno
