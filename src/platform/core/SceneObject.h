@@ -46,7 +46,7 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
-        if constexpr (requires { typename T::RequiredComponents; }) AddMissing(typename T::RequiredComponents{});
+        if constexpr (requires { typename T::RequiredComponents; }) AddMissing<T>(typename T::RequiredComponents{});
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& component = *owned;
         Attach(std::move(owned));
@@ -81,9 +81,15 @@ public:
 
 private:
     friend class Scene;
-    template <class... Required>
+    template <class T, class... Required>
     void AddMissing(Requires<Required...>) {
-        ((GetComponent<Required>() ? void() : void(AddComponent<Required>())), ...);
+        (AddIfMissing<T, Required>(), ...);
+    }
+    template <class T, class Required>
+    void AddIfMissing() {
+        if (GetComponent<Required>()) return;
+        Required& added = AddComponent<Required>();
+        if constexpr (requires { T::PrepareRequired(added); }) T::PrepareRequired(added);
     }
     void Attach(std::unique_ptr<Component> component);
 
