@@ -1,10 +1,9 @@
 #include "mesh/KelnoAudio_MeshVerticesRadialOffset.h"
 
-#include "platform/inspect/FieldList.h"
-
 #include "mesh/OwnMesh.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Mathf.h"
 
 #include <algorithm>

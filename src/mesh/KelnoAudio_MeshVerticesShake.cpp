@@ -1,10 +1,9 @@
 #include "mesh/KelnoAudio_MeshVerticesShake.h"
 
-#include "platform/inspect/FieldList.h"
-
 #include "mesh/OwnMesh.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 
 #include <climits>
 #include <cmath>

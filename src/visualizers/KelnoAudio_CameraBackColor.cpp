@@ -1,7 +1,6 @@
 #include "visualizers/KelnoAudio_CameraBackColor.h"
 
 #include "platform/inspect/FieldList.h"
-
 #include "visualizers/ColorListStepping.h"
 #include "visualizers/DrivenComponent.h"
 

@@ -1,7 +1,6 @@
 #include "visualizers/KelnoAudio_FOVVisualizer.h"
 
 #include "platform/inspect/FieldList.h"
-
 #include "platform/math/Mathf.h"
 #include "visualizers/DrivenComponent.h"
 

@@ -1,7 +1,6 @@
 #include "visualizers/KelnoAudio_LightColor.h"
 
 #include "platform/inspect/FieldList.h"
-
 #include "visualizers/DrivenComponent.h"
 
 namespace kelno {

@@ -1,8 +1,7 @@
 #include "visualizers/KelnoAudio_MoveVisualizer.h"
 
-#include "platform/inspect/FieldList.h"
-
 #include "platform/core/Transform.h"
+#include "platform/inspect/FieldList.h"
 
 namespace kelno {
 

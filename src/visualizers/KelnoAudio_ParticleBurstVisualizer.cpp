@@ -1,7 +1,6 @@
 #include "visualizers/KelnoAudio_ParticleBurstVisualizer.h"
 
 #include "platform/inspect/FieldList.h"
-
 #include "visualizers/DrivenComponent.h"
 
 namespace kelno {

@@ -1,8 +1,7 @@
 #include "visualizers/KelnoAudio_ShaderVisualizer.h"
 
-#include "platform/inspect/FieldList.h"
-
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/render/Renderer.h"
 
 #include <fmt/format.h>

@@ -1,9 +1,8 @@
 #include "visualizers/KelnoAudio_ShakeVisualizer.h"
 
-#include "platform/inspect/FieldList.h"
-
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Mathf.h"
 #include "visualizers/DrivenComponent.h"
 

@@ -1,7 +1,6 @@
 #include "visualizers/KelnoAudio_TextVisualizer.h"
 
 #include "platform/inspect/FieldList.h"
-
 #include "visualizers/DrivenComponent.h"
 
 #include <fmt/format.h>

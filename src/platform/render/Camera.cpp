@@ -1,6 +1,7 @@
 #include "platform/render/Camera.h"
 
 #include "platform/core/Scene.h"
+#include "platform/inspect/FieldList.h"
 
 #include <vector>
 
@@ -21,6 +22,14 @@ Camera* Camera::Main(const Scene& scene) {
         for (int i = object->ChildCount() - 1; i >= 0; --i) stack.push_back(&object->Child(i));
     }
     return fallback;
+}
+
+void Camera::DescribeFields(FieldList& fields) {
+    fields.Add("m_fieldOfView", m_fieldOfView, {1.0f, 179.0f});
+    fields.Add("m_background", m_background);
+    fields.Add("m_near", m_near);
+    fields.Add("m_far", m_far);
+    fields.Add("m_main", m_main);
 }
 
 }  // namespace platform

@@ -1,10 +1,9 @@
 #include "visualizers/multipoint/AdvancedVisualizerBase.h"
 
-#include "platform/inspect/FieldList.h"
-
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Mathf.h"
 
 #include <algorithm>

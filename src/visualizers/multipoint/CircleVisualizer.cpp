@@ -1,8 +1,7 @@
 #include "visualizers/multipoint/CircleVisualizer.h"
 
-#include "platform/inspect/FieldList.h"
-
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Rotation.h"
 
 #include <algorithm>

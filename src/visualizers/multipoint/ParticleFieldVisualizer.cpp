@@ -1,9 +1,8 @@
 #include "visualizers/multipoint/ParticleFieldVisualizer.h"
 
-#include "platform/inspect/FieldList.h"
-
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Rotation.h"
 

@@ -1,7 +1,6 @@
 #include "visualizers/multipoint/ParticleShapeVisualizer.h"
 
 #include "platform/inspect/FieldList.h"
-
 #include "platform/math/Rotation.h"
 
 #include <cstdint>

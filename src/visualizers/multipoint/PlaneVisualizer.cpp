@@ -1,9 +1,8 @@
 #include "visualizers/multipoint/PlaneVisualizer.h"
 
-#include "platform/inspect/FieldList.h"
-
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 
 #include <algorithm>
 

@@ -1,8 +1,7 @@
 #include "visualizers/multipoint/RingVisualizer.h"
 
-#include "platform/inspect/FieldList.h"
-
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Rotation.h"
 
 namespace kelno {

@@ -1,8 +1,7 @@
 #include "visualizers/multipoint/SingleVisualizerGameObject.h"
 
-#include "platform/inspect/FieldList.h"
-
 #include "platform/core/Log.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Rotation.h"
 
 namespace kelno {

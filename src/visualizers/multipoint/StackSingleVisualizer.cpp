@@ -1,9 +1,8 @@
 #include "visualizers/multipoint/StackSingleVisualizer.h"
 
-#include "platform/inspect/FieldList.h"
-
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/render/Renderer.h"
 
 namespace kelno {
