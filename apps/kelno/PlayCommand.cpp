@@ -7,6 +7,7 @@
 
 #include "game/LevelLoader.h"
 #include "game/UserLevels.h"
+#include "inspector/Inspector.h"
 #include "platform/assets/AssetsDirectory.h"
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/core/Log.h"
@@ -60,6 +61,7 @@ int RunPlay(const PlayOptions& options) {
     if (options.Fullscreen) app->SetFullscreen(true);
     platform::Scene scene;
     const kelno::GameSceneRefs refs = kelno::GameScene::Build(scene, levels.Levels);
+    kelno::Inspector inspector(*app);
 #ifdef KELNO_WITH_IMPORT
     // Songs dropped onto the window become levels of the player's own.
     DropImporter* importer = nullptr;

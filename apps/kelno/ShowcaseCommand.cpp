@@ -3,11 +3,15 @@
 #include "Commands.h"
 
 #include "game/LevelLoader.h"
+#include "inspector/Inspector.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/HeadlessDriver.h"
 #include "platform/assets/AssetsDirectory.h"
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "scenes/Showcase.h"
+#include "scenes/ShowcaseDump.h"
 
 #include <fmt/format.h>
 
@@ -26,7 +30,27 @@ struct ShowcaseOptions {
     std::string Screen = "1280x720";
     std::string Song;
     bool List = false;
+    bool Dump = false;
 };
+
+// Where the dump looks at a station: the same moment of the song the screenshots show.
+constexpr float c_dumpSongTime = 20.0f;
+constexpr int c_dumpFrames = 30;
+
+// The station's fields as JSON after a short headless run, no window needed.
+int DumpStation(const std::shared_ptr<kelno::LevelScriptable>& song, const std::string& station) {
+    platform::Scene scene;
+    kelno::ShowcaseRefs refs = kelno::Showcase::Build(scene, song, {station});
+    refs.Song->SetTime(c_dumpSongTime);
+    platform::HeadlessDriver driver(scene);
+    platform::AttachHeadlessAudio(driver, scene);
+    driver.Step(c_dumpFrames);
+    nlohmann::ordered_json out = {{"station", station}, {"songTime", refs.Song->Time()}};
+    if (const platform::SceneObject* content = refs.StationContents.front().Get())
+        out["content"] = kelno::DumpStationContent(*content);
+    std::cout << out.dump(2) << "\n";
+    return 0;
+}
 
 int RunShowcase(const ShowcaseOptions& options) {
     platform::ScopedStderrLog log(platform::eLogLevel::Error);
@@ -65,6 +89,14 @@ int RunShowcase(const ShowcaseOptions& options) {
         song = set.Levels.front();
     }
 
+    if (options.Dump) {
+        if (options.Station.empty()) {
+            std::cerr << "kelno showcase: --dump needs a station (kelno showcase --list names them)\n";
+            return 1;
+        }
+        return DumpStation(song, options.Station);
+    }
+
     const bool shots = !options.Screenshots.empty();
     platform::SdlAppSettings settings;
     settings.Title = "kelno showcase";
@@ -87,6 +119,8 @@ int RunShowcase(const ShowcaseOptions& options) {
     }
     platform::Scene scene;
     kelno::ShowcaseRefs refs = kelno::Showcase::Build(scene, song, only);
+    kelno::Inspector inspector(*app);
+    inspector.Select(refs.StationContents.front().Get());
     if (!shots) {
         app->Run(scene);
         return 0;
@@ -121,5 +155,6 @@ void AddShowcaseCommand(CLI::App& app, CommandRunner& runner) {
         ->capture_default_str();
     command->add_option("--song", options->Song, "A level whose song and streams drive the gallery (default: the first bundled level)");
     command->add_flag("--list", options->List, "List the stations and exit");
+    command->add_flag("--dump", options->Dump, "Print the station's objects and component fields as JSON and exit");
     command->callback([options, &runner] { runner = [options] { return RunShowcase(*options); }; });
 }

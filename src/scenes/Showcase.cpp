@@ -180,6 +180,7 @@ ShowcaseRefs Showcase::Build(Scene& scene, std::shared_ptr<LevelScriptable> song
         titles.push_back(station.Title);
         notes.push_back(station.Note);
         refs.StationIds.push_back(station.Id);
+        refs.StationContents.emplace_back(&content);
     }
 
     SceneObject& canvas = AddCanvas(scene, "Canvas", {1280, 720});

@@ -105,6 +105,8 @@ struct ShowcaseRefs {
     platform::Ref<ShowcaseCamera> Camera;
     platform::Ref<platform::AudioPlayer> Song;
     std::vector<std::string> StationIds;
+    // Per station, the object its content was built under.
+    std::vector<platform::Ref<platform::SceneObject>> StationContents;
 };
 
 class Showcase {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,13 @@ void EqualizerFeed::OnFrame() {
     output.AppendSamples(m_cells);
     output.ManualDataToSampleTransform();
     platform::Log::Info("Repopulated | {} Count: {}", Owner().Name(), output.NormalizedEvents().size());
+}
+
+void EqualizerFeed::DescribeFields(platform::FieldList& fields) {
+    fields.Add<int>("m_samplesCount", [this] { return m_samplesCount; }, [this](const int& count) { SetSamplesCount(count); },
+                    {1.0f, 1024.0f});
+    fields.AddReference("m_audioSource", m_audioSource);
+    fields.AddReference("m_scriptableOutput", [this] { return m_scriptableOutput ? m_scriptableOutput->Name() : std::string(); });
 }
 
 }  // namespace kelno

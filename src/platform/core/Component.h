@@ -14,12 +14,17 @@ namespace platform {
 class SceneObject;
 class Transform;
 class Scene;
+class FieldList;
 
 class Component : public Object {
 public:
     SceneObject& Owner() const { return *m_owner; }
     Transform& GetTransform() const;
     Scene& GetScene() const;
+
+    // Describes the component's fields for the inspector and the field dump
+    // (platform/inspect/FieldList.h); a subclass adds its base's first.
+    virtual void DescribeFields(FieldList& fields) { (void)fields; }
 
 protected:
     virtual void OnAttach() {}

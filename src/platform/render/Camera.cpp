@@ -4,6 +4,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/inspect/FieldList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,14 @@ Camera* Camera::Main(Scene& scene) {
         if (!fallback) fallback = entry.Item;
     }
     return fallback;
+}
+
+void Camera::DescribeFields(FieldList& fields) {
+    fields.Add("m_fieldOfView", m_fieldOfView, {1.0f, 179.0f});
+    fields.Add("m_background", m_background);
+    fields.Add("m_near", m_near);
+    fields.Add("m_far", m_far);
+    fields.Add("m_main", m_main);
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@ class Scene;
 
 class Camera : public Component {
 public:
+    void DescribeFields(FieldList& fields) override;
     float FieldOfView() const { return m_fieldOfView; }  // vertical, degrees
     void SetFieldOfView(float degrees) { m_fieldOfView = degrees; }
     const Color& BackgroundColor() const { return m_background; }

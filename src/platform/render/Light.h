@@ -14,6 +14,7 @@ class Light : public Component {
 public:
     Light() = default;
     explicit Light(eLightType type) : m_type(type) {}
+    void DescribeFields(FieldList& fields) override;
 
     eLightType Type() const { return m_type; }
     void SetType(eLightType type) { m_type = type; }

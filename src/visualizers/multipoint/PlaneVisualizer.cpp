@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 
 #include <algorithm>
 
@@ -77,6 +78,15 @@ void PlaneVisualizer::DeptthRefresh() {
             }
         }
     }
+}
+
+void PlaneVisualizer::DescribeFields(platform::FieldList& fields) {
+    AdvancedVisualizerBase::DescribeFields(fields);
+    fields.Heading("");
+    fields.Add("m_visualizerSampleOffset", m_visualizerSampleOffset);
+    fields.Add("m_visualizerRowOffset", m_visualizerRowOffset);
+    fields.Add("m_depth", m_depth);
+    fields.Add("m_depthRefreshDelay", m_depthRefreshDelay);
 }
 
 }  // namespace kelno

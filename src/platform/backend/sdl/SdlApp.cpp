@@ -119,6 +119,7 @@ void SdlApp::ReadEvents(Scene& scene, float delta) {
 
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (m_overlay && m_overlay->HandleEvent(event)) continue;
         switch (event.type) {
             case SDL_QUIT: m_quit = true; break;
             case SDL_KEYDOWN:
@@ -202,6 +203,7 @@ bool SdlApp::Frame(Scene& scene) {
     if (m_audio) m_audio->BeginFrame(mixer);
     scene.Frame(delta);
     m_renderer->Render(scene, m_pixelWidth, m_pixelHeight);
+    if (m_overlay) m_overlay->Draw(scene, m_pixelWidth, m_pixelHeight);
     if (m_audio)
         m_audio->Pump(mixer);
     else
@@ -220,6 +222,7 @@ std::vector<std::uint8_t> SdlApp::RenderToPixels(Scene& scene) {
     UpdateSize();
     ApplyCanvasScaling(scene, Vector2(static_cast<float>(m_pixelWidth), static_cast<float>(m_pixelHeight)));
     m_renderer->Render(scene, m_pixelWidth, m_pixelHeight);
+    if (m_overlay) m_overlay->Draw(scene, m_pixelWidth, m_pixelHeight);
     return GlRenderer::ReadPixels(m_pixelWidth, m_pixelHeight);
 }
 
