@@ -3,6 +3,12 @@
 // (our recorder's stream makes one appear) and never releases that request,
 // 88 bytes. The server's client library keeps no frame pointers, so the
 // allocations are traced the slow way to see who asked; nothing else from
-// that library is excused.
+// that library is excused. This list stands in for the backend's own
+// (tools/sanitizers/graphics-driver.lsan), so it repeats the one entry of that
+// list these tests meet: SDL's sound start-up opens a session-bus connection
+// that the bus library keeps until the process ends.
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:pa_context_get_sink_info_by_index\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:pa_context_get_sink_info_by_index\n"
+           "leak:libdbus-1.so\n";
+}
