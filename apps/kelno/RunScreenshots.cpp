@@ -10,7 +10,7 @@
 RunScreenshots::RunScreenshots() = default;
 RunScreenshots::~RunScreenshots() = default;
 
-bool RunScreenshots::Open(const std::filesystem::path& folder, std::string& error) {
+bool RunScreenshots::Open(const std::filesystem::path& folder, int width, int height, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
@@ -22,6 +22,8 @@ bool RunScreenshots::Open(const std::filesystem::path& folder, std::string& erro
     settings.Offscreen = true;
     settings.Audio = platform::eAppAudio::Headless;
     settings.VSync = false;
+    settings.Width = width;
+    settings.Height = height;
     m_app = platform::SdlApp::Create(settings, error);
     return m_app != nullptr;
 }

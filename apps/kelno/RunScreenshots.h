@@ -16,7 +16,7 @@ class RunScreenshots {
 public:
     RunScreenshots();
     // False (and the reason) when no renderer can be made here.
-    bool Open(const std::filesystem::path& folder, std::string& error);
+    bool Open(const std::filesystem::path& folder, int width, int height, std::string& error);
     ~RunScreenshots();
     // Hooks the four moments into the run's options.
     void Attach(kelno::HeadlessRunOptions& options);

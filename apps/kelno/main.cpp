@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
     AddSaveCommand(app, runner);
     AddRenderDemoCommand(app, runner);
     AddAudioClockCommand(app, runner);
+#ifdef KELNO_WITH_IMPORT
+    AddImportCommand(app, runner);
+#endif
     // CLI11 alone would answer an unknown word with "a subcommand is required".
     if (argc > 1 && argv[1][0] != '-') {
         const std::string word = argv[1];
@@ -35,5 +39,15 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
-    return runner ? runner() : 1;
+    if (!runner) return 1;
+    // Bad input comes back from each command as an error it reports itself;
+    // anything thrown past it is a fault of ours, said plainly, never a crash.
+    try {
+        return runner();
+    } catch (const std::exception& e) {
+        std::cerr << "kelno: internal error: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "kelno: internal error\n";
+    }
+    return 70;  // EX_SOFTWARE
 }

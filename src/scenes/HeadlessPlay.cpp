@@ -29,9 +29,10 @@ HeadlessRunResult PlayLevelHeadless(const std::vector<std::shared_ptr<LevelScrip
     Scene scene;
     HeadlessDriver driver(scene, 1.0f / static_cast<float>(std::max(1, options.FramesPerSecond)));
     Input& input = scene.Service<Input>();
-    input.SetScreenSize(options.ScreenWidth, options.ScreenWidth * 9 / 16);
+    input.SetScreenSize(options.ScreenWidth, options.ScreenHeight);
     GameSceneOptions sceneOptions;
     sceneOptions.SaveFile = options.SaveFile;
+    sceneOptions.FirstRunHelp = false;
     GameSceneRefs refs = GameScene::Build(scene, levels, sceneOptions);
     AttachHeadlessAudio(driver, scene);
 

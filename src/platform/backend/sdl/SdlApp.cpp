@@ -7,7 +7,9 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/input/PauseRequest.h"
+#include "platform/input/QuitRequest.h"
 #include "platform/render/Texture.h"
+#include "platform/render/gl/Gl.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPointer.h"
 
@@ -117,6 +119,7 @@ void SdlApp::ReadEvents(Scene& scene, float delta) {
 
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (m_overlay && m_overlay->HandleEvent(event)) continue;
         switch (event.type) {
             case SDL_QUIT: m_quit = true; break;
             case SDL_KEYDOWN:
@@ -162,6 +165,12 @@ void SdlApp::ReadEvents(Scene& scene, float delta) {
                 m_input.TouchUp(static_cast<long long>(event.tfinger.fingerId), event.tfinger.x * fingerX,
                                 event.tfinger.y * fingerY);
                 break;
+            case SDL_DROPFILE:
+                if (event.drop.file) {
+                    m_dropped.emplace_back(event.drop.file);
+                    SDL_free(event.drop.file);
+                }
+                break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     UpdateSize();
@@ -172,6 +181,7 @@ void SdlApp::ReadEvents(Scene& scene, float delta) {
         }
     }
     m_input.WriteFrame(scene.Service<Input>(), scene.Service<PauseRequest>(), delta);
+    scene.Service<QuitRequest>().SetSupported(true);
 }
 
 bool SdlApp::Frame(Scene& scene) {
@@ -193,11 +203,13 @@ bool SdlApp::Frame(Scene& scene) {
     if (m_audio) m_audio->BeginFrame(mixer);
     scene.Frame(delta);
     m_renderer->Render(scene, m_pixelWidth, m_pixelHeight);
+    if (m_overlay) m_overlay->Draw(scene, m_pixelWidth, m_pixelHeight);
     if (m_audio)
         m_audio->Pump(mixer);
     else
         mixer.Advance(delta);
     SDL_GL_SwapWindow(m_window);
+    if (scene.Service<QuitRequest>().Requested()) m_quit = true;
     return true;
 }
 
@@ -210,6 +222,7 @@ std::vector<std::uint8_t> SdlApp::RenderToPixels(Scene& scene) {
     UpdateSize();
     ApplyCanvasScaling(scene, Vector2(static_cast<float>(m_pixelWidth), static_cast<float>(m_pixelHeight)));
     m_renderer->Render(scene, m_pixelWidth, m_pixelHeight);
+    if (m_overlay) m_overlay->Draw(scene, m_pixelWidth, m_pixelHeight);
     return GlRenderer::ReadPixels(m_pixelWidth, m_pixelHeight);
 }
 

@@ -16,9 +16,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace platform {
 
@@ -40,6 +42,16 @@ struct SdlAppSettings {
     eAppAudio Audio = eAppAudio::Device;
     // Above 0, every frame advances the scene by exactly this (repeatable runs); else by the real time.
     float FixedFrameTime = 0.0f;
+};
+
+// Drawn over the scene and given the window's events first (the inspector).
+class SdlAppOverlay {
+public:
+    virtual ~SdlAppOverlay() = default;
+    // True when the overlay used the event up and the scene must not see it.
+    virtual bool HandleEvent(const SDL_Event& event) = 0;
+    // Over the finished picture of the scene, before it is shown or read.
+    virtual void Draw(Scene& scene, int pixelWidth, int pixelHeight) = 0;
 };
 
 class SdlApp {
@@ -71,6 +83,13 @@ public:
     SdlAudioDevice* Audio() { return m_audio.get(); }
     bool Fullscreen() const;
     void SetFullscreen(bool fullscreen);
+    // Files dropped onto the window since the last call, in the order they came.
+    std::vector<std::filesystem::path> TakeDroppedFiles() { return std::exchange(m_dropped, {}); }
+
+    // One overlay at most; the caller keeps it alive while it is set.
+    void SetOverlay(SdlAppOverlay* overlay) { m_overlay = overlay; }
+    SDL_Window* Window() const { return m_window; }
+    void* GlContext() const { return m_context; }
 
 private:
     SdlApp() = default;
@@ -86,8 +105,10 @@ private:
     int m_pixelHeight = 0;
     std::uint64_t m_lastCounter = 0;
     bool m_quit = false;
+    SdlAppOverlay* m_overlay = nullptr;
 
     InputTranslator m_input;
+    std::vector<std::filesystem::path> m_dropped;
 };
 
 }  // namespace platform
