@@ -127,7 +127,7 @@ TEST(HeardClicks, TheSongClockSaysWhatIsHeard) {
     EXPECT_EQ(backwards, 0) << "frames where the song time went back";
 
     const std::vector<std::size_t> onsets = FindOnsets(recorder.Samples());
-    ASSERT_EQ(onsets.size(), clicks.SongTimes.size()) << "clicks recorded from " << recorder.SinkName();
+    ASSERT_EQ(onsets.size(), clicks.SongTimes.size()) << "clicks recorded from the default output's monitor";
     std::vector<double> errors;
     for (std::size_t i = 0; i < onsets.size(); ++i) {
         const double heard = recorder.PlayedAt(static_cast<double>(onsets[i]));
