@@ -58,19 +58,17 @@ Clicks MakeClicks(double first, double every, int count) {
     return clicks;
 }
 
-// The first sample of each loud run after at least 50 ms of quiet.
+// The first loud sample after at least 50 ms of quiet (or of the recording).
 std::vector<std::size_t> FindOnsets(const std::vector<float>& samples) {
     std::vector<std::size_t> onsets;
-    std::size_t quietSince = 0;
-    bool quiet = true;
+    const std::size_t quiet = c_rate / 20;
+    std::size_t lastLoud = 0;
+    bool anyLoud = false;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (std::fabs(samples[i]) > 0.2f) {
-            if (quiet && i - quietSince >= c_rate / 20) onsets.push_back(i);
-            quiet = false;
-            quietSince = i;
-        } else if (!quiet && i - quietSince > 0) {
-            quiet = true;
-        }
+        if (std::fabs(samples[i]) <= 0.2f) continue;
+        if (!anyLoud || i - lastLoud >= quiet) onsets.push_back(i);
+        anyLoud = true;
+        lastLoud = i;
     }
     return onsets;
 }
@@ -108,6 +106,7 @@ TEST(HeardClicks, TheSongClockSaysWhatIsHeard) {
         device->Pump(mixer);
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
+    ASSERT_GE(device->RawHeardFrames(), 0.5 * c_rate) << "the server took no sound for 10 s";
     player.Play();
     std::vector<double> wall, song;
     int backwards = 0;
