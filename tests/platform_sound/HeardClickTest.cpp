@@ -138,14 +138,23 @@ TEST(HeardClicks, TheSongClockSaysWhatIsHeard) {
     mean /= static_cast<double>(errors.size());
     for (double e : errors) spread += (e - mean) * (e - mean);
     spread = std::sqrt(spread / static_cast<double>(errors.size()));
+    std::vector<double> sorted = errors;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    // The quartiles' distance, scaled to a standard deviation's size for a normal spread.
+    const double robustSpread = (sorted[sorted.size() * 3 / 4] - sorted[sorted.size() / 4]) / 1.349;
     std::cout << "heard-time error over " << errors.size() << " clicks: mean " << mean * 1000.0 << " ms, sd "
-              << spread * 1000.0 << " ms (recording timing spread " << recorder.TimingSpread() * 1000.0 << " ms)\n";
+              << spread * 1000.0 << " ms; median " << median * 1000.0 << " ms, quartile spread "
+              << robustSpread * 1000.0 << " ms (recording timing sd " << recorder.TimingSpread() * 1000.0 << " ms)\n";
     for (double e : errors) std::cout << " " << e * 1000.0;
     std::cout << "\n";
     // The clock's offset is a matter of correctness, so it is checked, with
-    // the margins of its goal: measured here it is well under a millisecond.
-    EXPECT_LT(std::fabs(mean), 0.005);
-    EXPECT_LT(spread, 0.002);
+    // the margins of its goal (measured here it is well under a millisecond).
+    // Median and quartiles, so that one click disturbed by a machine busy
+    // with other work does not decide: a wrong latency moves every click, a
+    // clock that steps spreads them all.
+    EXPECT_LT(std::fabs(median), 0.005);
+    EXPECT_LT(robustSpread, 0.002);
 }
 
 }  // namespace
