@@ -1,17 +1,24 @@
 // `kelno play`: the game in a window, on the bundled levels (or a folder of
 // levels), with sound, mouse, touch and keyboard.
 #include "Commands.h"
+#ifdef KELNO_WITH_IMPORT
+#include "DropImport.h"
+#endif
 
 #include "game/LevelLoader.h"
+#include "game/UserLevels.h"
+#include "inspector/Inspector.h"
 #include "platform/assets/AssetsDirectory.h"
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "scenes/GameScene.h"
+#include "scenes/UiBuilders.h"
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -27,7 +34,18 @@ int RunPlay(const PlayOptions& options) {
     platform::ScopedStderrLog log(options.Verbose ? platform::eLogLevel::Info : platform::eLogLevel::Error);
     const std::filesystem::path folder =
         options.Levels.empty() ? platform::AssetsDirectory() / "levels" : std::filesystem::path(options.Levels);
-    kelno::LevelSet levels = kelno::LevelLoader().LoadFolder(folder);
+    kelno::LevelLoader loader;
+    kelno::LevelSet levels = loader.LoadFolder(folder);
+    // The player's own songs follow the bundled ones.
+    std::optional<std::filesystem::path> userLevels;
+    if (options.Levels.empty()) {
+        std::string error;
+        userLevels = kelno::UserLevels::Folder(error);
+        if (!userLevels) std::cerr << "kelno play: " << error << "\n";
+        kelno::LevelSet own = userLevels ? kelno::UserLevels::Load(loader, *userLevels) : kelno::LevelSet{};
+        for (auto& level : own.Levels) levels.Levels.push_back(std::move(level));
+        for (auto& problem : own.Errors) levels.Errors.push_back(std::move(problem));
+    }
     for (const auto& problem : levels.Errors) std::cerr << "kelno play: " << problem << "\n";
     if (levels.Levels.empty()) {
         std::cerr << "kelno play: no playable level in " << folder.string() << "\n";
@@ -42,8 +60,26 @@ int RunPlay(const PlayOptions& options) {
     }
     if (options.Fullscreen) app->SetFullscreen(true);
     platform::Scene scene;
-    kelno::GameScene::Build(scene, levels.Levels);
+    const kelno::GameSceneRefs refs = kelno::GameScene::Build(scene, levels.Levels);
+    kelno::Inspector inspector(*app);
+#ifdef KELNO_WITH_IMPORT
+    // Songs dropped onto the window become levels of the player's own.
+    DropImporter* importer = nullptr;
+    if (userLevels && refs.Game && refs.LevelSelection && refs.LevelSelection->Parent()) {
+        platform::UiLabel& label = kelno::AddLabel(scene, "Import Status", *refs.LevelSelection->Parent(), {0.5f, 0.0f},
+                                                   {0, 30}, {1200, 40}, 26);
+        importer = &scene.CreateObject("Drop Import").AddComponent<DropImporter>();
+        importer->Configure(*refs.Game, label, *userLevels);
+    }
+    for (int frame = 0; options.Frames <= 0 || frame < options.Frames; ++frame) {
+        if (!app->Frame(scene)) break;
+        for (auto& dropped : app->TakeDroppedFiles())
+            if (importer) importer->Queue(std::move(dropped));
+    }
+#else
+    (void)refs;
     app->Run(scene, options.Frames);
+#endif
     return 0;
 }
 
@@ -52,13 +88,16 @@ int RunPlay(const PlayOptions& options) {
 void AddPlayCommand(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<PlayOptions>();
     CLI::App* command = app.add_subcommand("play", "Play the game in a window");
-    command->add_option("--levels", options->Levels, "A folder of *.level.json files (default: the bundled levels)");
+    command->add_option("--levels", options->Levels,
+                        "A folder of *.level.json files (default: the bundled levels, then the player's imported ones)");
     command->add_flag("--fullscreen", options->Fullscreen, "Start in fullscreen (F11 toggles it)");
-    command->add_option("--frames", options->Frames, "Quit after this many frames (0: when the window closes)");
+    command->add_option("--frames", options->Frames, "Quit after this many frames (0: when the window closes)")
+        ->check(CLI::NonNegativeNumber);
     command->add_flag("--verbose", options->Verbose, "Print the game's log lines to the error stream");
     command->footer(
         "Pick a song, then steer the aim with the mouse or a finger (or the arrow keys).\n"
         "Escape pauses, F11 toggles fullscreen. Progress is saved in $KELNO_DATA_DIR, else\n"
-        "$XDG_DATA_HOME/kelno, else ~/.local/share/kelno.");
+        "$XDG_DATA_HOME/kelno, else ~/.local/share/kelno; songs imported with `kelno import`\n"
+        "or dropped onto the window are kept in its levels/ folder.");
     command->callback([options, &runner] { runner = [options] { return RunPlay(*options); }; });
 }

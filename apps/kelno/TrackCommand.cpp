@@ -1,6 +1,7 @@
 // `kelno track LEVEL`: lays out a level's track with no window and prints it,
 // so level authors can check a level without playing it.
 #include "Commands.h"
+#include "TrackLayout.h"
 
 #include "game/LevelLoader.h"
 #include "game/TrackBuilder.h"
@@ -35,12 +36,7 @@ int RunTrack(const TrackOptions& options) {
 
     platform::ScopedLogCapture capture;
     platform::Scene scene;
-    auto& builder = scene.CreateObject("Track").AddComponent<kelno::TrackBuilder>();
-    builder.SetPlatformPrefab(platform::ObjectTemplate("Platform", [](platform::Scene& s, platform::SceneObject* parent)
-                                                           -> platform::SceneObject& {
-        return s.CreateObject("Platform", parent);
-    }));
-    builder.BuildLevel(*loaded.Level, 5.0f);
+    kelno::TrackBuilder& builder = kelno::LayOutTrack(scene, *loaded.Level);
 
     // With --json the standard output is the JSON alone; log lines go to the error stream.
     std::ostream& logOut = options.Json ? std::cerr : std::cout;

@@ -9,24 +9,25 @@
 namespace kelno::composer {
 namespace {
 
-std::string StreamFile(const Composition& song, const char* kind) { return song.Name + "_" + kind + ".stream.json"; }
+std::string StreamFile(const std::string& name, const char* kind) { return name + "_" + kind + ".stream.json"; }
 
 }  // namespace
 
 
-std::string LevelWriter::LevelJson(const Composition& song) {
-    const nlohmann::ordered_json level = {{"trackName", song.Title},
-                                          {"melody", StreamFile(song, "melody")},
-                                          {"energy", StreamFile(song, "energy")},
-                                          {"segments", StreamFile(song, "segments")},
-                                          {"equalizer", StreamFile(song, "equalizer")},
-                                          {"audio", song.Name + ".ogg"}};
+std::string LevelWriter::LevelJson(const Composition& song) { return LevelJson(song.Name, song.Title); }
+
+std::string LevelWriter::LevelJson(const std::string& name, const std::string& title) {
+    const nlohmann::ordered_json level = {{"trackName", title},
+                                          {"melody", StreamFile(name, "melody")},
+                                          {"energy", StreamFile(name, "energy")},
+                                          {"segments", StreamFile(name, "segments")},
+                                          {"equalizer", StreamFile(name, "equalizer")},
+                                          {"audio", name + ".ogg"}};
     return level.dump(1) + "\n";
 }
 
-LevelWriteResult LevelWriter::Write(const std::filesystem::path& folder, const Composition& song,
-                                    const std::vector<float>& audio, int sampleRate, const LevelStreams& streams,
-                                    double quality) {
+LevelWriteResult LevelWriter::WriteLevel(const std::filesystem::path& folder, const std::string& name,
+                                         const std::string& title, const LevelStreams& streams) {
     LevelWriteResult result;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -34,8 +35,8 @@ LevelWriteResult LevelWriter::Write(const std::filesystem::path& folder, const C
         result.Error = folder.string() + ": cannot create the folder: " + ec.message();
         return result;
     }
-    const std::filesystem::path levelPath = folder / (song.Name + ".level.json");
-    if (!WriteWholeFile(levelPath, LevelJson(song), result.Error)) return result;
+    const std::filesystem::path levelPath = folder / (name + ".level.json");
+    if (!WriteWholeFile(levelPath, LevelJson(name, title), result.Error)) return result;
     result.Files.push_back(levelPath);
 
     const std::pair<const char*, const KelnoData_Scriptable*> parts[] = {{"melody", streams.Melody.get()},
@@ -43,7 +44,7 @@ LevelWriteResult LevelWriter::Write(const std::filesystem::path& folder, const C
                                                                          {"segments", streams.Segments.get()},
                                                                          {"equalizer", streams.Equalizer.get()}};
     for (const auto& [kind, stream] : parts) {
-        const std::filesystem::path path = folder / StreamFile(song, kind);
+        const std::filesystem::path path = folder / StreamFile(name, kind);
         if (!stream) {
             result.Error = path.string() + ": no stream to write";
             return result;
@@ -51,7 +52,14 @@ LevelWriteResult LevelWriter::Write(const std::filesystem::path& folder, const C
         if (!StreamFileWriter::Write(path, *stream, result.Error)) return result;
         result.Files.push_back(path);
     }
+    return result;
+}
 
+LevelWriteResult LevelWriter::Write(const std::filesystem::path& folder, const Composition& song,
+                                    const std::vector<float>& audio, int sampleRate, const LevelStreams& streams,
+                                    double quality) {
+    LevelWriteResult result = WriteLevel(folder, song.Name, song.Title, streams);
+    if (!result.Ok()) return result;
     const std::filesystem::path audioPath = folder / (song.Name + ".ogg");
     // The Ogg serial only has to be stable, so it is taken from the song's seed.
     const auto serial = static_cast<std::uint32_t>(song.Seed ^ (song.Seed >> 32));

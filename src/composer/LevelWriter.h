@@ -23,6 +23,11 @@ public:
     static constexpr double c_defaultQuality = 0.2;
 
     static std::string LevelJson(const Composition& song);
+    // The level file of a level named `name` (file names) whose track is `title`.
+    static std::string LevelJson(const std::string& name, const std::string& title);
+    // NAME.level.json and the four stream files, without the song.
+    static LevelWriteResult WriteLevel(const std::filesystem::path& folder, const std::string& name,
+                                       const std::string& title, const LevelStreams& streams);
     static LevelWriteResult Write(const std::filesystem::path& folder, const Composition& song,
                                   const std::vector<float>& audio, int sampleRate, const LevelStreams& streams,
                                   double quality = c_defaultQuality);

@@ -8,22 +8,6 @@
 namespace kelno::composer {
 namespace {
 
-std::shared_ptr<KelnoData_Scriptable> MakeStream(std::string name, eKelnoAudioDataInterpretation interpretation,
-                                                 std::vector<KelnoDataCell> cells, float duration) {
-    auto stream = std::make_shared<KelnoData_Scriptable>(std::move(name));
-    stream->DataInterpretation = interpretation;
-    float low = 0.0f, high = 0.0f;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        low = i == 0 ? cells[i].Value : std::min(low, cells[i].Value);
-        high = i == 0 ? cells[i].Value : std::max(high, cells[i].Value);
-    }
-    stream->SetData(std::move(cells));
-    stream->SetMinValue(low);
-    stream->SetMaxValue(high);
-    stream->SetDuration(duration);
-    return stream;
-}
-
 // Cell times of a measured stream: every step from 0 while inside the audio.
 std::vector<double> CellTimes(std::size_t frames, int sampleRate, double step) {
     std::vector<double> times;
@@ -41,6 +25,23 @@ float AudioSeconds(const std::vector<float>& audio, int sampleRate) {
 }
 
 }  // namespace
+
+std::shared_ptr<KelnoData_Scriptable> StreamBuilder::MakeStream(std::string name,
+                                                              eKelnoAudioDataInterpretation interpretation,
+                                                              std::vector<KelnoDataCell> cells, float duration) {
+    auto stream = std::make_shared<KelnoData_Scriptable>(std::move(name));
+    stream->DataInterpretation = interpretation;
+    float low = 0.0f, high = 0.0f;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        low = i == 0 ? cells[i].Value : std::min(low, cells[i].Value);
+        high = i == 0 ? cells[i].Value : std::max(high, cells[i].Value);
+    }
+    stream->SetData(std::move(cells));
+    stream->SetMinValue(low);
+    stream->SetMaxValue(high);
+    stream->SetDuration(duration);
+    return stream;
+}
 
 std::shared_ptr<KelnoData_Scriptable> StreamBuilder::Melody(const Composition& song) {
     std::vector<KelnoDataCell> cells;

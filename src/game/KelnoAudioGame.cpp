@@ -42,25 +42,46 @@ void KelnoAudioGame::OnCreate() {
     if (m_setup.Camera) m_defaultCameraPosition = m_setup.Camera->GetTransform().Position();
     m_defaultAimPosition = Vector3(0.0f);
 
-    platform::Scene& scene = GetScene();
-    for (size_t i = 0; i < m_levelsList.size(); ++i) {
-        const auto& level = m_levelsList[i];
-        Log::Info("Making button for: {}", level->TrackName);
-        SceneObject* list = m_setup.LevelSelectionList.Get();
-        SceneObject& buttonObject = scene.Instantiate(m_setup.TrackSelectionButtonPrefab, list);
-        if (auto* button = buttonObject.GetComponent<TrackSelectionButton>()) button->Setup(*this, level);
-        buttonObject.GetTransform().SetLocalPosition({0.0f, -c_buttonSpacing * static_cast<float>(i), 0.0f});
-        buttonObject.GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
-        if (auto* rect = buttonObject.GetComponent<platform::UiRect>())
-            rect->AnchoredPosition = {rect->AnchoredPosition.x, -c_buttonSpacing * static_cast<float>(i)};
-    }
+    for (size_t i = 0; i < m_levelsList.size(); ++i) MakeLevelButton(i);
+    SizeLevelList();
+
+    Owner().SetActive(false);
+    Show(m_setup.LevelSelection, false);
+}
+
+void KelnoAudioGame::MakeLevelButton(size_t index) {
+    const auto& level = m_levelsList[index];
+    Log::Info("Making button for: {}", level->TrackName);
+    SceneObject* list = m_setup.LevelSelectionList.Get();
+    SceneObject& buttonObject = GetScene().Instantiate(m_setup.TrackSelectionButtonPrefab, list);
+    if (auto* button = buttonObject.GetComponent<TrackSelectionButton>()) button->Setup(*this, level);
+    const float y = -c_buttonSpacing * static_cast<float>(index);
+    buttonObject.GetTransform().SetLocalPosition({0.0f, y, 0.0f});
+    buttonObject.GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
+    if (auto* rect = buttonObject.GetComponent<platform::UiRect>()) rect->AnchoredPosition = {rect->AnchoredPosition.x, y};
+}
+
+void KelnoAudioGame::SizeLevelList() {
     if (m_setup.LevelSelectionList)
         if (auto* rect = m_setup.LevelSelectionList->GetComponent<platform::UiRect>())
             rect->SetSizeWithCurrentAnchors(platform::eUiAxis::Vertical,
                                             static_cast<float>(m_levelsList.size()) * c_buttonSpacing);
+}
 
-    Owner().SetActive(false);
-    Show(m_setup.LevelSelection, false);
+void KelnoAudioGame::AddLevel(std::shared_ptr<LevelScriptable> level) {
+    if (!level) return;
+    // A level imported again replaces its button's level rather than adding a second button.
+    SceneObject* list = m_setup.LevelSelectionList.Get();
+    for (size_t i = 0; i < m_levelsList.size(); ++i) {
+        if (m_levelsList[i]->SourcePath.empty() || m_levelsList[i]->SourcePath != level->SourcePath) continue;
+        m_levelsList[i] = level;
+        if (list && static_cast<int>(i) < list->ChildCount())
+            if (auto* button = list->Child(static_cast<int>(i)).GetComponent<TrackSelectionButton>()) button->Setup(*this, level);
+        return;
+    }
+    m_levelsList.push_back(std::move(level));
+    MakeLevelButton(m_levelsList.size() - 1);
+    SizeLevelList();
 }
 
 void KelnoAudioGame::StartNewGame(int levelIndex) {
@@ -105,6 +126,7 @@ void KelnoAudioGame::StartNewGame(std::shared_ptr<LevelScriptable> levelData) {
     if (!m_audio) {
         SceneObject& source = GetScene().CreateObject("Audio Source", &Owner());
         m_audio = &source.AddComponent<platform::AudioPlayer>();
+        m_audio->SetVolume(m_musicVolume);
     }
     // Level lists load clips for their length only; the sound is decoded when it is first played.
     if (m_levelData->AudioClip && !m_levelData->AudioClip->Decoded() && !m_levelData->AudioPath.empty())
@@ -214,12 +236,25 @@ void KelnoAudioGame::UpdateProgress() {
     rect->SetSizeWithCurrentAnchors(platform::eUiAxis::Horizontal, fraction * c_progressWidth);
 }
 
-void KelnoAudioGame::OnFrame() {
-    const platform::Input& input = GetScene().Service<platform::Input>();
+void KelnoAudioGame::Steer(const platform::Input& input) {
     if (input.PointerHeld()) {
         const int width = std::max(1, input.ScreenWidth());
         m_horizontalOffset = (input.PointerX() - static_cast<float>(width / 2)) / static_cast<float>(width) * 6.0f;
+        return;
     }
+    m_horizontalOffset = StepLanes(m_horizontalOffset, input.LaneSteps());
+}
+
+float KelnoAudioGame::StepLanes(float offset, int steps) {
+    // An aim within this of a lane counts as on it, so a key goes on to the next one.
+    constexpr float c_onLane = 0.05f;
+    for (; steps > 0; --steps) offset = std::floor(offset + c_onLane) + 1.0f;
+    for (; steps < 0; ++steps) offset = std::ceil(offset - c_onLane) - 1.0f;
+    return std::clamp(offset, -c_outerLane, c_outerLane);
+}
+
+void KelnoAudioGame::OnFrame() {
+    Steer(GetScene().Service<platform::Input>());
     if (m_cooldown > 0.0f)
         RunCountdown();
     else
@@ -247,7 +282,7 @@ void KelnoAudioGame::RunCountdown() {
 
 void KelnoAudioGame::RunPlaying() {
     if (m_audio && m_audio->IsPlaying())
-        m_timer = m_audio->Time();
+        m_timer = HeardSongTime();
     else
         m_timer += Time().DeltaTime();
 
@@ -276,7 +311,7 @@ void KelnoAudioGame::Hop() {
     else
         interval = m_defaultDistance;  // the only platform: a hop of one second of music
     const float duration = interval / m_defaultDistance * 0.9f;
-    const float songTime = m_audio ? m_audio->Time() : m_timer;
+    const float songTime = m_audio ? HeardSongTime() : m_timer;
     // How late the hop starts, in seconds of music (the hop's own unit), not in track units.
     const float timeProgress = (songTime * m_defaultDistance - d[at]) / m_defaultDistance;
 
@@ -312,10 +347,18 @@ void KelnoAudioGame::Hop() {
     if (i < track->SamplesCount()) m_currentPlatformIndex = i + 1;
 }
 
+void KelnoAudioGame::SetMusicVolume(float gain) {
+    m_musicVolume = gain;
+    if (m_audio) m_audio->SetVolume(gain);
+}
+
+float KelnoAudioGame::HeardSongTime() const { return m_audio->Time() - m_audioOffset; }
+
 void KelnoAudioGame::Finish() {
     const std::string& name = m_levelData->TrackName;
     const std::string highScoreKey = TrackSelectionButton::HighScoreKey(*m_levelData);
     const int best = ZRM::GorvaSaveData::GetIntValue(highScoreKey, 0);
+    m_lastRunBeatBest = m_points > best;
     if (m_points > best) {
         const float average = static_cast<float>(m_points) / static_cast<float>(m_currentPlatformIndex);
         ZRM::GorvaSaveData::SetStringValue(TrackSelectionButton::RankKey(*m_levelData), GetRank(average), true);

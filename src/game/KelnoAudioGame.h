@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class Input;
+}
+
 namespace kelno {
 
 class EqualizerFeed;
@@ -33,6 +37,9 @@ public:
     static constexpr float c_countdownSeconds = 3.0f;
     static constexpr float c_buttonSpacing = 150.0f;
     static constexpr float c_progressWidth = 300.0f;
+    // The pointer's formula gives offsets from -3 (left edge) to 3 (right edge);
+    // the keys step whole lanes within the same range.
+    static constexpr float c_outerLane = 3.0f;
 
     // What the scene author sets; the controller reads it at creation.
     struct Setup {
@@ -75,7 +82,20 @@ public:
     void UISetup(bool ingame);
     void Cleanup();
     void RefreshLevelButtons();
+    // Appends a level (one imported while the game runs) to the list with its
+    // button; a level from the same file as a listed one takes its place.
+    void AddLevel(std::shared_ptr<LevelScriptable> level);
     std::string GetRank(float score) const;
+    // The offset after `steps` lane steps of the keys (negative: left) from `offset`.
+    static float StepLanes(float offset, int steps);
+
+    // The player's settings, applied at once. The audio offset (seconds the player
+    // hears the song late) holds the game's clock back for judging and drawing.
+    void SetMusicVolume(float gain);
+    void SetAudioOffset(float seconds) { m_audioOffset = seconds; }
+    float AudioOffset() const { return m_audioOffset; }
+    // Whether the last finished run beat the best it started with (the summary's BEST shows that old best).
+    bool LastRunBeatBest() const { return m_lastRunBeatBest; }
 
     // Read access for the scene's own glue and for tests.
     int Points() const { return m_points; }
@@ -95,6 +115,10 @@ protected:
     void OnFrame() override;
 
 private:
+    // The pointer, held, sets the offset by its place; else the keys step it by lanes.
+    void Steer(const platform::Input& input);
+    void MakeLevelButton(size_t index);
+    void SizeLevelList();
     void PlaceAimAndCamera();
     void RunCountdown();
     void RunPlaying();
@@ -104,6 +128,8 @@ private:
     void UpdateProgress();
     void BindScenery();
     platform::Color RankColor(int points) const;
+    // The song player's time as the player hears it.
+    float HeardSongTime() const;
 
     Setup m_setup;
     std::vector<std::shared_ptr<LevelScriptable>> m_levelsList;
@@ -118,6 +144,9 @@ private:
     float m_cooldown = c_countdownSeconds;
     std::shared_ptr<LevelScriptable> m_levelData;
     bool m_isPaused = false;
+    float m_musicVolume = 1.0f;
+    float m_audioOffset = 0.0f;
+    bool m_lastRunBeatBest = false;
 };
 
 }  // namespace kelno

@@ -8,12 +8,14 @@
 // Removal "at once" unlinks an object immediately (its handles read empty and
 // its hooks have run) but keeps the memory until the frame ends, so a
 // behaviour may remove its own object from inside its hook.
+#include "platform/core/Assert.h"
 #include "platform/core/FrameTime.h"
 #include "platform/core/ObjectTemplate.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Vector.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -55,7 +57,10 @@ public:
     const FrameTime& Time() const { return m_time; }
 
     int RootCount() const { return static_cast<int>(m_roots.size()); }
-    SceneObject& Root(int index) const { return *m_roots.at(static_cast<size_t>(index)); }
+    SceneObject& Root(int index) const {
+        KELNO_ASSERT(index >= 0 && index < RootCount(), "root index out of range");
+        return *m_roots[static_cast<size_t>(index)];
+    }
     // Depth-first search of the whole scene by name.
     SceneObject* Find(const std::string& name) const;
 
@@ -73,6 +78,13 @@ public:
         Scene& m_scene;
     };
     bool Building() const { return m_buildDepth > 0; }
+
+    // Moves whenever an object is linked, unlinked or reparented, or gets a
+    // component: services that keep lists in scene order refresh them then.
+    std::uint64_t StructureVersion() const { return m_structureVersion; }
+    // Numbers every object by its place in a depth-first walk of the scene
+    // (SceneObject::TreeOrder), when the structure moved since the last call.
+    void UpdateTreeOrder();
 
     template <class T>
     T& Service() {
@@ -95,16 +107,31 @@ private:
     std::unique_ptr<SceneObject> Unlink(SceneObject& object);
     void Link(std::unique_ptr<SceneObject> object, SceneObject* parent);
     void CompactBehaviours();
+    // Puts a behaviour with running routines on the list the frame resumes (once).
+    void WatchRoutines(Behaviour& behaviour);
+    void StructureChanged() { ++m_structureVersion; }
 
     FrameTime m_time;
     // Declared first so it is destroyed last.
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> m_services;
     std::vector<std::unique_ptr<SceneObject>> m_roots;
-    std::vector<Ref<Behaviour>> m_behaviours;
+    // The frame's phases, each in creation order: behaviours waiting for their
+    // first frame, behaviours that may have per-frame work, behaviours with routines.
+    std::vector<Ref<Behaviour>> m_firstFrameList;
+    std::vector<Ref<Behaviour>> m_frameList;
+    std::vector<Ref<Behaviour>> m_routineList;
+    std::vector<Ref<Behaviour>> m_routineAdds;  // while the routine list is being walked
+    bool m_resumingRoutines = false;
+    bool m_dropFromFirstFrame = false;
+    bool m_dropFromFrame = false;
+    unsigned long m_nextSerial = 1;
     std::vector<Ref<Behaviour>> m_pending;
     std::vector<Ref<SceneObject>> m_endOfFrame;
     std::vector<Ref<SceneObject>> m_endOfFrameBatch;
     std::vector<std::unique_ptr<SceneObject>> m_graveyard;
+    std::vector<SceneObject*> m_treeWalk;
+    std::uint64_t m_structureVersion = 1;
+    std::uint64_t m_treeOrderVersion = 0;
     int m_buildDepth = 0;
     bool m_tearingDown = false;
 };

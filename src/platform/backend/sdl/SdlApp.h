@@ -3,23 +3,24 @@
 // events into the scene's Input (and PauseRequest, and the UI's buttons),
 // runs the scene's frame, draws it and feeds the sound device.
 //
-// Pointer: the left mouse button or the first finger, in drawable pixels from
-// the lower-left corner (the screen size is the drawable size too, so x / width
-// is right on high-density screens). The left and right arrow keys steer by
-// moving the same pointer while held. F11 toggles fullscreen; Escape and the
-// back key raise PauseRequest.
+// Events become input through InputTranslator (the same rules as every other
+// backend), in drawable pixels, so x / width is right on high-density screens.
+// F11 toggles fullscreen; Escape and the back key raise PauseRequest.
 //
 // Offscreen (no display: servers, CI, screenshots) it draws into SDL's
 // offscreen video driver through EGL, and everything else works the same.
+#include "platform/input/InputTranslator.h"
 #include "platform/render/gl/GlRenderer.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace platform {
 
@@ -41,6 +42,16 @@ struct SdlAppSettings {
     eAppAudio Audio = eAppAudio::Device;
     // Above 0, every frame advances the scene by exactly this (repeatable runs); else by the real time.
     float FixedFrameTime = 0.0f;
+};
+
+// Drawn over the scene and given the window's events first (the inspector).
+class SdlAppOverlay {
+public:
+    virtual ~SdlAppOverlay() = default;
+    // True when the overlay used the event up and the scene must not see it.
+    virtual bool HandleEvent(const SDL_Event& event) = 0;
+    // Over the finished picture of the scene, before it is shown or read.
+    virtual void Draw(Scene& scene, int pixelWidth, int pixelHeight) = 0;
 };
 
 class SdlApp {
@@ -72,6 +83,13 @@ public:
     SdlAudioDevice* Audio() { return m_audio.get(); }
     bool Fullscreen() const;
     void SetFullscreen(bool fullscreen);
+    // Files dropped onto the window since the last call, in the order they came.
+    std::vector<std::filesystem::path> TakeDroppedFiles() { return std::exchange(m_dropped, {}); }
+
+    // One overlay at most; the caller keeps it alive while it is set.
+    void SetOverlay(SdlAppOverlay* overlay) { m_overlay = overlay; }
+    SDL_Window* Window() const { return m_window; }
+    void* GlContext() const { return m_context; }
 
 private:
     SdlApp() = default;
@@ -87,12 +105,10 @@ private:
     int m_pixelHeight = 0;
     std::uint64_t m_lastCounter = 0;
     bool m_quit = false;
+    SdlAppOverlay* m_overlay = nullptr;
 
-    // The pointer as the events left it.
-    bool m_mouseHeld = false;
-    long long m_finger = -1;  // the touch that is the pointer, -1 none
-    float m_x = 0.0f, m_y = 0.0f;
-    bool m_left = false, m_right = false;
+    InputTranslator m_input;
+    std::vector<std::filesystem::path> m_dropped;
 };
 
 }  // namespace platform

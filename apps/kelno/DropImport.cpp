@@ -1,0 +1,69 @@
+#include "DropImport.h"
+
+#include "game/LevelLoader.h"
+
+#include <fmt/format.h>
+
+DropImporter::~DropImporter() {
+    // The song in hand is finished rather than cut off, so no temporary folder is left behind.
+    if (m_job && m_job->Worker.joinable()) m_job->Worker.join();
+}
+
+void DropImporter::Configure(kelno::KelnoAudioGame& game, platform::UiLabel& label, std::filesystem::path levels) {
+    m_game = &game;
+    m_label = &label;
+    m_levels = std::move(levels);
+    Say("drop a song file here to play it");
+}
+
+void DropImporter::Queue(std::filesystem::path song) {
+    m_pending.push_back(std::move(song));
+    if (!m_job) StartNext();
+}
+
+void DropImporter::Say(std::string text) {
+    if (m_label) m_label->SetText(std::move(text));
+    m_said = std::chrono::steady_clock::now();
+}
+
+void DropImporter::StartNext() {
+    if (m_pending.empty()) return;
+    m_job = std::make_unique<Job>();
+    m_job->Song = std::move(m_pending.front());
+    m_pending.pop_front();
+    Job* job = m_job.get();
+    const std::filesystem::path levels = m_levels;
+    job->Worker = std::thread([job, levels] {
+        job->Imported = kelno::ImportSong(job->Song, levels, "", [job](double f) { job->Progress = f; });
+        job->Done = true;
+    });
+}
+
+void DropImporter::Finish() {
+    m_job->Worker.join();
+    const kelno::SongImport& imported = m_job->Imported;
+    if (!imported.Result.Ok()) {
+        Say("cannot import: " + imported.Result.Error);
+    } else if (kelno::LevelLoadResult level = kelno::LevelLoader().Load(imported.Result.LevelFile); !level.Ok()) {
+        Say("cannot import: " + level.Error);
+    } else {
+        if (m_game) m_game->AddLevel(level.Level);
+        Say(fmt::format("{} \"{}\": {}, {} platforms", imported.Result.Replaced ? "updated" : "added",
+                        imported.Result.TrackName, kelno::TempoText(imported.Result.Analysis.Tempo), imported.Platforms));
+    }
+    m_job.reset();
+    StartNext();
+}
+
+void DropImporter::OnFrame() {
+    if (m_job && m_job->Done) Finish();
+    if (m_job) {
+        const std::string waiting = m_pending.empty() ? "" : fmt::format(" ({} more waiting)", m_pending.size());
+        if (m_label)
+            m_label->SetText(fmt::format("importing {} ... {:.0f} %{}", m_job->Song.filename().string(),
+                                         100.0 * m_job->Progress, waiting));
+        m_said = std::chrono::steady_clock::now();
+    } else if (m_label && std::chrono::duration<double>(std::chrono::steady_clock::now() - m_said).count() > c_messageSeconds) {
+        m_label->SetText("");
+    }
+}

@@ -1,0 +1,128 @@
+// `kelno import FILE...`: turns songs into levels of the user's level list,
+// and `kelno analyze FILE`: prints what the analyzer hears in a song.
+#include "Commands.h"
+#include "ImportProgress.h"
+#include "SongImport.h"
+
+#include "analysis/LevelImporter.h"
+#include "analysis/SongAnalyzer.h"
+#include "game/UserLevels.h"
+#include "platform/core/Log.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kelno::analysis;
+
+struct ImportCommandOptions {
+    std::vector<std::string> Files;
+    std::string Name;
+    std::string Levels;
+};
+
+int RunImport(const ImportCommandOptions& options) {
+    platform::ScopedStderrLog log(platform::eLogLevel::Error);
+    if (!options.Name.empty() && options.Files.size() > 1) {
+        std::cerr << "kelno import: --name names one song; give one file with it\n";
+        return 1;
+    }
+    std::filesystem::path levels = options.Levels;
+    if (levels.empty()) {
+        std::string error;
+        std::optional<std::filesystem::path> folder = kelno::UserLevels::Folder(error);
+        if (!folder) {
+            std::cerr << "kelno import: " << error << "\n";
+            return 1;
+        }
+        levels = *folder;
+    }
+    int failed = 0;
+    for (const std::string& file : options.Files) {
+        const auto started = std::chrono::steady_clock::now();
+        ImportProgress bar(std::filesystem::path(file).filename().string());
+        kelno::SongImport imported = kelno::ImportSong(file, levels, options.Name, [&](double f) { bar.Show(f); });
+        bar.Clear();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (!imported.Result.Ok()) {
+            std::cerr << "kelno import: " << imported.Result.Error << "\n";
+            ++failed;
+            continue;
+        }
+        std::cout << fmt::format("{} \"{}\": {}, {} platforms, {:.1f} s of music in {:.1f} s -> {}\n",
+                                 imported.Result.Replaced ? "updated" : "imported", imported.Result.TrackName,
+                                 kelno::TempoText(imported.Result.Analysis.Tempo), imported.Platforms,
+                                 imported.Result.Analysis.Seconds, seconds, imported.Result.LevelFile.string());
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+struct AnalyzeOptions {
+    std::string File;
+    bool Json = false;
+};
+
+int RunAnalyze(const AnalyzeOptions& options) {
+    platform::ScopedStderrLog log(platform::eLogLevel::Error);
+    SongAudioLoadResult loaded = SongAudioLoader::Load(options.File);
+    if (!loaded.Ok()) {
+        std::cerr << "kelno analyze: " << loaded.Error << "\n";
+        return 1;
+    }
+    const SongAnalysis analysis = SongAnalyzer::Analyze(loaded.Audio, LevelImporter::FileName(std::filesystem::path(options.File).stem().string()));
+    nlohmann::ordered_json tempo = nlohmann::ordered_json::array();
+    for (const TempoSection& section : analysis.Tempo.Sections)
+        tempo.push_back({{"start", section.Start}, {"bpm", section.Bpm()}});
+    nlohmann::ordered_json segments = nlohmann::ordered_json::array();
+    for (const kelno::KelnoDataCell& cell : analysis.Streams.Segments->Data()) segments.push_back({cell.TimeStamp, cell.Value});
+    if (options.Json) {
+        const nlohmann::ordered_json out = {
+            {"file", options.File},
+            {"seconds", analysis.Seconds},
+            {"sampleRate", loaded.Audio.SampleRate},
+            {"channels", loaded.Audio.Channels},
+            {"firstBeat", analysis.Tempo.FirstBeat()},
+            {"tempo", tempo},
+            {"segments", segments},
+            {"notes", analysis.Notes},
+            {"melodyRange", {analysis.Streams.Melody->MinValue(), analysis.Streams.Melody->MaxValue()}},
+            {"loudnessDb", {{"min", analysis.QuietestDb}, {"max", analysis.LoudestDb}}}};
+        std::cout << out.dump(1) << "\n";
+        return 0;
+    }
+    std::cout << fmt::format("{}: {:.1f} s, {} Hz, {} channel(s)\n", options.File, analysis.Seconds,
+                             loaded.Audio.SampleRate, loaded.Audio.Channels);
+    std::cout << fmt::format("tempo: {}, first beat at {:.3f} s\n", kelno::TempoText(analysis.Tempo), analysis.Tempo.FirstBeat());
+    std::cout << fmt::format("melody: {} notes, MIDI {} to {}\n", analysis.Notes, analysis.Streams.Melody->MinValue(),
+                             analysis.Streams.Melody->MaxValue());
+    std::cout << fmt::format("loudness: {:.1f} to {:.1f} dB\n", analysis.QuietestDb, analysis.LoudestDb);
+    return 0;
+}
+
+}  // namespace
+
+void AddImportCommand(CLI::App& app, CommandRunner& runner) {
+    auto options = std::make_shared<ImportCommandOptions>();
+    CLI::App* command = app.add_subcommand("import", "Turn songs (WAV, FLAC, OGG, MP3) into levels");
+    command->add_option("files", options->Files, "The song files")->required();
+    command->add_option("--name", options->Name, "The track name shown in the game (default: the file's name)");
+    command->add_option("--levels", options->Levels, "The folder to put the levels in (default: the user's levels)");
+    command->footer(
+        "Each song becomes a folder of the user's levels, $KELNO_DATA_DIR/levels (else\n"
+        "$XDG_DATA_HOME/kelno/levels, else ~/.local/share/kelno/levels), which `kelno play`\n"
+        "lists after the bundled levels. Importing a song again updates its level.");
+    command->callback([options, &runner] { runner = [options] { return RunImport(*options); }; });
+
+    auto analyze = std::make_shared<AnalyzeOptions>();
+    CLI::App* analyzeCommand = app.add_subcommand("analyze", "Print the tempo, beats, notes and loudness found in a song");
+    analyzeCommand->add_option("file", analyze->File, "The song file")->required();
+    analyzeCommand->add_flag("--json", analyze->Json, "Print JSON");
+    analyzeCommand->callback([analyze, &runner] { runner = [analyze] { return RunAnalyze(*analyze); }; });
+}

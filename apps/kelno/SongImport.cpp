@@ -1,0 +1,35 @@
+#include "SongImport.h"
+
+#include "TrackLayout.h"
+
+#include "game/LevelLoader.h"
+
+#include <fmt/format.h>
+
+namespace kelno {
+
+SongImport ImportSong(const std::filesystem::path& song, const std::filesystem::path& levels, const std::string& trackName,
+                      const analysis::SongAnalyzer::Progress& progress) {
+    SongImport imported;
+    analysis::ImportOptions options;
+    options.TrackName = trackName;
+    options.LevelsFolder = levels;
+    options.Check = [&](const std::filesystem::path& levelFile) -> std::string {
+        LevelLoadResult loaded = LevelLoader().Load(levelFile);
+        if (!loaded.Ok()) return loaded.Error;
+        platform::Scene scene;
+        imported.Platforms = LayOutTrack(scene, *loaded.Level).SamplesCount();
+        return imported.Platforms > 0 ? std::string() : "its track has no platforms";
+    };
+    imported.Result = analysis::LevelImporter::Import(song, options, progress);
+    return imported;
+}
+
+std::string TempoText(const analysis::TempoMap& tempo) {
+    std::string text;
+    for (const analysis::TempoSection& section : tempo.Sections)
+        text += (text.empty() ? "" : " -> ") + fmt::format("{:.1f}", section.Bpm());
+    return (text.empty() ? "no tempo" : text) + " bpm";
+}
+
+}  // namespace kelno

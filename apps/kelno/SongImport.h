@@ -1,0 +1,23 @@
+#pragma once
+// One song into a level, checked the way the game will read it: the level
+// must load through the game's own loader and lay out a track with
+// platforms before it replaces anything. Shared by `kelno import` and the
+// window's drop-a-file import.
+#include "analysis/LevelImporter.h"
+
+#include <filesystem>
+#include <string>
+
+namespace kelno {
+
+struct SongImport {
+    analysis::ImportResult Result;
+    int Platforms = 0;
+};
+
+SongImport ImportSong(const std::filesystem::path& song, const std::filesystem::path& levels, const std::string& trackName,
+                      const analysis::SongAnalyzer::Progress& progress);
+// "128 bpm", or "128 -> 140 bpm" with changes.
+std::string TempoText(const analysis::TempoMap& tempo);
+
+}  // namespace kelno

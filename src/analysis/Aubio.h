@@ -1,0 +1,107 @@
+#pragma once
+// Owning handles for the aubio objects the analyzers use, and the hop and
+// window sizes scaled with the sample rate: aubio's trackers count in frames,
+// so at 22.05 kHz the 44.1 kHz sizes would halve the time each frame covers
+// and the tempo tracker would report half the tempo.
+#include <aubio/aubio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kelno::analysis::aubio {
+
+struct FvecDeleter {
+    void operator()(fvec_t* v) const { del_fvec(v); }
+};
+struct TempoDeleter {
+    void operator()(aubio_tempo_t* o) const { del_aubio_tempo(o); }
+};
+struct PitchDeleter {
+    void operator()(aubio_pitch_t* o) const { del_aubio_pitch(o); }
+};
+struct OnsetDeleter {
+    void operator()(aubio_onset_t* o) const { del_aubio_onset(o); }
+};
+using Fvec = std::unique_ptr<fvec_t, FvecDeleter>;
+using Tempo = std::unique_ptr<aubio_tempo_t, TempoDeleter>;
+using Pitch = std::unique_ptr<aubio_pitch_t, PitchDeleter>;
+using Onset = std::unique_ptr<aubio_onset_t, OnsetDeleter>;
+
+// A hop of `seconds` in frames at `sampleRate` (at least 16).
+inline unsigned HopFrames(double seconds, int sampleRate) {
+    return static_cast<unsigned>(std::max(16L, std::lround(seconds * sampleRate)));
+}
+
+// Onsets, beats and pitch need nothing above 11 kHz, so songs sampled faster
+// than 32 kHz are read at half or a quarter of their rate: the analysis then
+// costs about the same at any rate.
+inline int Decimation(int sampleRate) { return sampleRate > 64000 ? 4 : (sampleRate > 32000 ? 2 : 1); }
+inline int AnalysisRate(int sampleRate) { return sampleRate / Decimation(sampleRate); }
+
+// Feeds a song to an aubio object hop by hop, at AnalysisRate. A
+// deterministic floor of noise far below hearing (-100 dBFS) is added to
+// every hop: long runs of exact digital silence drive aubio's spectral
+// normalisations to zero over zero.
+class HopReader {
+public:
+    // hop in frames at AnalysisRate(sampleRate).
+    HopReader(const std::vector<float>& mono, int sampleRate, unsigned hop)
+        : m_mono(mono), m_step(static_cast<std::size_t>(Decimation(sampleRate))), m_hop(hop), m_buffer(new_fvec(hop)) {
+        if (m_step > 1) {
+            // A short windowed-sinc low-pass just under the new Nyquist frequency.
+            const int half = 7 * static_cast<int>(m_step) / 2;
+            const double cutoff = 0.45 / static_cast<double>(m_step);
+            double sum = 0.0;
+            for (int k = -half; k <= half; ++k) {
+                const double x = 2.0 * cutoff * k;
+                const double sinc = k == 0 ? 1.0 : std::sin(3.141592653589793 * x) / (3.141592653589793 * x);
+                const double window = 0.5 + 0.5 * std::cos(3.141592653589793 * k / (half + 1));
+                m_taps.push_back(static_cast<float>(sinc * window));
+                sum += sinc * window;
+            }
+            for (float& tap : m_taps) tap = static_cast<float>(tap / sum);
+        }
+    }
+
+    // The next hop (zeros past the end); false once the song is used up.
+    bool Next() {
+        if (m_position >= m_mono.size()) return false;
+        const auto half = static_cast<long long>(m_taps.size() / 2);
+        const auto size = static_cast<long long>(m_mono.size());
+        for (unsigned i = 0; i < m_hop; ++i) {
+            const std::size_t at = m_position + i * m_step;
+            float sample = 0.0f;
+            if (m_step == 1) {
+                sample = at < m_mono.size() ? m_mono[at] : 0.0f;
+            } else {
+                const auto centre = static_cast<long long>(at);
+                for (long long k = -half; k <= half; ++k) {
+                    const long long source = centre + k;
+                    if (source >= 0 && source < size) sample += m_taps[static_cast<std::size_t>(k + half)] * m_mono[static_cast<std::size_t>(source)];
+                }
+            }
+            m_noise = m_noise * 1664525u + 1013904223u;
+            const float dither = (static_cast<float>(m_noise >> 8) / 16777216.0f - 0.5f) * 2e-5f;
+            m_buffer->data[i] = sample + dither;
+        }
+        m_position += m_hop * m_step;
+        return true;
+    }
+    fvec_t* Buffer() const { return m_buffer.get(); }
+    // The song time, in frames at AnalysisRate, at the start of the hop last read.
+    std::size_t Start() const { return (m_position - m_hop * m_step) / m_step; }
+
+private:
+    const std::vector<float>& m_mono;
+    std::size_t m_step;
+    unsigned m_hop;
+    Fvec m_buffer;
+    std::vector<float> m_taps;
+    std::size_t m_position = 0;
+    std::uint32_t m_noise = 12345u;
+};
+
+}  // namespace kelno::analysis::aubio
