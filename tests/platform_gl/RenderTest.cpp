@@ -186,7 +186,9 @@ TEST_F(RenderTest, MeshesOutOfViewAreLeftOutAndOnesReachingIntoItAreDrawn) {
         const auto pixels = m_app->RenderToPixels(scene);
         EXPECT_EQ(m_app->Stats().MeshElements, c.Drawn ? 1 : 0) << c.What;
         EXPECT_EQ(m_app->Stats().MeshesCulled, c.Drawn ? 0 : 1) << c.What;
-        if (c.Drawn) EXPECT_GT(At(pixels, 5, c_height / 2).r, 40) << c.What << ": its end shows at the left edge";
+        if (c.Drawn) {
+            EXPECT_GT(At(pixels, 5, c_height / 2).r, 40) << c.What << ": its end shows at the left edge";
+        }
     }
 }
 
