@@ -38,3 +38,22 @@ kelno_jobs() {
     if [ -n "${KELNO_JOBS:-}" ]; then echo "$KELNO_JOBS"; return; fi
     nproc 2>/dev/null || echo 2
 }
+
+# Node runs the page's local server and the browser test. Installed from Debian
+# only when missing: a machine that already has its own Node (with npm) keeps it,
+# since Debian's npm package would replace that Node.
+kelno_install_node() {
+    if command -v node >/dev/null && command -v npm >/dev/null; then return 0; fi
+    kelno_install_packages nodejs npm
+}
+
+# The browser test drives Debian's own Chromium headless; nothing downloads a browser.
+KELNO_BROWSER_TEST_PACKAGES=(chromium)
+
+# The web build: Debian's emscripten (its compiler runs on Debian's Node, and
+# its system libraries come prebuilt) and the header-only libraries the game
+# uses, taken from the host's packages.
+KELNO_WEB_PACKAGES=(
+    emscripten nodejs cmake make
+    libglm-dev nlohmann-json3-dev libfmt-dev libstb-dev libkissfft-dev
+)

@@ -49,8 +49,8 @@ void AddMeshDemoCommand(CLI::App& app, CommandRunner& runner) {
     CLI::App* command = app.add_subcommand(
         "mesh-demo",
         "Sweep a ring along a turning path, cap both ends, add a framed quad, and write the result as a Wavefront "
-        "OBJ file (positions, texture coordinates, normals, faces). There is no renderer yet: this writes the file "
-        "only and opens no window");
+        "OBJ file (positions, texture coordinates, normals, faces). It writes the file only and opens no window; "
+        "`kelno render-demo` draws meshes like these");
     command->add_option("--obj", options->ObjPath, "The OBJ file to write")->capture_default_str();
     command->callback([options, &runner] { runner = [options] { return RunMeshDemo(*options); }; });
 }

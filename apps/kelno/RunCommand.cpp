@@ -1,11 +1,17 @@
 // `kelno run LEVEL`: plays a level headless with an autopilot and prints its
-// summary, saving progress like a real run.
+// summary. Nobody played the run, so by default it keeps its progress in a
+// scratch copy of the player's save and leaves the player's own save alone;
+// `--save` records it like a real run.
 #include "Commands.h"
 #include "RunScreenshots.h"
 
 #include "game/LevelLoader.h"
 #include "platform/assets/AssetsDirectory.h"
 #include "platform/core/Log.h"
+#include "platform/files/DataDirectory.h"
+#include "platform/files/TemporaryFolder.h"
+#include "platform/render/RichText.h"
+#include "save/GorvaSaveData.h"
 #include "scenes/HeadlessPlay.h"
 
 #include <nlohmann/json.hpp>
@@ -14,6 +20,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -27,6 +34,54 @@ struct RunOptions {
     bool Json = false;
     bool Verbose = false;
     std::string Screenshots;
+    bool Save = false;         // into the player's own save
+    std::string ScratchSave;  // where the scratch save is kept; empty: a temporary folder
+};
+
+// The scratch save of a run: a fresh copy of the player's save (so the summary
+// shows the real best), at the given file or in a folder removed afterwards.
+class ScratchSave {
+public:
+    bool Open(const std::string& given, std::string& error) {
+        if (given.empty()) {
+            m_folder = std::make_unique<platform::TemporaryFolder>();
+            if (m_folder->Path().empty()) {
+                error = "cannot make a temporary folder for the run's scratch save";
+                return false;
+            }
+            m_file = m_folder->Path() / ZRM::GorvaSaveData::c_fileName;
+        } else {
+            m_file = given;
+            if (m_file.has_parent_path()) fs::create_directories(m_file.parent_path());
+        }
+        std::error_code failed;
+        fs::remove(m_file, failed);
+        std::string noFolder;
+        if (std::optional<fs::path> folder = platform::DataDirectory::Path(noFolder)) {
+            const fs::path player = *folder / ZRM::GorvaSaveData::c_fileName;
+            if (fs::exists(player) && !fs::copy_file(player, m_file, fs::copy_options::overwrite_existing, failed)) {
+                error = "cannot copy " + player.string() + " to the scratch save " + m_file.string() + ": " + failed.message();
+                return false;
+            }
+            m_player = player;
+        }
+        return true;
+    }
+    const fs::path& File() const { return m_file; }
+    // What the run did with progress, for the error stream.
+    std::string Report() const {
+        const std::string yours = m_player.empty() ? "your save" : "your save (" + m_player.string() + ")";
+        if (m_folder)
+            return "kelno run: the autopilot's progress went to a scratch save, now removed; " + yours +
+                   " is as it was (--save records a run in it)";
+        return "kelno run: the autopilot's progress went to " + m_file.string() + "; " + yours +
+               " is as it was (--save records a run in it)";
+    }
+
+private:
+    std::unique_ptr<platform::TemporaryFolder> m_folder;
+    fs::path m_file;
+    fs::path m_player;
 };
 
 // A level file, or the track name or file name of a bundled level.
@@ -75,6 +130,14 @@ int RunLevel(const RunOptions& options) {
     run.Autopilot = autopilots.at(options.Autopilot);
     run.FramesPerSecond = options.Fps;
     run.Seed = options.Seed;
+    ScratchSave scratch;
+    if (!options.Save) {
+        if (!scratch.Open(options.ScratchSave, error)) {
+            std::cerr << "kelno run: " << error << "\n";
+            return 1;
+        }
+        run.SaveFile = scratch.File();
+    }
     RunScreenshots screenshots;
     if (!options.Screenshots.empty()) {
         if (!screenshots.Open(options.Screenshots, error)) {
@@ -97,8 +160,10 @@ int RunLevel(const RunOptions& options) {
                                       {"landings", landings}};
         std::cout << out.dump() << "\n";
     } else {
-        std::cout << result.Summary << "\n";
+        // The in-game text carries the label's size markup; a terminal shows it plain.
+        std::cout << platform::StripRichText(result.Summary) << "\n";
     }
+    if (!options.Save) std::cerr << scratch.Report() << "\n";
     return 0;
 }
 
@@ -118,6 +183,13 @@ void AddRunCommand(CLI::App& app, CommandRunner& runner) {
     command->add_flag("--json", options->Json, "Print the result as one JSON object");
     command->add_option("--screenshots", options->Screenshots,
                         "Also draw the level selection, countdown, play and summary into PNG files in this folder");
+    command->add_flag("--save", options->Save,
+                      "Record the run in the player's save like a real run (by default an autopilot run keeps its "
+                      "progress in a scratch copy and leaves the player's save as it was)");
+    command->add_option("--scratch-save", options->ScratchSave,
+                        "Keep the scratch save in this file (made anew from a copy of the player's save) instead of "
+                        "a temporary folder")
+        ->excludes(command->get_option("--save"));
     command->add_flag("--verbose", options->Verbose, "Print the game's log lines to the error stream");
     command->callback([options, &runner] { runner = [options] { return RunLevel(*options); }; });
 }

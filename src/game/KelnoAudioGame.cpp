@@ -235,12 +235,25 @@ void KelnoAudioGame::UpdateProgress() {
     rect->SetSizeWithCurrentAnchors(platform::eUiAxis::Horizontal, fraction * c_progressWidth);
 }
 
-void KelnoAudioGame::OnFrame() {
-    const platform::Input& input = GetScene().Service<platform::Input>();
+void KelnoAudioGame::Steer(const platform::Input& input) {
     if (input.PointerHeld()) {
         const int width = std::max(1, input.ScreenWidth());
         m_horizontalOffset = (input.PointerX() - static_cast<float>(width / 2)) / static_cast<float>(width) * 6.0f;
+        return;
     }
+    m_horizontalOffset = StepLanes(m_horizontalOffset, input.LaneSteps());
+}
+
+float KelnoAudioGame::StepLanes(float offset, int steps) {
+    // An aim within this of a lane counts as on it, so a key goes on to the next one.
+    constexpr float c_onLane = 0.05f;
+    for (; steps > 0; --steps) offset = std::floor(offset + c_onLane) + 1.0f;
+    for (; steps < 0; ++steps) offset = std::ceil(offset - c_onLane) - 1.0f;
+    return std::clamp(offset, -c_outerLane, c_outerLane);
+}
+
+void KelnoAudioGame::OnFrame() {
+    Steer(GetScene().Service<platform::Input>());
     if (m_cooldown > 0.0f)
         RunCountdown();
     else
@@ -298,7 +311,8 @@ void KelnoAudioGame::Hop() {
         interval = m_defaultDistance;  // the only platform: a hop of one second of music
     const float duration = interval / m_defaultDistance * 0.9f;
     const float songTime = m_audio ? m_audio->Time() : m_timer;
-    const float timeProgress = songTime * m_defaultDistance - d[at];
+    // How late the hop starts, in seconds of music (the hop's own unit), not in track units.
+    const float timeProgress = (songTime * m_defaultDistance - d[at]) / m_defaultDistance;
 
     const float r = spring->GoTo({m_aim.x, 0.0f, d[at]}, duration, timeProgress);
     const float miss = r <= 0.15f ? 0.0f : (r - 0.15f) / 0.85f;

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class Input;
+}
+
 namespace kelno {
 
 class EqualizerFeed;
@@ -33,6 +37,9 @@ public:
     static constexpr float c_countdownSeconds = 3.0f;
     static constexpr float c_buttonSpacing = 150.0f;
     static constexpr float c_progressWidth = 300.0f;
+    // The pointer's formula gives offsets from -3 (left edge) to 3 (right edge);
+    // the keys step whole lanes within the same range.
+    static constexpr float c_outerLane = 3.0f;
 
     // What the scene author sets; the controller reads it at creation.
     struct Setup {
@@ -79,6 +86,8 @@ public:
     // button; a level from the same file as a listed one takes its place.
     void AddLevel(std::shared_ptr<LevelScriptable> level);
     std::string GetRank(float score) const;
+    // The offset after `steps` lane steps of the keys (negative: left) from `offset`.
+    static float StepLanes(float offset, int steps);
 
     // Read access for the scene's own glue and for tests.
     int Points() const { return m_points; }
@@ -100,6 +109,8 @@ protected:
 private:
     void MakeLevelButton(size_t index);
     void SizeLevelList();
+    // The pointer, held, sets the offset by its place; else the keys step it by lanes.
+    void Steer(const platform::Input& input);
     void PlaceAimAndCamera();
     void RunCountdown();
     void RunPlaying();

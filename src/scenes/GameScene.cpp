@@ -208,7 +208,7 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
     {
         Scene::BuildScope build(scene);
         // The save store comes first: it must be live when the controller reads the best scores.
-        scene.CreateObject("Save Data").AddComponent<ZRM::GorvaSaveData>();
+        scene.CreateObject("Save Data").AddComponent<ZRM::GorvaSaveData>(options.SaveFile);
 
         SceneObject& menuCamera = scene.CreateObject("Menu Camera");
         menuCamera.GetTransform().SetPosition({0, 2.5f, -9});

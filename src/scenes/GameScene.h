@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/UiButton.h"
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct GameSceneOptions {
     int EqualizerPlanes = 2;
     // Frequency bands of the live spectrum feed (a power of two from 64 to 8192).
     int FeedBands = 64;
+    // The save file the scene reads and writes; empty: the player's own save.
+    std::filesystem::path SaveFile;
 };
 
 class GameScene {

@@ -28,7 +28,9 @@ HeadlessRunResult PlayLevelHeadless(const std::vector<std::shared_ptr<LevelScrip
     HeadlessDriver driver(scene, 1.0f / static_cast<float>(std::max(1, options.FramesPerSecond)));
     Input& input = scene.Service<Input>();
     input.SetScreenSize(options.ScreenWidth, options.ScreenWidth * 9 / 16);
-    GameSceneRefs refs = GameScene::Build(scene, levels);
+    GameSceneOptions sceneOptions;
+    sceneOptions.SaveFile = options.SaveFile;
+    GameSceneRefs refs = GameScene::Build(scene, levels, sceneOptions);
     AttachHeadlessAudio(driver, scene);
 
     KelnoAudioGame& game = *refs.Game;

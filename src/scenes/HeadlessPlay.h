@@ -4,6 +4,7 @@
 // frame until the summary shows. Used by `kelno run` and the end-to-end tests.
 #include "game/LevelScriptable.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ struct HeadlessRunOptions {
     int FramesPerSecond = 60;
     unsigned Seed = 1;
     int ScreenWidth = 1280;
+    // The save the run reads its best from and writes a new best into; empty:
+    // the player's own save (only for runs that stand for the player).
+    std::filesystem::path SaveFile;
     // Called once the scene is built, before the level's button is pressed; may be empty.
     std::function<void(platform::Scene&, const GameSceneRefs&)> BeforeStart;
     // Called after every frame (screenshots, inspection); may be empty.

@@ -117,17 +117,19 @@ TEST_F(BackendTest, EscapeRaisesThePauseRequestOnce) {
     EXPECT_FALSE(m_scene.Service<PauseRequest>().Requested());
 }
 
-TEST_F(BackendTest, ArrowKeysSteerByMovingTheHeldPointer) {
-    const float start = In().PointerX();
+TEST_F(BackendTest, ArrowKeysAskForLaneStepsWithoutHoldingThePointer) {
     Key(SDL_KEYDOWN, SDLK_RIGHT);
-    m_app->Run(m_scene, 15);  // a quarter of a second: a quarter of the width
-    EXPECT_TRUE(In().PointerHeld());
-    EXPECT_NEAR(In().PointerX(), start + 0.25f * m_app->PixelWidth(), 1.0f);
-    m_app->Run(m_scene, 60);
-    EXPECT_FLOAT_EQ(In().PointerX(), static_cast<float>(m_app->PixelWidth()));  // no further than the edge
-    Key(SDL_KEYUP, SDLK_RIGHT);
     m_app->Frame(m_scene);
     EXPECT_FALSE(In().PointerHeld());
+    EXPECT_EQ(In().LaneSteps(), 1);
+    EXPECT_TRUE(In().KeyPressed(eKey::Right));
+    m_app->Frame(m_scene);
+    EXPECT_EQ(In().LaneSteps(), 0);
+    Key(SDL_KEYUP, SDLK_RIGHT);
+    Key(SDL_KEYDOWN, SDLK_LEFT);
+    m_app->Frame(m_scene);
+    EXPECT_EQ(In().LaneSteps(), -1);
+    Key(SDL_KEYUP, SDLK_LEFT);
 }
 
 TEST_F(BackendTest, AClickOnAButtonRunsIt) {

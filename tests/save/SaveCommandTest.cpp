@@ -2,19 +2,12 @@
 #include "platform/files/FileBytes.h"
 #include "platform/files/TemporaryFolder.h"
 
+#include "../commands/CommandRun.h"
 #include "SaveTestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-extern char** environ;
 
 namespace ZRM {
 namespace {
@@ -23,18 +16,7 @@ namespace fs = std::filesystem;
 using testing::ReadFixtureBytes;
 using testing::ReadFixtureText;
 
-struct CommandRun {
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using kelno::testing::CommandRun;
 
 class SaveCommandTest : public ::testing::Test {
 protected:
@@ -49,25 +31,7 @@ protected:
 
     CommandRun Kelno(std::vector<std::string> args) {
         args.insert(args.begin(), {KELNO_COMMAND, "save"});
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        fs::path out = m_folder.Path() / "out.txt";
-        fs::path err = m_folder.Path() / "err.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t child = 0;
-        CommandRun run;
-        int spawned = posix_spawn(&child, KELNO_COMMAND, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0);
-        int status = 0;
-        if (spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
-        run.Out = Slurp(out);
-        run.Err = Slurp(err);
-        return run;
+        return kelno::testing::RunCommand(std::move(args), m_folder.Path());
     }
 
     void PutSaveFile(const std::vector<uint8_t>& bytes) {

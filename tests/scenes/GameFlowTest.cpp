@@ -32,11 +32,11 @@ class GameFlow : public ::testing::Test {
 protected:
     void SetUp() override { m_environment.Set("KELNO_DATA_DIR", m_data.Path().string()); }
 
-    void Open(std::vector<std::shared_ptr<LevelScriptable>> levels) {
+    void Open(std::vector<std::shared_ptr<LevelScriptable>> levels, float frameTime = 1.0f / 60.0f) {
         m_refs = {};
         m_driver.reset();
         m_scene = std::make_unique<Scene>();
-        m_driver = std::make_unique<platform::HeadlessDriver>(*m_scene, 1.0f / 60.0f);
+        m_driver = std::make_unique<platform::HeadlessDriver>(*m_scene, frameTime);
         Input().SetScreenSize(c_width, 720);
         m_refs = GameScene::Build(*m_scene, std::move(levels));
         platform::AttachHeadlessAudio(*m_driver, *m_scene);
@@ -280,6 +280,31 @@ TEST_F(GameFlow, ARefusedHopScoresFull) {
     Steer(2.9f);
     m_refs.Spring->GoTo({0, 0, 0}, 100.0f, 0.0f);  // a hop that is still running at the next platform
     EXPECT_EQ(NextLanding(), 100);
+}
+
+// A hop lasts 90 % of the music time to the next platform, counted from when
+// it should have started: a landing seen late by a frame is that much shorter,
+// never shorter by the distance the track ran on meanwhile.
+TEST_F(GameFlow, HopsLastNinetyPercentOfTheBeatWhateverTheFrameRate) {
+    struct Case {
+        float fps, bpm;
+    } cases[] = {{60, 60}, {30, 120}, {20, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.fps << " fps, " << c.bpm << " bpm");
+        const float frame = 1.0f / c.fps;
+        Open({MakeLevel("Steady", 12.0f, c.bpm)}, frame);
+        m_refs.LevelButton(0)->Click();
+        RunCountdown();
+        NextLanding();
+        NextLanding();  // the second hop, between two platforms a beat apart
+        int frames = 0;
+        while (m_refs.Spring->Swinging() && frames < 1000) {
+            Step();
+            ++frames;
+        }
+        const float expected = 0.9f * 60.0f / c.bpm;
+        EXPECT_NEAR(frames * frame, expected, frame * 1.01f);
+    }
 }
 
 TEST_F(GameFlow, AOnePlatformLevelHopsForNinetyPercentOfASecond) {

@@ -8,6 +8,7 @@
 // Removal "at once" unlinks an object immediately (its handles read empty and
 // its hooks have run) but keeps the memory until the frame ends, so a
 // behaviour may remove its own object from inside its hook.
+#include "platform/core/Assert.h"
 #include "platform/core/FrameTime.h"
 #include "platform/core/ObjectTemplate.h"
 #include "platform/core/Ref.h"
@@ -55,7 +56,10 @@ public:
     const FrameTime& Time() const { return m_time; }
 
     int RootCount() const { return static_cast<int>(m_roots.size()); }
-    SceneObject& Root(int index) const { return *m_roots.at(static_cast<size_t>(index)); }
+    SceneObject& Root(int index) const {
+        KELNO_ASSERT(index >= 0 && index < RootCount(), "root index out of range");
+        return *m_roots[static_cast<size_t>(index)];
+    }
     // Depth-first search of the whole scene by name.
     SceneObject* Find(const std::string& name) const;
 

@@ -1,6 +1,7 @@
 #pragma once
 // A node of the scene: a name, a transform, components, and children in order.
 // A scene object owns its children and its components.
+#include "platform/core/Assert.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/RequiredComponents.h"
@@ -32,7 +33,10 @@ public:
     // Moves the object under a new parent (nullptr: the scene root), keeping its world pose.
     void SetParent(SceneObject* parent, bool keepWorldPose = true);
     int ChildCount() const { return static_cast<int>(m_children.size()); }
-    SceneObject& Child(int index) const { return *m_children.at(static_cast<size_t>(index)); }
+    SceneObject& Child(int index) const {
+        KELNO_ASSERT(index >= 0 && index < ChildCount(), "child index out of range");
+        return *m_children[static_cast<size_t>(index)];
+    }
     // The first direct child of that name, or nullptr.
     SceneObject* FindChild(const std::string& name) const;
 
@@ -46,7 +50,7 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
-        if constexpr (requires { typename T::RequiredComponents; }) AddMissing(typename T::RequiredComponents{});
+        if constexpr (requires { typename T::RequiredComponents; }) AddMissing<T>(typename T::RequiredComponents{});
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& component = *owned;
         Attach(std::move(owned));
@@ -81,9 +85,15 @@ public:
 
 private:
     friend class Scene;
-    template <class... Required>
+    template <class T, class... Required>
     void AddMissing(Requires<Required...>) {
-        ((GetComponent<Required>() ? void() : void(AddComponent<Required>())), ...);
+        (AddIfMissing<T, Required>(), ...);
+    }
+    template <class T, class Required>
+    void AddIfMissing() {
+        if (GetComponent<Required>()) return;
+        Required& added = AddComponent<Required>();
+        if constexpr (requires { T::PrepareRequired(added); }) T::PrepareRequired(added);
     }
     void Attach(std::unique_ptr<Component> component);
 

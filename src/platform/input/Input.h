@@ -1,6 +1,7 @@
 #pragma once
 // The pointer as the game sees it: the primary mouse button or touch, its x
-// in window pixels, and the screen's size. Backends write it before each
+// in window pixels, and the screen's size; and the keys, with the lane steps
+// the arrow keys ask for. Backends write it before each
 // frame (the window's events, or a script in tests); behaviours read it.
 #include "platform/core/Scene.h"
 
@@ -26,6 +27,10 @@ public:
     // Pressed since the previous frame.
     bool KeyPressed(eKey key) const { return m_keysPressed[static_cast<int>(key)]; }
     void PressKey(eKey key) { m_keysPressed[static_cast<int>(key)] = true; }
+    // Whole lanes the steering keys asked for since the previous frame (negative: to
+    // the left). Keys never hold the pointer: they step from where the aim is.
+    int LaneSteps() const { return m_laneSteps; }
+    void StepLanes(int lanes) { m_laneSteps += lanes; }
     void SetScreenSize(int width, int height) {
         m_width = width;
         m_height = height;
@@ -34,6 +39,7 @@ public:
     void BeginFrame() {
         m_pressed = false;
         m_released = false;
+        m_laneSteps = 0;
         for (bool& key : m_keysPressed) key = false;
     }
 
@@ -46,6 +52,7 @@ private:
     int m_width = 1280;
     int m_height = 720;
     bool m_keysPressed[static_cast<int>(eKey::Count)] = {};
+    int m_laneSteps = 0;
 };
 
 // A recorded pointer for tests: at each listed time (unscaled seconds since

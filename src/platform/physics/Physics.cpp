@@ -21,10 +21,13 @@ void Physics::Remove(BoxCollider& collider) {
 
 namespace {
 
-// Slab test in the box's local space: returns the entry parameter along the ray.
+// Slab test in the box's local space: returns the parameter along the ray at
+// which it enters the box's surface. A ray that starts inside a box never
+// crosses its surface inwards, so it does not hit that box: a landing check
+// cast from just below a platform's top must not find that platform.
 std::optional<float> IntersectBox(const Vector3& origin, const Vector3& direction, const Vector3& low,
                                   const Vector3& high) {
-    float enter = 0.0f;
+    float enter = -std::numeric_limits<float>::infinity();
     float exit = std::numeric_limits<float>::infinity();
     for (int axis = 0; axis < 3; ++axis) {
         if (std::abs(direction[axis]) < 1e-12f) {
@@ -38,6 +41,7 @@ std::optional<float> IntersectBox(const Vector3& origin, const Vector3& directio
         exit = std::min(exit, t2);
         if (enter > exit) return std::nullopt;
     }
+    if (enter < 0.0f) return std::nullopt;  // inside the box, or the box is behind the ray
     return enter;
 }
 

@@ -26,7 +26,8 @@ public:
     void Remove(BoxCollider& collider);
 
     // The nearest hit along the ray within `length`, from colliders on active
-    // objects; a ray starting inside a box hits it at its origin.
+    // objects. Only surfaces the ray enters count: a ray that starts inside a
+    // box does not hit that box.
     std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction, float length) const;
 
 private:

@@ -1,12 +1,12 @@
 #include "platform/render/Texture.h"
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <cstddef>
-#include <stdexcept>
 
 namespace platform {
 
@@ -14,9 +14,9 @@ Texture::Texture(std::string name, int width, int height, std::vector<std::uint8
     : m_name(std::move(name)), m_width(width), m_height(height), m_pixels(std::move(rgba)) {
     const std::size_t expected = static_cast<std::size_t>(width < 0 ? 0 : width) *
                                  static_cast<std::size_t>(height < 0 ? 0 : height) * 4u;
-    if (width <= 0 || height <= 0 || m_pixels.size() != expected)
-        throw std::invalid_argument("Texture: the pixels do not fill " + std::to_string(width) + " x " +
-                                    std::to_string(height));
+    KELNO_ASSERT(width > 0 && height > 0 && m_pixels.size() == expected, "the pixels do not fill the texture");
+    // Unchecked, a wrong size must still never let drawing read past the pixels.
+    m_pixels.resize(expected);
 }
 
 TextureLoadResult LoadTexture(const std::filesystem::path& path) {

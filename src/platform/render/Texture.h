@@ -12,6 +12,8 @@ namespace platform {
 
 class Texture {
 public:
+    // `rgba` holds exactly width × height × 4 bytes, both sizes above 0 (a
+    // programmer error otherwise: see Assert.h). Files go through LoadTexture.
     Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
 
     const std::string& Name() const { return m_name; }

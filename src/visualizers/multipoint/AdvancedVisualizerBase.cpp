@@ -72,6 +72,9 @@ void AdvancedVisualizerBase::SpikeAt(float value, float secondaryValue) {
     // A ring needs points, and the values to hold them.
     if (points < 1 || static_cast<int>(m_values.size()) != points) return;
     const float strength = secondaryValue;
+    // A value or strength that is not a number lies in no range; it would
+    // otherwise pick no point (an out-of-range index) or poison the ring.
+    if (!std::isfinite(value) || !std::isfinite(strength)) return;
     if (strength < m_threshold) return;
     if (value < m_range.x || value > m_range.y) return;
     const float t = m_range.x == m_range.y ? 0.0f : platform::Clamp01((value - m_range.x) / (m_range.y - m_range.x));

@@ -1,8 +1,10 @@
 #pragma once
 // A closed line through PointsCount points on a circle in the local x-y
 // plane, starting on the local up axis; each point is pushed outward by its
-// value. The line renderer on the same object draws it.
+// value. The line renderer on the same object draws it (one is added with
+// the circle when the object has none).
 #include "platform/core/Ref.h"
+#include "platform/core/RequiredComponents.h"
 #include "platform/math/Vector.h"
 #include "platform/render/LineRenderer.h"
 #include "visualizers/multipoint/AdvancedVisualizerBase.h"
@@ -13,6 +15,9 @@ namespace kelno {
 
 class CircleVisualizer : public AdvancedVisualizerBase {
 public:
+    // Without a line there is nothing to show the circle with.
+    using RequiredComponents = platform::Requires<platform::LineRenderer>;
+
     platform::LineRenderer* LineRenderer() const { return m_lineRenderer.Get(); }
     void SetLineRenderer(platform::LineRenderer* renderer) { m_lineRenderer = renderer; }
     float Radius() const { return m_radius; }

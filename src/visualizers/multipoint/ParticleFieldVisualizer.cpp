@@ -10,6 +10,12 @@
 
 namespace kelno {
 
+void ParticleFieldVisualizer::PrepareRequired(platform::ParticleSystem& system) {
+    system.Main().SetStartLifetime(platform::ParticleSystem::c_forever);
+    system.Main().SetStartSpeed(0.0f);
+    system.Emission().SetRateOverTime(0.0f);
+}
+
 void ParticleFieldVisualizer::OnCreate() { RefreshedPointsCount(); }
 
 void ParticleFieldVisualizer::RefreshedPointsCount() {

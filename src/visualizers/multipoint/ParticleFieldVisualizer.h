@@ -28,6 +28,9 @@ namespace kelno {
 class ParticleFieldVisualizer : public AdvancedVisualizerBase {
 public:
     using RequiredComponents = platform::Requires<platform::ParticleSystem>;
+    // A system added for the field keeps its particles where the field puts
+    // them: they never die, never move, and none are emitted besides the field's.
+    static void PrepareRequired(platform::ParticleSystem& system);
 
     // Seconds between two snapshots.
     float DepthRefreshDelay() const { return m_depthRefreshDelay; }

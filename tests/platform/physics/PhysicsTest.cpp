@@ -49,6 +49,26 @@ TEST(Physics, RayCastHitsTheNearestScaledBoxWithinLength) {
     EXPECT_FALSE(physics.Raycast({2, 10, 10}, {0, -1, 0}, 20));
 }
 
+// The spring's landing check casts from 1 above the landing spot down by 2: a
+// platform whose top stands above the ray's start is not under the spring.
+TEST(Physics, ARayStartingInsideABoxDoesNotHitIt) {
+    Scene scene;
+    SceneObject& platformObject = scene.CreateObject("platform");
+    platformObject.GetTransform().SetPosition({0, 0.8f, 0});
+    platformObject.AddComponent<BoxCollider>(Vector3(0), Vector3(1, 0.5f, 1));  // top at 1.05, bottom at 0.55
+    Physics& physics = scene.Service<Physics>();
+    EXPECT_FALSE(physics.Raycast({0, 1, 0}, {0, -1, 0}, 2));
+    platformObject.GetTransform().SetPosition({0, 0.75f, 0});  // top at exactly 1
+    auto onTheSurface = physics.Raycast({0, 1, 0}, {0, -1, 0}, 2);
+    ASSERT_TRUE(onTheSurface) << "a ray starting on the surface enters it";
+    EXPECT_NEAR(onTheSurface->Distance, 0.0f, 1e-6f);
+    platformObject.GetTransform().SetPosition({0, 0.8f, 0});
+    auto fromAbove = physics.Raycast({0, 2, 0}, {0, -1, 0}, 2);
+    ASSERT_TRUE(fromAbove);
+    EXPECT_NEAR(fromAbove->Point.y, 1.05f, 1e-5f);
+    EXPECT_FALSE(physics.Raycast({0, -2, 0}, {0, -1, 0}, 5));  // the box is behind the ray
+}
+
 TEST(Physics, RotatedBoxesAreHitInTheirOwnSpace) {
     Scene scene;
     SceneObject& box = scene.CreateObject("box");

@@ -45,8 +45,13 @@ TEST_F(TextureFileTest, UnreadableFilesAndBadSizesAreRefused) {
     EXPECT_FALSE(WritePng(m_folder / "short.png", 2, 2, std::vector<std::uint8_t>(12)));
     EXPECT_FALSE(WritePng(m_folder / "no" / "folder.png", 1, 1, std::vector<std::uint8_t>(4)));
     EXPECT_EQ(capture.Sink().Texts(eLogLevel::Error).size(), 2u);
-    EXPECT_THROW(Texture("bad", 2, 2, std::vector<std::uint8_t>(15)), std::invalid_argument);
-    EXPECT_THROW(Texture("empty", 0, 0, {}), std::invalid_argument);
+    // Pixels that do not fill the texture are the caller's bug: checked builds stop there.
+    EXPECT_DEBUG_DEATH(
+        {
+            Texture bad("bad", 2, 2, std::vector<std::uint8_t>(15));
+            EXPECT_EQ(bad.Pixels().size(), 16u) << "release builds never read past the pixels";
+        },
+        "do not fill");
 }
 
 TEST(Material, TextureIsAParameterChange) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace kelno {
@@ -95,6 +97,11 @@ TEST_F(AdvancedVisualizer, ThresholdAndRangeDecideWhichEventsSpike) {
     ring.SpikeAt(3.0f, 0.49f);  // below the threshold
     ring.SpikeAt(1.9f, 1.0f);   // below the range
     ring.SpikeAt(4.1f, 1.0f);   // above it
+    // Values and strengths that are not numbers lie in no range.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (auto [value, strength] : {std::pair{nan, 1.0f}, {3.0f, nan}, {inf, 1.0f}, {-inf, 1.0f}, {3.0f, inf}})
+        ring.SpikeAt(value, strength);
     ExpectValues(ring.Values(), std::vector<float>(8, 0.0f));
     ring.SpikeAt(3.0f, 0.5f);  // at the threshold: spikes
     ring.SpikeAt(2.0f, 0.7f);  // both ends are inside

@@ -263,6 +263,23 @@ TEST_F(Layouts, CircleDrawsAClosedLineOnTheLocalUpAxisPushedOutByTheValues) {
     EXPECT_EQ(circle.Points(), line->Positions());
 }
 
+TEST_F(Layouts, ACircleOnAnObjectWithoutALineBringsItsOwn) {
+    platform::SceneObject* object = nullptr;
+    CircleVisualizer* circle = nullptr;
+    {
+        platform::Scene::BuildScope scope(scene);
+        object = &scene.CreateObject("Bare circle");
+        circle = &object->AddComponent<CircleVisualizer>();
+        circle->SetPointsCount(5);
+        circle->Setup(&player, SingleEvents({}));
+    }
+    platform::LineRenderer* line = object->GetComponent<platform::LineRenderer>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(circle->LineRenderer(), line);
+    EXPECT_TRUE(line->Loop());
+    EXPECT_EQ(line->PositionCount(), 5);
+}
+
 TEST_F(Layouts, CircleFollowsAChangedPointCount) {
     platform::LineRenderer* line = nullptr;
     CircleVisualizer* built = &Circle(line, [](CircleVisualizer& c) { c.SetRadius(2.0f); });

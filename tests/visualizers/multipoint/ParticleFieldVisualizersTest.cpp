@@ -227,6 +227,33 @@ TEST_F(ParticleFields, ASnapshotLiftsAndColoursAtTheNextRefreshNotBefore) {
     EXPECT_TRUE(VectorNear(At(circle, 9), circle.BasePositions()[9] + Vector3(0, 1, 0)));
 }
 
+// The default start lifetime of a particle system is 5 s: a field whose
+// snapshots are further apart than that would blink if its system kept it.
+TEST_F(ParticleFields, ASystemAddedForTheFieldKeepsItsParticlesStill) {
+    ParticlePlaneVizualizer* plane = nullptr;
+    {
+        platform::Scene::BuildScope scope(scene);
+        plane = &scene.CreateObject("Field").AddComponent<ParticlePlaneVizualizer>();
+        plane->Setup(&player, nullptr);
+        plane->SetPointsCount(3);
+        plane->SetDepth(2);
+        plane->SetDepthRefreshDelay(8.0f);
+    }
+    const ParticleSystem& system = *plane->ParticleSystem();
+    const Vector3 before = system.Particles()[4].Position;
+    const int frames = static_cast<int>(6.0f / c_frame);
+    Step(frames);
+    ASSERT_EQ(system.ParticleCount(), 6) << "no particle died in 6 s";
+    EXPECT_EQ(system.Particles()[4].Position, before) << "none moved";
+
+    // A system that was already there is the scene's own: its settings stay.
+    platform::Scene::BuildScope scope(scene);
+    platform::SceneObject& object = scene.CreateObject("Own system");
+    object.AddComponent<ParticleSystem>().Main().SetStartLifetime(2.0f);
+    object.AddComponent<ParticlePlaneVizualizer>();
+    EXPECT_EQ(object.GetComponent<ParticleSystem>()->Main().StartLifetime(), 2.0f);
+}
+
 TEST_F(ParticleFields, BetweenSnapshotsNothingIsWrittenToTheSystem) {
     auto& plane = Build<ParticlePlaneVizualizer>([](ParticlePlaneVizualizer& p) {
         p.SetPointsCount(2);

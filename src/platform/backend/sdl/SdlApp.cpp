@@ -18,8 +18,6 @@
 namespace platform {
 namespace {
 
-// How fast the arrow keys move the pointer: the screen's width in this many seconds.
-constexpr float c_arrowCrossingSeconds = 1.0f;
 // A longer frame (a stall, a breakpoint) counts as this long, so nothing jumps.
 constexpr float c_maxFrameTime = 0.25f;
 
@@ -78,8 +76,7 @@ std::unique_ptr<SdlApp> SdlApp::Create(const SdlAppSettings& settings, std::stri
         app->m_audio = std::make_unique<SdlAudioDevice>(audio);
     }
     app->UpdateSize();
-    app->m_x = static_cast<float>(app->m_pixelWidth) * 0.5f;
-    app->m_y = static_cast<float>(app->m_pixelHeight) * 0.5f;
+    app->m_input.SetScreenSize(app->m_pixelWidth, app->m_pixelHeight);
     Log::Info("video: {} x {} pixels on '{}', {}", app->m_pixelWidth, app->m_pixelHeight, SDL_GetCurrentVideoDriver(),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return app;
@@ -107,74 +104,61 @@ void SdlApp::SetFullscreen(bool fullscreen) {
 }
 
 void SdlApp::ReadEvents(Scene& scene, float delta) {
-    Input& input = scene.Service<Input>();
-    PauseRequest& pause = scene.Service<PauseRequest>();
-    input.BeginFrame();
-    pause.BeginFrame();
     int windowWidth = 1, windowHeight = 1;
     SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
     UpdateSize();
+    m_input.SetScreenSize(m_pixelWidth, m_pixelHeight);
     // Mouse events come in window units; the drawable may have more pixels than that.
     const float sx = static_cast<float>(m_pixelWidth) / static_cast<float>(std::max(windowWidth, 1));
     const float sy = static_cast<float>(m_pixelHeight) / static_cast<float>(std::max(windowHeight, 1));
-    auto fromWindow = [&](int x, int y) {
-        m_x = static_cast<float>(x) * sx;
-        m_y = static_cast<float>(m_pixelHeight) - static_cast<float>(y) * sy;
-    };
-    auto fromFinger = [&](float x, float y) {
-        m_x = x * static_cast<float>(m_pixelWidth);
-        m_y = (1.0f - y) * static_cast<float>(m_pixelHeight);
-    };
+    const float fingerX = static_cast<float>(m_pixelWidth), fingerY = static_cast<float>(m_pixelHeight);
 
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_QUIT: m_quit = true; break;
             case SDL_KEYDOWN:
-                if (event.key.repeat) break;
-                if (event.key.keysym.sym == SDLK_F11) SetFullscreen(!Fullscreen());
-                if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.scancode == SDL_SCANCODE_AC_BACK) pause.Raise();
-                if (event.key.keysym.sym == SDLK_LEFT) m_left = true;
-                if (event.key.keysym.sym == SDLK_RIGHT) m_right = true;
+            case SDL_KEYUP: {
+                const bool down = event.type == SDL_KEYDOWN;
+                if (down && event.key.repeat) break;
+                if (down && event.key.keysym.sym == SDLK_F11) SetFullscreen(!Fullscreen());
+                if (down && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                    m_input.RequestPause();
+                eKey key = eKey::Count;
                 switch (event.key.keysym.sym) {
-                    case SDLK_LEFT: input.PressKey(eKey::Left); break;
-                    case SDLK_RIGHT: input.PressKey(eKey::Right); break;
-                    case SDLK_UP: input.PressKey(eKey::Up); break;
-                    case SDLK_DOWN: input.PressKey(eKey::Down); break;
+                    case SDLK_LEFT: key = eKey::Left; break;
+                    case SDLK_RIGHT: key = eKey::Right; break;
+                    case SDLK_UP: key = eKey::Up; break;
+                    case SDLK_DOWN: key = eKey::Down; break;
                     case SDLK_RETURN:
-                    case SDLK_SPACE: input.PressKey(eKey::Confirm); break;
+                    case SDLK_SPACE: key = eKey::Confirm; break;
                     default: break;
                 }
+                if (key != eKey::Count) down ? m_input.KeyDown(key) : m_input.KeyUp(key);
                 break;
-            case SDL_KEYUP:
-                if (event.key.keysym.sym == SDLK_LEFT) m_left = false;
-                if (event.key.keysym.sym == SDLK_RIGHT) m_right = false;
-                break;
+            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 // Touches also arrive as mouse events; the finger events below handle them.
                 if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-                m_mouseHeld = event.type == SDL_MOUSEBUTTONDOWN;
-                fromWindow(event.button.x, event.button.y);
+                m_input.MouseButton(event.type == SDL_MOUSEBUTTONDOWN, static_cast<float>(event.button.x) * sx,
+                                    static_cast<float>(event.button.y) * sy);
                 break;
             case SDL_MOUSEMOTION:
                 if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-                fromWindow(event.motion.x, event.motion.y);
+                m_input.MouseMotion(static_cast<float>(event.motion.x) * sx, static_cast<float>(event.motion.y) * sy);
                 break;
             case SDL_FINGERDOWN:
-                if (m_finger < 0) {
-                    m_finger = static_cast<long long>(event.tfinger.fingerId);
-                    fromFinger(event.tfinger.x, event.tfinger.y);
-                }
+                m_input.TouchDown(static_cast<long long>(event.tfinger.fingerId), event.tfinger.x * fingerX,
+                                  event.tfinger.y * fingerY);
                 break;
             case SDL_FINGERMOTION:
-                if (m_finger == static_cast<long long>(event.tfinger.fingerId)) fromFinger(event.tfinger.x, event.tfinger.y);
+                m_input.TouchMove(static_cast<long long>(event.tfinger.fingerId), event.tfinger.x * fingerX,
+                                  event.tfinger.y * fingerY);
                 break;
             case SDL_FINGERUP:
-                if (m_finger == static_cast<long long>(event.tfinger.fingerId)) {
-                    fromFinger(event.tfinger.x, event.tfinger.y);
-                    m_finger = -1;
-                }
+                m_input.TouchUp(static_cast<long long>(event.tfinger.fingerId), event.tfinger.x * fingerX,
+                                event.tfinger.y * fingerY);
                 break;
             case SDL_DROPFILE:
                 if (event.drop.file) {
@@ -183,20 +167,15 @@ void SdlApp::ReadEvents(Scene& scene, float delta) {
                 }
                 break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    UpdateSize();
+                    m_input.SetScreenSize(m_pixelWidth, m_pixelHeight);
+                }
                 break;
             default: break;
         }
-        // A press and its release within one frame must still reach the game as both.
-        const bool held = m_mouseHeld || m_finger >= 0 || m_left != m_right;
-        if (held != input.PointerHeld()) input.SetPointer(held, m_x, m_y);
     }
-    if (m_left != m_right) {
-        const float step = static_cast<float>(m_pixelWidth) * delta / c_arrowCrossingSeconds;
-        m_x = std::clamp(m_x + (m_right ? step : -step), 0.0f, static_cast<float>(m_pixelWidth));
-    }
-    input.SetScreenSize(m_pixelWidth, m_pixelHeight);
-    input.SetPointer(m_mouseHeld || m_finger >= 0 || m_left != m_right, m_x, m_y);
+    m_input.WriteFrame(scene.Service<Input>(), scene.Service<PauseRequest>(), delta);
 }
 
 bool SdlApp::Frame(Scene& scene) {

@@ -3,14 +3,13 @@
 // events into the scene's Input (and PauseRequest, and the UI's buttons),
 // runs the scene's frame, draws it and feeds the sound device.
 //
-// Pointer: the left mouse button or the first finger, in drawable pixels from
-// the lower-left corner (the screen size is the drawable size too, so x / width
-// is right on high-density screens). The left and right arrow keys steer by
-// moving the same pointer while held. F11 toggles fullscreen; Escape and the
-// back key raise PauseRequest.
+// Events become input through InputTranslator (the same rules as every other
+// backend), in drawable pixels, so x / width is right on high-density screens.
+// F11 toggles fullscreen; Escape and the back key raise PauseRequest.
 //
 // Offscreen (no display: servers, CI, screenshots) it draws into SDL's
 // offscreen video driver through EGL, and everything else works the same.
+#include "platform/input/InputTranslator.h"
 #include "platform/render/gl/GlRenderer.h"
 
 #include <cstdint>
@@ -91,11 +90,7 @@ private:
     std::uint64_t m_lastCounter = 0;
     bool m_quit = false;
 
-    // The pointer as the events left it.
-    bool m_mouseHeld = false;
-    long long m_finger = -1;  // the touch that is the pointer, -1 none
-    float m_x = 0.0f, m_y = 0.0f;
-    bool m_left = false, m_right = false;
+    InputTranslator m_input;
     std::vector<std::filesystem::path> m_dropped;
 };
 

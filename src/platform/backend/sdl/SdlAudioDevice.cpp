@@ -12,11 +12,13 @@ namespace platform {
 
 SdlAudioDevice::SdlAudioDevice(const SdlAudioSettings& settings)
     : m_settings(settings),
-      m_ring(static_cast<std::size_t>(std::max(settings.QueueFrames, settings.BufferFrames) * 2), settings.Channels),
-      m_clock([&] {
-          SongClock::Settings clock;
-          clock.Rate = settings.Rate;
-          return clock;
+      m_feed([&] {
+          AudioFeedSettings feed;
+          feed.Rate = settings.Rate;
+          feed.Channels = settings.Channels;
+          feed.BufferFrames = settings.BufferFrames;
+          feed.QueueFrames = settings.QueueFrames;
+          return feed;
       }()),
       m_start(std::chrono::steady_clock::now()) {
     std::string reason = "asked to play silently";
@@ -66,8 +68,8 @@ void SdlAudioDevice::Callback(void* self, unsigned char* stream, int bytes) {
     const auto channels = static_cast<std::size_t>(device.m_settings.Channels);
     const std::size_t frames = static_cast<std::size_t>(bytes) / (sizeof(float) * channels);
     const double at = device.Now();
-    const double before = static_cast<double>(device.m_ring.FramesRead());
-    const std::size_t got = device.m_ring.Read(out, frames);
+    const double before = static_cast<double>(device.m_feed.Ring().FramesRead());
+    const std::size_t got = device.m_feed.Ring().Read(out, frames);
     if (got < frames) std::memset(out + got * channels, 0, (frames - got) * channels * sizeof(float));
     // Only frames from the ring count as heard: after an underrun the clock
     // waits for the music instead of running through the gap.
@@ -97,40 +99,24 @@ void SdlAudioDevice::BeginFrame(AudioMixer& mixer) {
         m_scratch.resize(static_cast<std::size_t>(m_settings.BufferFrames) * static_cast<std::size_t>(m_settings.Channels));
         for (std::uint64_t left = take; left > 0;) {
             const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(left, static_cast<std::uint64_t>(m_settings.BufferFrames)));
-            if (m_ring.Read(m_scratch.data(), chunk) < chunk) {
+            if (m_feed.Ring().Read(m_scratch.data(), chunk) < chunk) {
                 left = 0;  // an underrun: what was not there is not heard
                 break;
             }
             left -= chunk;
         }
-        m_clock.Report(now, static_cast<double>(m_ring.FramesRead()));
+        m_feed.Report(now, static_cast<double>(m_feed.Ring().FramesRead()));
     } else {
         std::vector<Note> notes;
         {
             std::lock_guard<std::mutex> lock(m_notesMutex);
             notes.swap(m_notes);
         }
-        for (const Note& note : notes) m_clock.Report(note.At, note.Frames);
+        for (const Note& note : notes) m_feed.Report(note.At, note.Frames);
     }
-    m_heard = std::clamp(m_clock.FramesAt(now), 0.0, static_cast<double>(m_mixed));
-    mixer.SetOutputDelay((static_cast<double>(m_mixed) - m_heard) / m_settings.Rate);
+    m_feed.BeginFrame(mixer, now);
 }
 
-void SdlAudioDevice::Pump(AudioMixer& mixer) {
-    const auto channels = static_cast<std::size_t>(m_settings.Channels);
-    const std::size_t queued = m_ring.Queued();
-    const std::size_t target = static_cast<std::size_t>(m_settings.QueueFrames);
-    std::size_t need = queued < target ? target - queued : 0;
-    m_scratch.resize(static_cast<std::size_t>(m_settings.BufferFrames) * channels);
-    while (need > 0) {
-        const std::size_t chunk = std::min(need, static_cast<std::size_t>(m_settings.BufferFrames));
-        mixer.Mix(m_scratch.data(), static_cast<int>(chunk), m_settings.Channels, m_settings.Rate);
-        const std::size_t written = m_ring.Write(m_scratch.data(), chunk);
-        m_mixed += written;
-        need -= chunk;
-        if (written < chunk) break;
-    }
-    mixer.SetOutputDelay((static_cast<double>(m_mixed) - m_heard) / m_settings.Rate);
-}
+void SdlAudioDevice::Pump(AudioMixer& mixer) { m_feed.Pump(mixer); }
 
 }  // namespace platform

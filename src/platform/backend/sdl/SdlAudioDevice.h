@@ -1,17 +1,15 @@
 #pragma once
 // The sound output: SDL's audio device at 48 kHz, stereo, float samples,
-// 1024-frame buffers. The game thread mixes the scene's players into a ring a
-// little ahead of the device (Pump, after each frame); the device's thread
-// only copies from the ring and notes how much it took and when. From those
-// notes SongClock gives a smooth count of the frames heard, and BeginFrame
-// hands the mixer the gap between mixed and heard, so players report the time
-// being heard.
+// 1024-frame buffers. The game thread mixes the scene's players into an
+// AudioFeed's ring a little ahead of the device (Pump, after each frame); the
+// device's thread only copies from the ring and notes how much it took and
+// when. BeginFrame hands those notes to the feed's clock, which gives a smooth
+// count of the frames heard and the mixer's output delay.
 //
 // With no usable device it falls back to a silent one that "plays" in real
 // time on the monotonic clock, so the game runs the same; it logs one line
 // saying so.
-#include "platform/audio/AudioRing.h"
-#include "platform/audio/SongClock.h"
+#include "platform/audio/AudioFeed.h"
 
 #include <chrono>
 #include <cstdint>
@@ -50,10 +48,10 @@ public:
     void Pump(AudioMixer& mixer);
 
     // Frames heard so far by the smoothed clock, as of the last BeginFrame.
-    double HeardFrames() const { return m_heard; }
+    double HeardFrames() const { return m_feed.HeardFrames(); }
     // The raw estimate from the device's last note, for measurements.
     double RawHeardFrames() const;
-    std::uint64_t MixedFrames() const { return m_mixed; }
+    std::uint64_t MixedFrames() const { return m_feed.MixedFrames(); }
     std::uint64_t Underruns() const;
 
 private:
@@ -67,8 +65,7 @@ private:
     SdlAudioSettings m_settings;
     unsigned m_device = 0;
     int m_latencyFrames = 0;
-    AudioRing m_ring;
-    SongClock m_clock;
+    AudioFeed m_feed;
     std::chrono::steady_clock::time_point m_start;
 
     // The device thread's notes, taken by the game thread each frame.
@@ -77,9 +74,7 @@ private:
     Note m_lastNote{0.0, 0.0};
     std::uint64_t m_underruns = 0;
 
-    std::uint64_t m_mixed = 0;
     std::uint64_t m_silentPlayed = 0;
-    double m_heard = 0.0;
     std::vector<float> m_scratch;
 };
 

@@ -1,0 +1,158 @@
+#include "TestHook.h"
+
+#include "game/KelnoAudioGame.h"
+#include "game/TrackBuilder.h"
+#include "platform/backend/web/WebApp.h"
+#include "platform/core/Scene.h"
+#include "platform/render/RichText.h"
+#include "platform/ui/UiLabel.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiRect.h"
+
+#include <emscripten.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace kelno {
+namespace {
+
+TestHook* s_hook = nullptr;
+std::string s_reply;  // the last answer, kept until the page has read it
+
+// The text drawn on a button: its own label or its first child's.
+const platform::UiLabel* LabelOf(platform::SceneObject& object) {
+    if (auto* label = object.GetComponent<platform::UiLabel>()) return label;
+    for (int i = 0; i < object.ChildCount(); ++i)
+        if (const platform::UiLabel* label = LabelOf(object.Child(i))) return label;
+    return nullptr;
+}
+
+void CollectButtons(platform::SceneObject& object, const platform::WebApp& app, nlohmann::json& out) {
+    if (!object.ActiveSelf()) return;
+    auto* button = object.GetComponent<platform::UiButton>();
+    auto* rect = object.GetComponent<platform::UiRect>();
+    if (button && rect) {
+        const platform::Vector2 screen(static_cast<float>(app.PixelWidth()), static_cast<float>(app.PixelHeight()));
+        const platform::Rect pixels = platform::ScreenRect(*rect, screen);
+        const double ratio = app.PixelRatio();
+        const platform::UiLabel* label = LabelOf(object);
+        out.push_back({{"text", label ? platform::StripRichText(label->Text()) : std::string()},
+                       {"x", pixels.Min.x / ratio},
+                       {"y", (app.PixelHeight() - pixels.Max().y) / ratio},
+                       {"w", pixels.Size.x / ratio},
+                       {"h", pixels.Size.y / ratio}});
+    }
+    for (int i = 0; i < object.ChildCount(); ++i) CollectButtons(object.Child(i), app, out);
+}
+
+}  // namespace
+
+EM_JS(void, kelno_test_install, (), {
+    const read = (pointer) => JSON.parse(UTF8ToString(pointer));
+    window.kelnoTest = {
+        state: () => read(Module._kelno_test_state()),
+        clockSamples: () => read(Module._kelno_test_clock_samples()),
+        saveFile: () => {
+            let bytes;
+            try {
+                bytes = FS.readFile("/kelno-data/playerData.save");
+            } catch (e) {
+                return null;
+            }
+            let text = "";
+            for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+            return btoa(text);
+        },
+    };
+});
+
+EM_JS(void, kelno_test_mark_levels, (), { performance.mark("kelno-levels"); });
+
+TestHook::TestHook(platform::Scene& scene, GameSceneRefs refs, platform::WebApp& app, std::vector<std::string> messages)
+    : m_scene(scene), m_refs(std::move(refs)), m_app(app), m_messages(std::move(messages)) {
+    s_hook = this;
+}
+
+std::string TestHook::Screen() const {
+    if (m_refs.SummaryScreen && m_refs.SummaryScreen->ActiveSelf()) return "summary";
+    const KelnoAudioGame* game = m_refs.Game.Get();
+    if (!game || (m_refs.LevelSelection && m_refs.LevelSelection->ActiveSelf())) return "levels";
+    if (game->IsPaused()) return "paused";
+    return game->Cooldown() > 0.0f ? "countdown" : "playing";
+}
+
+void TestHook::AfterFrame(double startMs, double frameMs) {
+    const std::string screen = Screen();
+    if (screen == "levels") m_countdownSeen = false;
+    if (screen == "countdown") m_countdownSeen = true;
+    const KelnoAudioGame* game = m_refs.Game.Get();
+    m_samples[static_cast<std::size_t>(m_frames) % m_samples.size()] = {startMs, game ? game->Timer() : 0.0};
+    m_frameMs[static_cast<std::size_t>(m_frames) % m_frameMs.size()] = frameMs;
+    ++m_frames;
+    if (!m_announced) {
+        m_announced = true;
+        kelno_test_install();
+        if (screen == "levels") kelno_test_mark_levels();
+    }
+}
+
+std::string TestHook::StateJson() const {
+    const KelnoAudioGame* game = m_refs.Game.Get();
+    nlohmann::json buttons = nlohmann::json::array();
+    for (int i = 0; i < m_scene.RootCount(); ++i) CollectButtons(m_scene.Root(i), m_app, buttons);
+    const std::size_t kept = static_cast<std::size_t>(std::min<long>(m_frames, static_cast<long>(m_frameMs.size())));
+    std::vector<double> times(m_frameMs.begin(), m_frameMs.begin() + static_cast<std::ptrdiff_t>(kept));
+    double median = 0.0;
+    if (!times.empty()) {
+        std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+        median = times[times.size() / 2];
+    }
+    const double last = m_frames > 0 ? m_frameMs[static_cast<std::size_t>(m_frames - 1) % m_frameMs.size()] : 0.0;
+    nlohmann::json state = {
+        {"screen", Screen()},
+        {"frame", m_frames},
+        {"songTime", game ? game->Timer() : 0.0f},
+        {"audioUnlocked", m_app.Audio().Running()},
+        {"platformsPassed", game ? game->CurrentPlatformIndex() : 0},
+        {"platformsTotal", m_refs.Track ? m_refs.Track->SamplesCount() : 0},
+        {"points", game ? game->Points() : 0},
+        {"countdownSeen", m_countdownSeen},
+        {"buttons", buttons},
+        {"messages", m_messages},
+        {"cssWidth", m_app.CssWidth()},
+        {"cssHeight", m_app.CssHeight()},
+        {"pixelWidth", m_app.PixelWidth()},
+        {"pixelHeight", m_app.PixelHeight()},
+        {"devicePixelRatio", m_app.PixelRatio()},
+        {"frameMs", last},
+        {"frameMsMedian", median},
+        // Beyond the agreed fields, for measurements of the sound device.
+        {"audioRate", m_app.Audio().Rate()},
+        {"audioHeardFrames", m_app.Audio().HeardFrames()},
+        {"audioUnderruns", m_app.Audio().Underruns()},
+    };
+    return state.dump();
+}
+
+std::string TestHook::ClockSamplesJson() const {
+    nlohmann::json samples = nlohmann::json::array();
+    const long kept = std::min<long>(m_frames, static_cast<long>(m_samples.size()));
+    for (long i = m_frames - kept; i < m_frames; ++i) {
+        const Sample& sample = m_samples[static_cast<std::size_t>(i) % m_samples.size()];
+        samples.push_back({{"t", sample.At}, {"song", sample.Song}});
+    }
+    return samples.dump();
+}
+
+}  // namespace kelno
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kelno_test_state() {
+    kelno::s_reply = kelno::s_hook ? kelno::s_hook->StateJson() : "null";
+    return kelno::s_reply.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kelno_test_clock_samples() {
+    kelno::s_reply = kelno::s_hook ? kelno::s_hook->ClockSamplesJson() : "[]";
+    return kelno::s_reply.c_str();
+}

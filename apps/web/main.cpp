@@ -1,0 +1,97 @@
+// The game in a web page: loads the stored progress and any extra levels,
+// then runs the game scene on the bundled levels in the page's canvas.
+#include "ExtraLevels.h"
+#include "TestHook.h"
+
+#include "game/KelnoAudioGame.h"
+#include "game/LevelLoader.h"
+#include "platform/assets/AssetsDirectory.h"
+#include "platform/backend/web/WebApp.h"
+#include "platform/backend/web/WebStorage.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "scenes/GameScene.h"
+
+#include <emscripten.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// The save's folder: mounted on the browser's storage, and the data directory the save store looks up.
+constexpr const char* c_dataFolder = "/kelno-data";
+
+// What runs for as long as the page is open.
+struct Game {
+    std::unique_ptr<platform::WebApp> App;
+    std::unique_ptr<platform::Scene> Scene;
+    std::unique_ptr<kelno::TestHook> Hook;
+};
+Game* s_game = nullptr;
+
+}  // namespace
+
+// The page shows problems in a box over the canvas, and the start-up failures instead of the game.
+EM_JS(void, kelno_show_messages, (const char* json, int fatal), {
+    const messages = JSON.parse(UTF8ToString(json));
+    const box = document.getElementById("messages");
+    if (!box || messages.length === 0) return;
+    box.textContent = messages.join("\n");
+    box.className = fatal ? "fatal" : "shown";
+});
+
+namespace {
+
+void Show(const std::vector<std::string>& messages, bool fatal) {
+    kelno_show_messages(nlohmann::json(messages).dump().c_str(), fatal ? 1 : 0);
+}
+
+void StartGame(kelno::ExtraLevels extra) {
+    kelno::LevelLoader loader;
+    kelno::LevelSet levels = loader.LoadFolder(platform::AssetsDirectory() / "levels");
+    kelno::LevelSet more = loader.LoadAll(extra.Files);
+    levels.Levels.insert(levels.Levels.end(), more.Levels.begin(), more.Levels.end());
+    std::vector<std::string> messages = extra.Messages;
+    messages.insert(messages.end(), levels.Errors.begin(), levels.Errors.end());
+    messages.insert(messages.end(), more.Errors.begin(), more.Errors.end());
+    for (const std::string& message : messages) platform::Log::Error(message);
+    if (levels.Levels.empty()) {
+        messages.push_back("no playable level");
+        Show(messages, true);
+        return;
+    }
+    std::string error;
+    auto app = platform::WebApp::Create({}, error);
+    if (!app) {
+        messages.push_back(error);
+        Show(messages, true);
+        return;
+    }
+    Show(messages, false);
+    s_game = new Game();
+    s_game->App = std::move(app);
+    s_game->Scene = std::make_unique<platform::Scene>();
+    kelno::GameSceneRefs refs = kelno::GameScene::Build(*s_game->Scene, levels.Levels);
+    s_game->Hook = std::make_unique<kelno::TestHook>(*s_game->Scene, refs, *s_game->App, messages);
+    // A hidden page pauses a run (the song stops with the page's sound); back on it, the player resumes.
+    s_game->App->OnVisibility([refs](bool visible) {
+        kelno::KelnoAudioGame* game = refs.Game.Get();
+        if (visible || !game || !game->Owner().ActiveSelf() || game->IsPaused()) return;
+        if (refs.SummaryScreen && refs.SummaryScreen->ActiveSelf()) return;
+        if (refs.LevelSelection && refs.LevelSelection->ActiveSelf()) return;
+        game->Pause(true);
+    });
+    s_game->App->Start(*s_game->Scene, [](double startMs, double frameMs) { s_game->Hook->AfterFrame(startMs, frameMs); });
+}
+
+}  // namespace
+
+int main() {
+    setenv("KELNO_DATA_DIR", c_dataFolder, 1);
+    setenv("KELNO_ASSETS_DIR", "/assets", 0);
+    platform::WebStorage::Mount(c_dataFolder, [](const std::string&) { kelno::FetchExtraLevels(StartGame); });
+    // The page lives on after main: the frames come from the browser.
+    return 0;
+}

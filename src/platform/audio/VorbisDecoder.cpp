@@ -1,0 +1,112 @@
+#include "platform/audio/VorbisDecoder.h"
+
+#include <fmt/format.h>
+
+#include <climits>
+
+// stb_vorbis is C written for every compiler; its own warnings are not ours to fix.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-value"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+// Decoding is from memory only: the file is read (and size-checked) by the caller.
+#define STB_VORBIS_NO_STDIO
+#define STB_VORBIS_NO_PUSHDATA_API
+#include <stb_vorbis.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace platform {
+namespace {
+
+// stb_vorbis's error codes in words, for the messages a player sees.
+std::string Reason(int code) {
+    switch (code) {
+        case VORBIS_outofmem: return "out of memory";
+        case VORBIS_unexpected_eof: return "the file ends too early";
+        case VORBIS_missing_capture_pattern:
+        case VORBIS_invalid_first_page: return "not an Ogg Vorbis file";
+        case VORBIS_invalid_stream_structure_version:
+        case VORBIS_continued_packet_flag_invalid:
+        case VORBIS_incorrect_stream_serial_number:
+        case VORBIS_invalid_stream: return "the Ogg stream is damaged";
+        case VORBIS_invalid_setup:
+        case VORBIS_invalid_api_mixing: return "the Vorbis headers are damaged";
+        case VORBIS_feature_not_supported: return "a Vorbis feature that is not supported";
+        case VORBIS_too_many_channels: return "too many channels";
+        default: return fmt::format("Vorbis error {}", code);
+    }
+}
+
+}  // namespace
+
+void VorbisDecoder::Close::operator()(stb_vorbis* vorbis) const { stb_vorbis_close(vorbis); }
+
+VorbisDecoder::~VorbisDecoder() = default;
+
+bool VorbisDecoder::Open(std::span<const std::uint8_t> bytes, std::string& error) {
+    m_vorbis.reset();
+    m_rate = m_channels = 0;
+    m_statedFrames = 0;
+    if (bytes.empty()) {
+        error = "the file is empty";
+        return false;
+    }
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+        error = "the file is too large";
+        return false;
+    }
+    int code = 0;
+    m_vorbis.reset(stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, nullptr));
+    if (!m_vorbis) {
+        error = Reason(code);
+        return false;
+    }
+    const stb_vorbis_info info = stb_vorbis_get_info(m_vorbis.get());
+    if (info.channels < 1 || info.sample_rate < 1) {
+        m_vorbis.reset();
+        error = "the stream has no channels or no sample rate";
+        return false;
+    }
+    m_rate = static_cast<int>(info.sample_rate);
+    m_channels = info.channels;
+    // Looks for the last page's position; a truncated file has none, which is 0 here.
+    m_statedFrames = stb_vorbis_stream_length_in_samples(m_vorbis.get());
+    // The length search moves the read position: start again from the first frame.
+    stb_vorbis_seek_start(m_vorbis.get());
+    return true;
+}
+
+std::size_t VorbisDecoder::Read(std::vector<float>& samples, std::size_t frames) {
+    if (!m_vorbis || frames == 0) return 0;
+    const std::size_t channels = static_cast<std::size_t>(m_channels);
+    const std::size_t start = samples.size();
+    samples.resize(start + frames * channels);
+    const std::size_t wanted = std::min<std::size_t>(frames * channels, INT_MAX);
+    const int got = stb_vorbis_get_samples_float_interleaved(m_vorbis.get(), m_channels, samples.data() + start,
+                                                             static_cast<int>(wanted));
+    const std::size_t read = got > 0 ? static_cast<std::size_t>(got) : 0;
+    samples.resize(start + read * channels);
+    return read;
+}
+
+bool VorbisDecoder::ReadAll(std::vector<float>& samples, std::size_t maxSamples, std::string& error) {
+    constexpr std::size_t c_block = 4096;
+    if (m_statedFrames > 0) samples.reserve(std::min(maxSamples, m_statedFrames * static_cast<std::size_t>(m_channels)));
+    while (Read(samples, c_block) > 0) {
+        if (samples.size() > maxSamples) {
+            samples.clear();
+            error = fmt::format("the song decodes to more than {} samples", maxSamples);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace platform

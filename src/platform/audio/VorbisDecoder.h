@@ -1,0 +1,50 @@
+#pragma once
+// Decodes Ogg Vorbis from memory into interleaved float samples (stb_vorbis).
+// Where libsndfile is missing (the browser build) this is how songs decode;
+// it is one small unit so a streaming loader can drive it block by block.
+//
+// Damaged or truncated input never reads outside the bytes given: decoding
+// stops at the last whole packet, and a stream that does not open at all is
+// refused with the reason.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+struct stb_vorbis;
+
+namespace platform {
+
+class VorbisDecoder {
+public:
+    // The decoder reads `bytes` in place: they must outlive it.
+    VorbisDecoder() = default;
+    ~VorbisDecoder();
+    VorbisDecoder(const VorbisDecoder&) = delete;
+    VorbisDecoder& operator=(const VorbisDecoder&) = delete;
+
+    // False (and the reason in `error`) when the bytes are not an Ogg Vorbis stream.
+    bool Open(std::span<const std::uint8_t> bytes, std::string& error);
+    int Rate() const { return m_rate; }
+    int Channels() const { return m_channels; }
+    // The length the stream's last page states; 0 when it cannot tell (a truncated file).
+    std::size_t StatedFrames() const { return m_statedFrames; }
+
+    // Appends up to `frames` frames to `samples`; returns how many came, 0 at the end.
+    std::size_t Read(std::vector<float>& samples, std::size_t frames);
+    // Every remaining frame, refusing more than `maxSamples` samples in all.
+    bool ReadAll(std::vector<float>& samples, std::size_t maxSamples, std::string& error);
+
+private:
+    struct Close {
+        void operator()(stb_vorbis* vorbis) const;
+    };
+    std::unique_ptr<stb_vorbis, Close> m_vorbis;
+    int m_rate = 0;
+    int m_channels = 0;
+    std::size_t m_statedFrames = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,107 @@
+// The browser's song decoder against the desktop's (libsndfile) on the
+// bundled songs, and on damaged copies of one.
+#include "platform/assets/AssetsDirectory.h"
+#include "platform/audio/AudioClipLoader.h"
+#include "platform/audio/VorbisDecoder.h"
+#include "platform/files/FileBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace platform {
+namespace {
+
+std::vector<std::uint8_t> SongBytes(const std::string& name) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EXPECT_EQ(ReadFileBytes(AssetsDirectory() / "levels" / name, 64u << 20, bytes, error), eFileRead::Read) << error;
+    return bytes;
+}
+
+TEST(VorbisDecoder, DecodesTheBundledSongsAsTheDesktopDecoderDoes) {
+    for (const char* name : {"neon-steps.ogg", "skyline-rush.ogg", "sunday-drift.ogg"}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint8_t> bytes = SongBytes(name);
+        VorbisDecoder decoder;
+        std::string error;
+        ASSERT_TRUE(decoder.Open(bytes, error)) << error;
+        std::vector<float> samples;
+        ASSERT_TRUE(decoder.ReadAll(samples, std::size_t{1} << 28, error)) << error;
+
+        const AudioClipLoadResult desktop = AudioClipLoader::Load(AssetsDirectory() / "levels" / name);
+        ASSERT_TRUE(desktop.Ok()) << desktop.Error;
+        EXPECT_EQ(decoder.Rate(), desktop.Clip->Frequency());
+        EXPECT_EQ(decoder.Channels(), desktop.Clip->Channels());
+        EXPECT_EQ(decoder.StatedFrames(), desktop.Clip->Frames());
+        ASSERT_EQ(samples.size(), desktop.Clip->Samples().size());
+        // Two Vorbis decoders differ only by rounding.
+        double worst = 0.0;
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            worst = std::max(worst, static_cast<double>(std::fabs(samples[i] - desktop.Clip->Samples()[i])));
+        EXPECT_LT(worst, 1e-3);
+    }
+}
+
+TEST(VorbisDecoder, DamagedInputDecodesWhatIsWholeOrIsRefusedWithAReason) {
+    const std::vector<std::uint8_t> song = SongBytes("neon-steps.ogg");
+    ASSERT_GT(song.size(), 10000u);
+    VorbisDecoder whole;
+    std::string error;
+    ASSERT_TRUE(whole.Open(song, error)) << error;
+    const std::size_t allFrames = whole.StatedFrames();
+
+    struct Case {
+        const char* What;
+        std::vector<std::uint8_t> Bytes;
+        bool Opens;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"empty", {}, false});
+    cases.push_back({"not Ogg at all", std::vector<std::uint8_t>(4096, 0x41), false});
+    cases.push_back({"only the first page", {song.begin(), song.begin() + 60}, false});
+    for (double share : {0.1, 0.5, 0.9}) {
+        const auto cut = static_cast<std::ptrdiff_t>(static_cast<double>(song.size()) * share);
+        cases.push_back({"truncated", {song.begin(), song.begin() + cut}, true});
+    }
+    std::vector<std::uint8_t> scrambled = song;
+    std::mt19937 random(7);
+    for (std::size_t i = song.size() / 4; i < song.size(); i += 97) scrambled[i] = static_cast<std::uint8_t>(random());
+    cases.push_back({"scrambled after the headers", scrambled, true});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What + std::string(", ") + std::to_string(c.Bytes.size()) + " bytes");
+        VorbisDecoder decoder;
+        std::string reason;
+        const bool opened = decoder.Open(c.Bytes, reason);
+        EXPECT_EQ(opened, c.Opens) << reason;
+        if (!opened) {
+            EXPECT_FALSE(reason.empty());
+            continue;
+        }
+        std::vector<float> samples;
+        ASSERT_TRUE(decoder.ReadAll(samples, std::size_t{1} << 28, reason)) << reason;
+        const std::size_t frames = samples.size() / static_cast<std::size_t>(decoder.Channels());
+        EXPECT_LE(frames, allFrames + 4096);
+        if (std::string(c.What) == "truncated") {
+            EXPECT_LT(frames, allFrames);
+            EXPECT_GT(frames, 0u);
+        }
+        for (float sample : samples) ASSERT_TRUE(std::isfinite(sample));
+    }
+}
+
+TEST(VorbisDecoder, RefusesASongThatDecodesToMoreThanAllowed) {
+    const std::vector<std::uint8_t> song = SongBytes("neon-steps.ogg");
+    VorbisDecoder decoder;
+    std::string error;
+    ASSERT_TRUE(decoder.Open(song, error)) << error;
+    std::vector<float> samples;
+    EXPECT_FALSE(decoder.ReadAll(samples, 10000, error));
+    EXPECT_NE(error.find("10000"), std::string::npos) << error;
+    EXPECT_TRUE(samples.empty());
+}
+
+}  // namespace
+}  // namespace platform

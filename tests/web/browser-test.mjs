@@ -1,0 +1,486 @@
+#!/usr/bin/env node
+// Plays the web build in Debian's headless Chromium as a player on a phone
+// would: the level list before any gesture, a tap that starts the song, a
+// finger that steers, a pause and a resume, a short level to its end, the
+// best score after a reload and after a browser restart, and the save file's
+// bytes read and written by the desktop build. Screenshots go to out/web/ and
+// the figures (size, start-up, frame time, song-time jitter) to stdout and
+// out/web/figures.json.
+//
+//   node tests/web/browser-test.mjs [--page build/web] [--kelno build/release/apps/kelno/kelno]
+//        [--frame-bench build/release/bench/render/kelno_game_frame_bench]
+//        [--out out/web] [--chromium PATH] [--time-limit SECONDS]
+import { spawn } from 'node:child_process';
+import { copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import process from 'node:process';
+import { fileURLToPath } from 'node:url';
+import { Browser, Describe, FindChromium, Sleep, c_landscapePhone, c_portraitPhone } from './lib/Browser.mjs';
+import { DesktopFrameMs } from './lib/DesktopFrame.mjs';
+import { DesktopSave } from './lib/DesktopSave.mjs';
+import { ClockJitter, DownloadSize, SteadyPlay } from './lib/Figures.mjs';
+import { ListStoredFiles, ReplaceStoredFile } from './lib/StoredFiles.mjs';
+
+const c_repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const c_shortLevel = 'testlevels/short-steps.level.json';
+const c_shortLevelName = 'Short Steps';
+const c_saveName = 'playerData.save';
+const c_pageFiles = ['index.html', 'kelno.js', 'kelno.wasm', 'kelno.data'];
+const c_usage = `usage: node tests/web/browser-test.mjs [--page DIR] [--kelno PATH] [--frame-bench PATH] [--out DIR] [--chromium PATH] [--time-limit SECONDS]
+  --page DIR        the built page (default build/web)
+  --kelno PATH      the desktop build, to read and write save files (default build/release/apps/kelno/kelno)
+  --frame-bench P   the desktop frame benchmark to compare with (default build/release/bench/render/kelno_game_frame_bench)
+  --out DIR         screenshots and figures (default out/web)
+  --chromium PATH   the browser (default: $KELNO_CHROMIUM, else chromium on PATH)
+  --time-limit S    stop and fail after S seconds (default 240)`;
+
+function ParseArguments(argv) {
+    const options = {
+        page: path.join(c_repo, 'build/web'),
+        kelno: path.join(c_repo, 'build/release/apps/kelno/kelno'),
+        frameBench: path.join(c_repo, 'build/release/bench/render/kelno_game_frame_bench'),
+        out: path.join(c_repo, 'out/web'),
+        chromium: null,
+        timeLimit: 240,
+    };
+    for (let i = 0; i < argv.length; ++i) {
+        const arg = argv[i];
+        const next = () => {
+            if (i + 1 >= argv.length) throw new Error(`${arg} needs a value`);
+            return argv[++i];
+        };
+        if (arg === '--help' || arg === '-h') {
+            process.stdout.write(`${c_usage}\n`);
+            process.exit(0);
+        } else if (arg === '--page') options.page = path.resolve(next());
+        else if (arg === '--kelno') options.kelno = path.resolve(next());
+        else if (arg === '--frame-bench') options.frameBench = path.resolve(next());
+        else if (arg === '--out') options.out = path.resolve(next());
+        else if (arg === '--chromium') options.chromium = next();
+        else if (arg === '--time-limit') options.timeLimit = Number(next());
+        else throw new Error(`unknown argument ${arg}\n${c_usage}`);
+    }
+    return options;
+}
+
+// Every check prints one line as it is made; the run closes with the count.
+class Checks {
+    constructor() {
+        this.m_passed = 0;
+        this.m_failed = 0;
+    }
+
+    That(name, ok, detail = '') {
+        if (ok) ++this.m_passed;
+        else ++this.m_failed;
+        process.stdout.write(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ` (${detail})` : ''}\n`);
+        return ok;
+    }
+
+    // A check the rest of the run depends on: stops the run when it fails.
+    Must(name, ok, detail = '') {
+        if (!this.That(name, ok, detail)) throw new Error(`stopped: ${name}`);
+    }
+
+    Failed() {
+        return this.m_failed;
+    }
+
+    Summary() {
+        return `${this.m_passed} passed, ${this.m_failed} failed`;
+    }
+}
+
+// The page's files (the top level of its folder, where the build tree's own
+// folders are not) are served from a private copy with the test's levels
+// beside them under testlevels/, so the build folder stays as built.
+function StageSite(options, workDir) {
+    for (const name of c_pageFiles) {
+        if (!existsSync(path.join(options.page, name))) {
+            throw new Error(`${path.join(options.page, name)} is missing: build the page first (tools/web-build.sh)`);
+        }
+    }
+    const site = path.join(workDir, 'site');
+    mkdirSync(site);
+    for (const entry of readdirSync(options.page, { withFileTypes: true })) {
+        if (entry.isFile()) copyFileSync(path.join(options.page, entry.name), path.join(site, entry.name));
+    }
+    cpSync(path.join(c_repo, 'tests/web/levels'), path.join(site, 'testlevels'), { recursive: true });
+    return site;
+}
+
+function StartServer(site) {
+    const server = spawn(process.execPath, [path.join(c_repo, 'tools/web-server.mjs'), site, '--port', '0'], {
+        stdio: ['ignore', 'pipe', 'inherit'],
+    });
+    const url = new Promise((resolve, reject) => {
+        let text = '';
+        server.stdout.on('data', (chunk) => {
+            text += chunk;
+            const newline = text.indexOf('\n');
+            if (newline >= 0) resolve(text.slice(0, newline).trim());
+        });
+        server.on('exit', (code) => reject(new Error(`the page server stopped (exit ${code}) before printing its address`)));
+        setTimeout(() => reject(new Error('the page server printed no address within 10 s')), 10_000).unref();
+    });
+    return { server, url };
+}
+
+function FindButton(state, pattern) {
+    return (state.buttons ?? []).find((button) => pattern.test(button.text));
+}
+
+function Bytes(base64) {
+    return base64 === null || base64 === undefined ? null : Buffer.from(base64, 'base64');
+}
+
+// The level list, before any gesture: shown, and silent.
+// A fresh profile has never had a gesture on the page, so its sound must wait
+// for the first tap; after a restart the browser may let a page it knows start
+// sound at once (its media engagement), which is the browser's call, not the page's.
+async function CheckLevelList(game, checks, figures, screen, outDir, freshProfile) {
+    const state = await game.WaitFor('the level list', (s) => s.screen === 'levels' && (s.buttons ?? []).length > 0, 30_000);
+    checks.That(`${screen.name}: the level list is shown before any gesture`, true, `${state.buttons.length} buttons`);
+    if (freshProfile) checks.That(`${screen.name}: no sound before the first tap`, state.audioUnlocked === false, `audioUnlocked=${state.audioUnlocked}`);
+    const offScreen = state.buttons.filter((b) => b.y < 0 || b.x < 0 || b.y + b.h > state.cssHeight || b.x + b.w > state.cssWidth);
+    if (offScreen.length > 0) {
+        process.stdout.write(`note ${screen.name}: level buttons reach past the screen and the list does not scroll: ${offScreen.map((b) => b.text).join(' | ')}\n`);
+    }
+    checks.That(`${screen.name}: the test level is listed`, FindButton(state, new RegExp(c_shortLevelName)) !== undefined,
+        state.buttons.map((b) => b.text).join(' | '));
+    checks.That(`${screen.name}: no error messages`, (state.messages ?? []).length === 0, JSON.stringify(state.messages));
+    checks.That(`${screen.name}: the page fills the screen`, state.cssWidth === screen.width && state.cssHeight === screen.height,
+        `${state.cssWidth}x${state.cssHeight} css, ${state.pixelWidth}x${state.pixelHeight} px at ${state.devicePixelRatio}`);
+    const mark = await game.Evaluate(() => {
+        const entry = performance.getEntriesByName('kelno-levels')[0];
+        return entry ? entry.startTime : null;
+    });
+    checks.That(`${screen.name}: the page marks when the level list is first drawn`, mark !== null);
+    if (mark !== null) figures.startupMs.push(mark);
+    await game.Screenshot(path.join(outDir, `levels-${screen.name}.png`));
+    return state;
+}
+
+// Taps a level and follows the countdown into play.
+async function StartLevel(game, checks, screen, pattern) {
+    const list = await game.State();
+    const button = FindButton(list, pattern);
+    checks.Must(`${screen.name}: a level button matching ${pattern}`, button !== undefined, list.buttons.map((b) => b.text).join(' | '));
+    await game.Tap(button);
+    const counting = await game.WaitFor('the countdown after the tap', (s) => s.screen === 'countdown' || s.countdownSeen, 10_000);
+    checks.That(`${screen.name}: the tap starts a countdown`, counting.countdownSeen === true || counting.screen === 'countdown', Describe(counting));
+    const unlocked = await game.WaitFor('sound after the tap', (s) => s.audioUnlocked, 5_000).catch((error) => error);
+    checks.That(`${screen.name}: the tap unlocks the sound`, !(unlocked instanceof Error), unlocked instanceof Error ? unlocked.message : '');
+    const playing = await game.WaitFor('play after the countdown', (s) => s.screen === 'playing' && s.songTime > 0, 15_000);
+    checks.That(`${screen.name}: the countdown ran before play`, playing.countdownSeen === true);
+    return { button, playing };
+}
+
+// A few seconds of play with the first finger down and steering side to side.
+async function SteerAWhile(game, state, seconds) {
+    const y = state.cssHeight * 0.75;
+    const left = state.cssWidth * 0.2;
+    const right = state.cssWidth * 0.8;
+    const centre = state.cssWidth * 0.5;
+    await game.Touch('touchStart', centre, y);
+    const end = Date.now() + seconds * 1000;
+    let towardsLeft = true;
+    while (Date.now() < end) {
+        await game.Drag(towardsLeft ? centre : left, towardsLeft ? left : right, y, 700);
+        if (!towardsLeft) await game.Drag(right, centre, y, 400);
+        towardsLeft = !towardsLeft;
+    }
+    await game.Touch('touchEnd');
+}
+
+async function PlayAndPause(game, checks, figures, screen, outDir) {
+    const { playing } = await StartLevel(game, checks, screen, /./);
+    const songAtStart = playing.songTime;
+    await SteerAWhile(game, playing, 5);
+    // The clock's samples before the screenshot, which stalls the page for a moment.
+    const samples = await game.Evaluate(() => window.kelnoTest.clockSamples());
+    const played = await game.State();
+    await game.Screenshot(path.join(outDir, `play-${screen.name}.png`));
+    checks.That(`${screen.name}: the song time advances in play`, played.songTime > songAtStart + 3,
+        `${songAtStart.toFixed(2)} s -> ${played.songTime.toFixed(2)} s`);
+    checks.That(`${screen.name}: platforms are passed`, played.platformsPassed > 0, `${played.platformsPassed} of ${played.platformsTotal}`);
+    checks.That(`${screen.name}: points are scored`, played.points > 0, `${played.points} points`);
+    figures.frameMs.push({ screen: screen.name, pixels: `${played.pixelWidth}x${played.pixelHeight}`, medianMs: played.frameMsMedian });
+    const steady = SteadyPlay(samples);
+    figures.jitter.push({ screen: screen.name, ...ClockJitter(steady), samples: steady });
+
+    // A second finger must not take over the steering from the first.
+    await game.Touch('touchStart', played.cssWidth * 0.5, played.cssHeight * 0.75);
+    await game.TouchTwo({ x: played.cssWidth * 0.3, y: played.cssHeight * 0.75 }, { x: played.cssWidth * 0.9, y: played.cssHeight * 0.4 });
+    await Sleep(300);
+    await game.Touch('touchEnd');
+    const afterTwo = await game.State();
+    checks.That(`${screen.name}: a second finger leaves the game in play`, afterTwo.screen === 'playing', Describe(afterTwo));
+
+    await game.Key('Escape');
+    const paused = await game.WaitFor('the pause after Escape', (s) => s.screen === 'paused', 5_000);
+    await Sleep(600);
+    const stillPaused = await game.State();
+    checks.That(`${screen.name}: Escape pauses and the song stops`, stillPaused.screen === 'paused' && Math.abs(stillPaused.songTime - paused.songTime) < 0.05,
+        `song ${paused.songTime.toFixed(3)} s -> ${stillPaused.songTime.toFixed(3)} s over 0.6 s`);
+    await game.Screenshot(path.join(outDir, `paused-${screen.name}.png`));
+    const resume = FindButton(stillPaused, /resume/i);
+    checks.Must(`${screen.name}: the pause shows a resume button`, resume !== undefined, stillPaused.buttons.map((b) => b.text).join(' | '));
+    await game.Tap(resume);
+    const resumed = await game.WaitFor('play after resuming', (s) => s.screen === 'playing' && s.songTime > stillPaused.songTime + 0.2, 10_000);
+    checks.That(`${screen.name}: the resume button resumes the song`, true, `song ${resumed.songTime.toFixed(2)} s`);
+
+    // A finger's way to pause, then back to the level list through the pause menu.
+    const pauseButton = FindButton(resumed, /^II$/);
+    checks.Must(`${screen.name}: play shows a pause button`, pauseButton !== undefined, resumed.buttons.map((b) => b.text).join(' | '));
+    await game.Tap(pauseButton);
+    const pausedByTap = await game.WaitFor('the pause after tapping the pause button', (s) => s.screen === 'paused', 5_000);
+    const menu = FindButton(pausedByTap, /menu/i);
+    checks.Must(`${screen.name}: the pause shows a menu button`, menu !== undefined, pausedByTap.buttons.map((b) => b.text).join(' | '));
+    await game.Tap(menu);
+    await game.WaitFor('the level list after the pause menu', (s) => s.screen === 'levels', 10_000);
+    checks.That(`${screen.name}: the pause menu leads back to the level list`, true);
+}
+
+// Plays the short test level to its summary with the finger held and steering.
+async function RotateAndWait(game, screen) {
+    await game.Rotate(screen);
+    await game.WaitFor(`the game to follow the turn to ${screen.name}`, (s) => s.cssWidth === screen.width && s.cssHeight === screen.height, 5_000);
+    await Sleep(300);  // a frame or two to lay the screen out anew
+    return game.State();
+}
+
+// With `tapIn`, the level is tapped with the phone held that way and the phone
+// is turned to `screen` during the countdown: the game follows the rotation.
+async function FinishShortLevel(game, checks, screen, outDir, tapIn = null) {
+    if (tapIn) await RotateAndWait(game, tapIn);
+    const { playing: started } = await StartLevel(game, checks, tapIn ?? screen, new RegExp(c_shortLevelName));
+    let playing = started;
+    if (tapIn) {
+        playing = await RotateAndWait(game, screen);
+        checks.That(`${screen.name}: the game follows the phone's rotation in play`, playing.screen === 'playing' || playing.screen === 'countdown',
+            `${playing.cssWidth}x${playing.cssHeight} css, ${playing.pixelWidth}x${playing.pixelHeight} px, ${playing.screen}`);
+    }
+    await SteerAWhile(game, playing, 4);
+    const summary = await game.WaitFor('the summary of the short level', (s) => s.screen === 'summary', 40_000);
+    await Sleep(500);  // let the summary settle on screen for the picture
+    await game.Screenshot(path.join(outDir, `summary-${screen.name}.png`));
+    checks.That(`${screen.name}: the short level ends on its summary`, true,
+        `${summary.points} points, ${summary.platformsPassed} of ${summary.platformsTotal} platforms`);
+    checks.That(`${screen.name}: every platform of the short level was passed`, summary.platformsPassed === summary.platformsTotal && summary.platformsTotal > 0,
+        `${summary.platformsPassed} of ${summary.platformsTotal}`);
+    const back = FindButton(summary, /back/i);
+    checks.Must(`${screen.name}: the summary has a way back`, back !== undefined, summary.buttons.map((b) => b.text).join(' | '));
+    await game.Tap(back);
+    const list = await game.WaitFor('the level list after the summary', (s) => s.screen === 'levels', 10_000);
+    return { summary, list };
+}
+
+// The level buttons show "BEST: N" as the desktop's do.
+function BestShown(state, name, best) {
+    const shown = /BEST:\s*(-?\d+)/.exec(FindButton(state, new RegExp(name))?.text ?? '');
+    return shown !== null && Number(shown[1]) === best;
+}
+
+async function ReloadToLevels(game, url) {
+    await game.Open(url);
+    return game.WaitFor('the level list after loading', (s) => s.screen === 'levels' && (s.buttons ?? []).length > 0, 30_000);
+}
+
+// A page of the game's origin on which the game does not run.
+async function OpenBlank(game, levelsUrl) {
+    await game.Open(`${new URL(levelsUrl).origin}/kelno-test-blank`);
+}
+
+// A stored save file that is damaged costs the player the progress in it, but
+// no crash, and the file is kept aside, as on the desktop.
+async function DamageStoredSave(game, checks, levelsUrl) {
+    const garbage = Buffer.from('this is not a save file, just damaged bytes\n');
+    await OpenBlank(game, levelsUrl);
+    const where = await ReplaceStoredFile(game, c_saveName, garbage);
+    checks.Must('the stored save file is there to damage', where !== null);
+    const list = await ReloadToLevels(game, levelsUrl);
+    checks.That('a damaged save file leaves the level list working, with no best score',
+        BestShown(list, c_shortLevelName, 0), FindButton(list, new RegExp(c_shortLevelName))?.text);
+    return garbage;
+}
+
+async function CheckDamagedKept(game, checks, garbage, levelsUrl) {
+    await OpenBlank(game, levelsUrl);
+    const files = await ListStoredFiles(game);
+    const kept = files.find((file) => file.key.includes(`${c_saveName}.damaged`));
+    checks.That('the damaged save file is kept aside in the browser\'s storage',
+        kept !== undefined && Buffer.from(kept.base64, 'base64').equals(garbage), files.map((file) => file.key).join(', '));
+    await ReloadToLevels(game, levelsUrl);
+}
+
+async function CheckSaveFile(game, checks, desktop, summary, levelsUrl) {
+    const stored = Bytes(await game.Evaluate(() => window.kelnoTest.saveFile()));
+    checks.Must('the browser keeps a save file after a finished level', stored !== null && stored.length > 0);
+    const read = desktop.Dump(stored, 'from-browser.save');
+    process.stdout.write(`  the browser's save file as the desktop reads it (${stored.length} bytes):\n${read.text.replace(/^/gm, '    ')}`);
+    const best = read.ints.find(([id]) => id === `${c_shortLevelName}_HIGHSCORE`);
+    checks.That('the desktop reads the browser\'s best score', best !== undefined && best[1] === summary.points,
+        best ? `${best[1]} stored, ${summary.points} scored` : 'no best score cell');
+    const rewritten = desktop.Write(read, 'written-by-desktop.save');
+    checks.That('the desktop writes the same cells into the same bytes', rewritten.equals(stored),
+        `${rewritten.length} bytes from the desktop, ${stored.length} from the browser`);
+
+    // The other way: a file the desktop wrote, with a better score, read by the page.
+    const better = summary.points + 1234;
+    const desktopCells = { ...read, ints: read.ints.map(([id, value]) => [id, id === `${c_shortLevelName}_HIGHSCORE` ? better : value]) };
+    const desktopBytes = desktop.Write(desktopCells, 'desktop-better.save');
+    await OpenBlank(game, levelsUrl);
+    const where = await ReplaceStoredFile(game, c_saveName, desktopBytes);
+    checks.Must('the save file is found in the browser\'s persistent storage', where !== null);
+    const list = await ReloadToLevels(game, levelsUrl);
+    checks.That('the browser reads a save file the desktop wrote', BestShown(list, c_shortLevelName, better),
+        `${FindButton(list, new RegExp(c_shortLevelName))?.text} (want ${better}), stored at ${where}`);
+    const after = Bytes(await game.Evaluate(() => window.kelnoTest.saveFile()));
+    checks.That('the browser keeps the desktop\'s bytes as they are', after !== null && after.equals(desktopBytes));
+    return better;
+}
+
+async function Run(options, checks, figures, cleanup) {
+    mkdirSync(options.out, { recursive: true });
+    const workDir = mkdtempSync(path.join(os.tmpdir(), 'kelno-web-test-'));
+    cleanup.push(() => rmSync(workDir, { recursive: true, force: true }));
+    const site = StageSite(options, workDir);
+    figures.download = DownloadSize(site, c_pageFiles);
+
+    const { server, url: urlPromise } = StartServer(site);
+    cleanup.push(() => server.kill('SIGTERM'));
+    const url = await urlPromise;
+    const levelsUrl = `${url}?levels=${c_shortLevel}`;
+    process.stdout.write(`page at ${url} (copy of ${options.page})\n`);
+
+    const chromium = FindChromium(options.chromium);
+    const browser = new Browser(chromium, path.join(workDir, 'profile'));
+    cleanup.push(() => browser.Close());
+    const desktop = existsSync(options.kelno) ? new DesktopSave(options.kelno, workDir) : null;
+    checks.Must(`the desktop build is there to read the save file (${options.kelno})`, desktop !== null);
+
+    // Upright phone: first run, play and pause, the short level to its end, reload.
+    let game = await browser.Launch(c_portraitPhone);
+    process.stdout.write(`browser: ${chromium} ${browser.Version()}\n`);
+    await game.Open(levelsUrl);
+    await CheckLevelList(game, checks, figures, c_portraitPhone, options.out, true);
+    await PlayAndPause(game, checks, figures, c_portraitPhone, options.out);
+    const finished = await FinishShortLevel(game, checks, c_portraitPhone, options.out);
+    const summary = finished.summary;
+    checks.That('the level button shows the new best score at once', BestShown(finished.list, c_shortLevelName, summary.points),
+        FindButton(finished.list, new RegExp(c_shortLevelName))?.text);
+    let list = await ReloadToLevels(game, levelsUrl);
+    checks.That('the best score is shown on the level button after a reload', BestShown(list, c_shortLevelName, summary.points),
+        FindButton(list, new RegExp(c_shortLevelName))?.text);
+    // The rest does not depend on the save file's round trip: a failure there is
+    // counted and the run goes on with the score the browser showed.
+    let best = summary.points;
+    try {
+        best = await CheckSaveFile(game, checks, desktop, summary, levelsUrl);
+    } catch (error) {
+        checks.That('the save file goes between the browser and the desktop', false, error.message);
+        await ReloadToLevels(game, levelsUrl);
+    }
+    checks.That('the page raised no uncaught error', browser.Problems().length === 0, browser.Problems().join('; '));
+    await browser.Close();
+
+    // Sideways, after a browser restart on the same profile.
+    game = await browser.Launch(c_landscapePhone);
+    await game.Open(levelsUrl);
+    list = await CheckLevelList(game, checks, figures, c_landscapePhone, options.out, false);
+    checks.That('the best score survives a browser restart', BestShown(list, c_shortLevelName, best),
+        FindButton(list, new RegExp(c_shortLevelName))?.text);
+    await PlayAndPause(game, checks, figures, c_landscapePhone, options.out);
+    const garbage = await DamageStoredSave(game, checks, levelsUrl);
+    // The sideways list may not reach the short level (the list does not
+    // scroll), so it is tapped upright and played sideways.
+    await FinishShortLevel(game, checks, c_landscapePhone, options.out, c_portraitPhone);
+    await CheckDamagedKept(game, checks, garbage, levelsUrl);
+    checks.That('the page raised no uncaught error after the restart', browser.Problems().length === 0, browser.Problems().join('; '));
+    await browser.Close();
+
+    // The desktop's frame at the same sizes, on the same machine, once the browser is gone.
+    const sizes = [...new Set(figures.frameMs.map((frame) => frame.pixels))];
+    figures.desktopFrame = DesktopFrameMs(options.frameBench, sizes);
+}
+
+function Round(value, digits = 2) {
+    return Number.isFinite(value) ? Number(value.toFixed(digits)) : value;
+}
+
+function PrintFigures(figures, outDir) {
+    const lines = [];
+    if (figures.download) {
+        const parts = Object.entries(figures.download.files).map(([name, bytes]) => `${name} ${(bytes / 1e6).toFixed(2)} MB`);
+        lines.push(`download: ${(figures.download.total / 1e6).toFixed(2)} MB (${parts.join(', ')}; goal under 8 MB)`);
+    }
+    for (const ms of figures.startupMs) lines.push(`start-up: level list drawn ${Round(ms, 0)} ms after navigation start (goal under 2000 ms)`);
+    const desktop = figures.desktopFrame?.frames ?? {};
+    if (figures.desktopFrame?.error) lines.push(`desktop frame not measured: ${figures.desktopFrame.error}`);
+    for (const frame of figures.frameMs) {
+        const native = desktop[frame.pixels];
+        const against = native
+            ? `; desktop ${Round(native.cpuMs)} ms (${Round(native.withFinishMs)} ms with llvmpipe's drawing), ratio ${Round(frame.medianMs / native.cpuMs)}`
+            : '';
+        lines.push(`frame (${frame.screen}, ${frame.pixels} px): browser median ${Round(frame.medianMs)} ms CPU${against}`);
+    }
+    for (const j of figures.jitter) {
+        lines.push(`song clock (${j.screen}, ${j.frames} frames of play): step mean ${Round(j.stepMeanMs)} ms, sd ${Round(j.stepSdMs)} ms, ` +
+            `p99 ${Round(j.stepP99Ms)} ms, max ${Round(j.stepMaxMs)} ms; against the wall clock sd ${Round(j.stepVsWallSdMs)} ms, ` +
+            `p99 ${Round(j.stepVsWallP99Ms)} ms, max ${Round(j.stepVsWallMaxMs)} ms; ${j.backwardSteps} backward, ${j.zeroSteps} standing`);
+    }
+    process.stdout.write(`\nfigures:\n${lines.map((l) => `  ${l}`).join('\n')}\n`);
+    writeFileSync(path.join(outDir, 'figures.json'), `${JSON.stringify(figures, null, 1)}\n`);
+}
+
+async function Main() {
+    let options;
+    try {
+        options = ParseArguments(process.argv.slice(2));
+    } catch (error) {
+        process.stderr.write(`browser test: ${error.message}\n`);
+        process.exit(2);
+    }
+    const checks = new Checks();
+    const figures = { download: null, startupMs: [], frameMs: [], jitter: [], desktopFrame: null };
+    const cleanup = [];
+    let finished = false;
+    const CleanUp = async () => {
+        for (const step of cleanup.reverse()) await Promise.resolve().then(step).catch(() => {});
+        cleanup.length = 0;
+    };
+    // A hung browser must not hang the build: past the limit, stop everything.
+    const watchdog = setTimeout(async () => {
+        if (finished) return;
+        process.stdout.write(`FAIL the browser test ran past its limit of ${options.timeLimit} s\n`);
+        await CleanUp();
+        process.exit(1);
+    }, options.timeLimit * 1000);
+    for (const signal of ['SIGINT', 'SIGTERM']) {
+        process.on(signal, async () => {
+            await CleanUp();
+            process.exit(1);
+        });
+    }
+
+    let error = null;
+    try {
+        await Run(options, checks, figures, cleanup);
+    } catch (caught) {
+        error = caught;
+    }
+    finished = true;
+    clearTimeout(watchdog);
+    await CleanUp();
+    if (error) process.stdout.write(`FAIL ${error.message}\n`);
+    if (options.out) {
+        mkdirSync(options.out, { recursive: true });
+        PrintFigures(figures, options.out);
+    }
+    process.stdout.write(`\nbrowser test: ${checks.Summary()}\n`);
+    process.exit(error || checks.Failed() > 0 ? 1 : 0);
+}
+
+Main();
