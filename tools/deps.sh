@@ -29,9 +29,20 @@ KELNO_BUILD_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsndfile1-dev libkissfft-dev libaubio-dev
     libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libstb-dev fonts-dejavu-core
+    libimgui-dev
     xvfb xauth
     clang libclang-rt-14-dev
 )
+
+# What ./test needs beyond the build: a sound server for the sound device's
+# tests (started privately, with a null output) and its client library. A
+# desktop whose sound already runs on PipeWire keeps it: installing a second
+# server there would fight the first at the next login, so the sound-server
+# tests skip instead.
+KELNO_TEST_PACKAGES=(pulseaudio-utils libpulse-dev)
+if ! dpkg-query -W -f='${Status}' pipewire-pulse 2>/dev/null | grep -q 'install ok installed'; then
+    KELNO_TEST_PACKAGES+=(pulseaudio)
+fi
 
 # KELNO_JOBS caps the build's parallel jobs on a machine shared by several builds.
 kelno_jobs() {

@@ -1,4 +1,4 @@
-// `kelno audio-clock [--seconds N] [--silent]`: plays a tone through the sound
+// `kelno audio-clock [--seconds N] [--buffer FRAMES] [--silent]`: plays a tone through the sound
 // device (or the silent fallback) at about 60 frames per second and measures
 // how smoothly the song time advances from frame to frame: the step of the
 // song time against the step of the monotonic clock, for the smoothed clock
@@ -28,6 +28,7 @@ using namespace platform;
 
 struct AudioClockOptions {
     double Seconds = 10.0;
+    int BufferFrames = 1024;
     bool Silent = false;
 };
 
@@ -63,26 +64,43 @@ int RunAudioClock(const AudioClockOptions& options) {
 
     SdlAudioSettings settings;
     settings.ForceSilent = options.Silent;
+    settings.BufferFrames = options.BufferFrames;
+    settings.QueueFrames = std::max(settings.QueueFrames, 3 * options.BufferFrames);
     SdlAudioDevice device(settings);
-    player.Play();
 
     using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
     const auto frameTime = std::chrono::microseconds(16667);
-    auto deadline = start;
+    auto deadline = Clock::now();
+    auto frame = [&] {
+        device.Pump(mixer);
+        deadline += frameTime;
+        std::this_thread::sleep_until(deadline);
+        device.BeginFrame(mixer);
+    };
+    // A sound server may take a while to start taking sound from a new output
+    // (an idle one wakes only every few seconds): the game is in its menus by
+    // then. The measurement starts once the device has played half a second.
+    const auto opened = Clock::now();
+    device.BeginFrame(mixer);
+    while (device.RawHeardFrames() < 0.5 * rate && Clock::now() - opened < std::chrono::seconds(10)) frame();
+    const double settled = std::chrono::duration<double>(Clock::now() - opened).count();
+    const std::uint64_t underrunsBefore = device.Underruns();
+
+    player.Play();
+    const auto start = Clock::now();
     std::vector<double> wall, song, raw;
     int backwards = 0;
+    std::uint64_t underrunsAtOneSecond = underrunsBefore;
     while (std::chrono::duration<double>(Clock::now() - start).count() < options.Seconds) {
-        device.BeginFrame(mixer);
+        frame();
         wall.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         song.push_back(player.Time());
         raw.push_back(device.RawHeardFrames() / rate);
         if (song.size() > 1 && song.back() < song[song.size() - 2]) ++backwards;
-        device.Pump(mixer);
-        deadline += frameTime;
-        std::this_thread::sleep_until(deadline);
+        if (wall.back() < 1.0) underrunsAtOneSecond = device.Underruns();
     }
 
+    const std::uint64_t underrunsAfterFirstSecond = device.Underruns() - underrunsAtOneSecond;
     // Skip the first half second: the song is not heard yet and the clock is settling.
     std::vector<double> smoothSteps, rawSteps, frameSteps;
     for (size_t i = 1; i < wall.size(); ++i) {
@@ -92,17 +110,20 @@ int RunAudioClock(const AudioClockOptions& options) {
         smoothSteps.push_back(song[i] - song[i - 1] - dt);
         rawSteps.push_back(raw[i] - raw[i - 1] - dt);
     }
-    const Spread frame = Measure(frameSteps), smooth = Measure(smoothSteps), rough = Measure(rawSteps);
+    const Spread frameTimes = Measure(frameSteps), smooth = Measure(smoothSteps), rough = Measure(rawSteps);
     auto ms = [](double s) { return s * 1000.0; };
-    std::cout << fmt::format("device: {}; {} frames over {:.1f} s, frame time {:.2f} ms (sd {:.2f} ms)\n",
-                             device.Silent() ? "silent" : "sound", frameSteps.size(), options.Seconds, ms(frame.Mean),
-                             ms(frame.Deviation));
+    std::cout << fmt::format("device: {}, playing after {:.2f} s, output latency {:.1f} ms; {} frames over {:.1f} s, "
+                             "frame time {:.2f} ms (sd {:.2f} ms)\n",
+                             device.Silent() ? "silent" : "sound", settled, ms(device.OutputLatency()), frameSteps.size(),
+                             options.Seconds, ms(frameTimes.Mean), ms(frameTimes.Deviation));
     std::cout << fmt::format("song time step minus frame step, smoothed: sd {:.3f} ms, p99 {:.3f} ms, max {:.3f} ms\n",
                              ms(smooth.Deviation), ms(smooth.P99), ms(smooth.Max));
     std::cout << fmt::format("                          raw device: sd {:.3f} ms, p99 {:.3f} ms, max {:.3f} ms\n",
                              ms(rough.Deviation), ms(rough.P99), ms(rough.Max));
-    std::cout << fmt::format("steps backwards: {}; underruns: {}; song time {:.3f} s after {:.3f} s\n", backwards,
-                             device.Underruns(), song.back(), wall.back());
+    // Underruns are counted from the song's first second on: the first
+    // buffers of a new song may still meet the ring being filled.
+    std::cout << fmt::format("steps backwards: {}; underruns: {} ({} after the first second); song time {:.3f} s after {:.3f} s\n",
+                             backwards, device.Underruns() - underrunsBefore, underrunsAfterFirstSecond, song.back(), wall.back());
     return 0;
 }
 
@@ -112,6 +133,7 @@ void AddAudioClockCommand(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<AudioClockOptions>();
     CLI::App* command = app.add_subcommand("audio-clock", "Measure the frame-to-frame jitter of the song time on the sound device");
     command->add_option("--seconds", options->Seconds, "How long to measure")->check(CLI::Range(1.0, 600.0));
+    command->add_option("--buffer", options->BufferFrames, "The device's buffer, in frames")->check(CLI::Range(128, 8192));
     command->add_flag("--silent", options->Silent, "Measure the silent real-time device instead of the sound device");
     command->callback([options, &runner] { runner = [options] { return RunAudioClock(*options); }; });
 }

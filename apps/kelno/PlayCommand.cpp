@@ -7,6 +7,7 @@
 
 #include "game/LevelLoader.h"
 #include "game/UserLevels.h"
+#include "inspector/Inspector.h"
 #include "platform/assets/AssetsDirectory.h"
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/core/Log.h"
@@ -60,6 +61,7 @@ int RunPlay(const PlayOptions& options) {
     if (options.Fullscreen) app->SetFullscreen(true);
     platform::Scene scene;
     const kelno::GameSceneRefs refs = kelno::GameScene::Build(scene, levels.Levels);
+    kelno::Inspector inspector(*app);
 #ifdef KELNO_WITH_IMPORT
     // Songs dropped onto the window become levels of the player's own.
     DropImporter* importer = nullptr;
@@ -89,7 +91,8 @@ void AddPlayCommand(CLI::App& app, CommandRunner& runner) {
     command->add_option("--levels", options->Levels,
                         "A folder of *.level.json files (default: the bundled levels, then the player's imported ones)");
     command->add_flag("--fullscreen", options->Fullscreen, "Start in fullscreen (F11 toggles it)");
-    command->add_option("--frames", options->Frames, "Quit after this many frames (0: when the window closes)");
+    command->add_option("--frames", options->Frames, "Quit after this many frames (0: when the window closes)")
+        ->check(CLI::NonNegativeNumber);
     command->add_flag("--verbose", options->Verbose, "Print the game's log lines to the error stream");
     command->footer(
         "Pick a song, then steer the aim with the mouse or a finger (or the arrow keys).\n"

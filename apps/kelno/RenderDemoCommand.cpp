@@ -237,6 +237,7 @@ void AddRenderDemoCommand(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<RenderDemoOptions>();
     CLI::App* command = app.add_subcommand("render-demo", "Show a lit scene with meshes, text and UI to check the renderer");
     command->add_option("--screenshot", options->Screenshot, "Draw a fixed moment into this PNG file and exit");
-    command->add_option("--frames", options->Frames, "Stop after this many frames (screenshots: the moment drawn)");
+    command->add_option("--frames", options->Frames, "Stop after this many frames (screenshots: the moment drawn)")
+        ->check(CLI::NonNegativeNumber);
     command->callback([options, &runner] { runner = [options] { return RunRenderDemo(*options); }; });
 }

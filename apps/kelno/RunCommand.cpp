@@ -16,8 +16,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +36,7 @@ struct RunOptions {
     bool Json = false;
     bool Verbose = false;
     std::string Screenshots;
+    std::string Screen = "1280x720";
     bool Save = false;         // into the player's own save
     std::string ScratchSave;  // where the scratch save is kept; empty: a temporary folder
 };
@@ -138,9 +141,14 @@ int RunLevel(const RunOptions& options) {
         }
         run.SaveFile = scratch.File();
     }
+    if (std::sscanf(options.Screen.c_str(), "%dx%d", &run.ScreenWidth, &run.ScreenHeight) != 2 || run.ScreenWidth < 16 ||
+        run.ScreenHeight < 16 || run.ScreenWidth > 8192 || run.ScreenHeight > 8192) {
+        std::cerr << "kelno run: --screen wants WIDTHxHEIGHT in pixels (16 to 8192 each), not '" << options.Screen << "'\n";
+        return 1;
+    }
     RunScreenshots screenshots;
     if (!options.Screenshots.empty()) {
-        if (!screenshots.Open(options.Screenshots, error)) {
+        if (!screenshots.Open(options.Screenshots, run.ScreenWidth, run.ScreenHeight, error)) {
             std::cerr << "kelno run: no screenshots: " << error << "\n";
             return 1;
         }
@@ -149,6 +157,10 @@ int RunLevel(const RunOptions& options) {
     kelno::HeadlessRunResult result = kelno::PlayLevelHeadless(levels, index, run);
     if (!result.Finished) {
         std::cerr << "kelno run: " << result.Error << "\n";
+        return 1;
+    }
+    if (screenshots.Failed() > 0) {
+        std::cerr << "kelno run: " << screenshots.Failed() << " screenshot(s) could not be written\n";
         return 1;
     }
     if (options.Json) {
@@ -179,10 +191,15 @@ void AddRunCommand(CLI::App& app, CommandRunner& runner) {
     command->add_option("--fps", options->Fps, "Frames per second of the simulation")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
-    command->add_option("--seed", options->Seed, "Seed of the random autopilot")->capture_default_str();
+    command->add_option("--seed", options->Seed, "Seed of the random autopilot")
+        ->check(CLI::Range(0u, std::numeric_limits<unsigned>::max()))
+        ->capture_default_str();
     command->add_flag("--json", options->Json, "Print the result as one JSON object");
     command->add_option("--screenshots", options->Screenshots,
                         "Also draw the level selection, countdown, play and summary into PNG files in this folder");
+    command->add_option("--screen", options->Screen,
+                        "The screen's size in pixels, WIDTHxHEIGHT (390x844 is a portrait phone)")
+        ->capture_default_str();
     command->add_flag("--save", options->Save,
                       "Record the run in the player's save like a real run (by default an autopilot run keeps its "
                       "progress in a scratch copy and leaves the player's save as it was)");

@@ -10,7 +10,7 @@
 RunScreenshots::RunScreenshots() = default;
 RunScreenshots::~RunScreenshots() = default;
 
-bool RunScreenshots::Open(const std::filesystem::path& folder, std::string& error) {
+bool RunScreenshots::Open(const std::filesystem::path& folder, int width, int height, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
@@ -22,16 +22,20 @@ bool RunScreenshots::Open(const std::filesystem::path& folder, std::string& erro
     settings.Offscreen = true;
     settings.Audio = platform::eAppAudio::Headless;
     settings.VSync = false;
+    settings.Width = width;
+    settings.Height = height;
     m_app = platform::SdlApp::Create(settings, error);
     return m_app != nullptr;
 }
 
 void RunScreenshots::Shoot(platform::Scene& scene, const char* name) {
     const std::filesystem::path path = m_folder / name;
-    if (m_app->Screenshot(scene, path))
+    if (m_app->Screenshot(scene, path)) {
         ++m_written;
-    else
+    } else {
+        ++m_failed;
         platform::Log::Error("could not write the screenshot {}", path.string());
+    }
 }
 
 void RunScreenshots::Attach(kelno::HeadlessRunOptions& options) {

@@ -16,11 +16,13 @@ class RunScreenshots {
 public:
     RunScreenshots();
     // False (and the reason) when no renderer can be made here.
-    bool Open(const std::filesystem::path& folder, std::string& error);
+    bool Open(const std::filesystem::path& folder, int width, int height, std::string& error);
     ~RunScreenshots();
     // Hooks the four moments into the run's options.
     void Attach(kelno::HeadlessRunOptions& options);
     int Written() const { return m_written; }
+    // Pictures that could not be written (each also logged), so the run can fail.
+    int Failed() const { return m_failed; }
 
 private:
     void Shoot(platform::Scene& scene, const char* name);
@@ -28,6 +30,7 @@ private:
     std::filesystem::path m_folder;
     std::unique_ptr<platform::SdlApp> m_app;
     int m_written = 0;
+    int m_failed = 0;
     bool m_playShot = false;
     bool m_summaryShot = false;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Utf8.h"
 #include "platform/files/DataDirectory.h"
 #include "platform/files/FileBytes.h"
 #include "save/GorvaSaveData.h"
@@ -55,7 +56,7 @@ int RunDump(const SaveOptions& options) {
     switch (platform::ReadFileBytes(*path, GorvaSaveData::c_maxFileBytes, bytes, error)) {
         case platform::eFileRead::Missing: std::cerr << "kelno save: there is no save file at " << *path << "\n"; return 1;
         case platform::eFileRead::Read: break;
-        default: std::cerr << "kelno save: " << error << "\n"; return 1;
+        default: std::cerr << "kelno save: cannot read " << *path << ": " << error << "\n"; return 1;
     }
     ZRM::SaveFileContents contents = ZRM::ReadSaveFile(bytes);
     std::cout << ZRM::DescribeSaveFile(contents);
@@ -90,6 +91,10 @@ int RunChange(const SaveOptions& options, Change change) {
     return saved ? 0 : 1;
 }
 
+// The save file's readers take its texts as UTF-8; other bytes would make the whole file unreadable to them.
+const CLI::Validator c_utf8Text(
+    [](const std::string& text) { return platform::IsValidUtf8(text) ? std::string() : "not valid UTF-8 text"; }, "UTF-8");
+
 CLI::App* AddFileOption(CLI::App* command, SaveOptions& options) {
     command->add_option("--file", options.File, "The save file to use instead of the user's");
     return command;
@@ -106,7 +111,7 @@ void AddSaveCommand(CLI::App& app, CommandRunner& runner) {
     dump->callback([options, &runner] { runner = [options] { return RunDump(*options); }; });
 
     CLI::App* setInt = AddFileOption(save->add_subcommand("set-int", "Set an integer cell and save"), *options);
-    setInt->add_option("id", options->Id, "The cell's id")->required();
+    setInt->add_option("id", options->Id, "The cell's id")->required()->check(c_utf8Text);
     setInt->add_option("value", options->Value, "A 32-bit signed integer")
         ->required()
         ->check([](const std::string& text) {
@@ -120,8 +125,8 @@ void AddSaveCommand(CLI::App& app, CommandRunner& runner) {
     });
 
     CLI::App* setString = AddFileOption(save->add_subcommand("set-string", "Set a text cell and save"), *options);
-    setString->add_option("id", options->Id, "The cell's id")->required();
-    setString->add_option("value", options->Value, "The text")->required();
+    setString->add_option("id", options->Id, "The cell's id")->required()->check(c_utf8Text);
+    setString->add_option("value", options->Value, "The text")->required()->check(c_utf8Text);
     setString->callback([options, &runner] {
         runner = [options] {
             return RunChange(*options, [&] { GorvaSaveData::SetStringValue(options->Id, options->Value, false); });
@@ -130,7 +135,7 @@ void AddSaveCommand(CLI::App& app, CommandRunner& runner) {
 
     CLI::App* reset = AddFileOption(
         save->add_subcommand("reset", "Remove the cells whose id contains FILTER (all cells without one) and save"), *options);
-    reset->add_option("filter", options->Filter, "Part of the ids to remove");
+    reset->add_option("filter", options->Filter, "Part of the ids to remove")->check(c_utf8Text);
     reset->add_flag("--exact", options->Exact, "Remove only the cells whose id is FILTER exactly");
     reset->callback([options, &runner] {
         runner = [options] {

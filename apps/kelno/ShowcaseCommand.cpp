@@ -3,14 +3,19 @@
 #include "Commands.h"
 
 #include "game/LevelLoader.h"
+#include "inspector/Inspector.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/HeadlessDriver.h"
 #include "platform/assets/AssetsDirectory.h"
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "scenes/Showcase.h"
+#include "scenes/ShowcaseDump.h"
 
 #include <fmt/format.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -22,9 +27,30 @@ namespace fs = std::filesystem;
 struct ShowcaseOptions {
     std::string Station;
     std::string Screenshots;
+    std::string Screen = "1280x720";
     std::string Song;
     bool List = false;
+    bool Dump = false;
 };
+
+// Where the dump looks at a station: the same moment of the song the screenshots show.
+constexpr float c_dumpSongTime = 20.0f;
+constexpr int c_dumpFrames = 30;
+
+// The station's fields as JSON after a short headless run, no window needed.
+int DumpStation(const std::shared_ptr<kelno::LevelScriptable>& song, const std::string& station) {
+    platform::Scene scene;
+    kelno::ShowcaseRefs refs = kelno::Showcase::Build(scene, song, {station});
+    refs.Song->SetTime(c_dumpSongTime);
+    platform::HeadlessDriver driver(scene);
+    platform::AttachHeadlessAudio(driver, scene);
+    driver.Step(c_dumpFrames);
+    nlohmann::ordered_json out = {{"station", station}, {"songTime", refs.Song->Time()}};
+    if (const platform::SceneObject* content = refs.StationContents.front().Get())
+        out["content"] = kelno::DumpStationContent(*content);
+    std::cout << out.dump(2) << "\n";
+    return 0;
+}
 
 int RunShowcase(const ShowcaseOptions& options) {
     platform::ScopedStderrLog log(platform::eLogLevel::Error);
@@ -63,9 +89,22 @@ int RunShowcase(const ShowcaseOptions& options) {
         song = set.Levels.front();
     }
 
+    if (options.Dump) {
+        if (options.Station.empty()) {
+            std::cerr << "kelno showcase: --dump needs a station (kelno showcase --list names them)\n";
+            return 1;
+        }
+        return DumpStation(song, options.Station);
+    }
+
     const bool shots = !options.Screenshots.empty();
     platform::SdlAppSettings settings;
     settings.Title = "kelno showcase";
+    if (std::sscanf(options.Screen.c_str(), "%dx%d", &settings.Width, &settings.Height) != 2 || settings.Width < 16 ||
+        settings.Height < 16 || settings.Width > 8192 || settings.Height > 8192) {
+        std::cerr << "kelno showcase: --screen wants WIDTHxHEIGHT (16 to 8192 each), not '" << options.Screen << "'\n";
+        return 1;
+    }
     if (shots) {
         settings.Offscreen = true;
         settings.FixedFrameTime = 1.0f / 60.0f;
@@ -80,6 +119,8 @@ int RunShowcase(const ShowcaseOptions& options) {
     }
     platform::Scene scene;
     kelno::ShowcaseRefs refs = kelno::Showcase::Build(scene, song, only);
+    kelno::Inspector inspector(*app);
+    inspector.Select(refs.StationContents.front().Get());
     if (!shots) {
         app->Run(scene);
         return 0;
@@ -110,7 +151,10 @@ void AddShowcaseCommand(CLI::App& app, CommandRunner& runner) {
     CLI::App* command = app.add_subcommand("showcase", "The gallery of audio-reactive components, driven by a bundled song");
     command->add_option("station", options->Station, "Show only this station (see --list)");
     command->add_option("--screenshots", options->Screenshots, "Draw each station headless into a PNG file in this folder");
+    command->add_option("--screen", options->Screen, "The window's size, WIDTHxHEIGHT (390x844 is an upright phone)")
+        ->capture_default_str();
     command->add_option("--song", options->Song, "A level whose song and streams drive the gallery (default: the first bundled level)");
     command->add_flag("--list", options->List, "List the stations and exit");
+    command->add_flag("--dump", options->Dump, "Print the station's objects and component fields as JSON and exit");
     command->callback([options, &runner] { runner = [options] { return RunShowcase(*options); }; });
 }

@@ -20,12 +20,15 @@ namespace {
 TestHook* s_hook = nullptr;
 std::string s_reply;  // the last answer, kept until the page has read it
 
-// The text drawn on a button: its own label or its first child's.
-const platform::UiLabel* LabelOf(platform::SceneObject& object) {
-    if (auto* label = object.GetComponent<platform::UiLabel>()) return label;
-    for (int i = 0; i < object.ChildCount(); ++i)
-        if (const platform::UiLabel* label = LabelOf(object.Child(i))) return label;
-    return nullptr;
+// The text drawn on a button: every visible label on it in drawing order
+// (a level button draws its title, its best score and its rank), joined by spaces.
+void AppendLabels(platform::SceneObject& object, std::string& text) {
+    if (!object.ActiveSelf()) return;
+    if (auto* label = object.GetComponent<platform::UiLabel>()) {
+        const std::string shown = platform::StripRichText(label->Text());
+        if (!shown.empty()) text += (text.empty() ? "" : " ") + shown;
+    }
+    for (int i = 0; i < object.ChildCount(); ++i) AppendLabels(object.Child(i), text);
 }
 
 void CollectButtons(platform::SceneObject& object, const platform::WebApp& app, nlohmann::json& out) {
@@ -36,8 +39,9 @@ void CollectButtons(platform::SceneObject& object, const platform::WebApp& app, 
         const platform::Vector2 screen(static_cast<float>(app.PixelWidth()), static_cast<float>(app.PixelHeight()));
         const platform::Rect pixels = platform::ScreenRect(*rect, screen);
         const double ratio = app.PixelRatio();
-        const platform::UiLabel* label = LabelOf(object);
-        out.push_back({{"text", label ? platform::StripRichText(label->Text()) : std::string()},
+        std::string text;
+        AppendLabels(object, text);
+        out.push_back({{"text", text},
                        {"x", pixels.Min.x / ratio},
                        {"y", (app.PixelHeight() - pixels.Max().y) / ratio},
                        {"w", pixels.Size.x / ratio},

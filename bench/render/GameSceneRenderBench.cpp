@@ -5,6 +5,15 @@
 // offscreen driver. With KELNO_RENDER_BENCH_SCREENSHOT set to a file name the
 // measured game frame is also written there as PNG, to look at.
 //
+// GameSceneFrame/1 is a one-minute level, GameSceneFrame/20 a twenty-minute
+// one (platforms every eighth note, wandering over the lanes): the ratio of
+// the two says whether drawing grows with the level's length.
+//
+// InstancedBaseline is the floor to hold the game frame against: a minimal
+// GL ES 3 program of its own (one lit shader, one instanced draw call, no
+// engine in between) drawing a cube at every mesh the game frame of the
+// one-minute level has in view, from the same camera, at the same size.
+//
 // ParticleFrame draws one particle system of 2,048 particles (rings of soft
 // spots, as a particle field lays them out) alone, alpha-blended (argument 0:
 // sorted back to front every frame) or additive (1), against the same empty
@@ -15,14 +24,21 @@
 #include "platform/files/TemporaryFolder.h"
 #include "platform/math/Rotation.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/Projection.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/render/ParticleRenderer.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/gl/Gl.h"
+#include "scenes/GameScene.h"
 #include "scenes/HeadlessPlay.h"
+#include "InstancedCubes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -49,22 +65,23 @@ platform::SdlApp& App() {
     return *app;
 }
 
-// A minute at 128 beats per minute, the melody wandering over the lanes.
-std::shared_ptr<LevelScriptable> BenchLevel() {
+// Minutes at 128 beats per minute, the melody wandering over the lanes.
+std::shared_ptr<LevelScriptable> BenchLevel(int minutes) {
     std::vector<KelnoDataCell> melody;
-    for (int i = 0; i < 480; ++i) melody.emplace_back(i * 0.125f, static_cast<float>((i * 5) % 9) / 8.0f, 0.0f);
-    return testing::MakeLevel("Bench", 60.0f, 128.0f, std::move(melody));
+    for (int i = 0; i < 480 * minutes; ++i) melody.emplace_back(i * 0.125f, static_cast<float>((i * 5) % 9) / 8.0f, 0.0f);
+    return testing::MakeLevel("Bench", 60.0f * static_cast<float>(minutes), 128.0f, std::move(melody));
 }
 
 void Draw(benchmark::State& state, platform::Scene& scene) {
     platform::SdlApp& app = App();
     for (auto _ : state) {
         app.Renderer().Render(scene, c_width, c_height);
-        glFinish();  // llvmpipe draws on other threads: wait for the picture
+        platform::GlRenderer::Finish();  // llvmpipe draws on other threads: wait for the picture
     }
     state.counters["draw_calls"] = app.Stats().DrawCalls;
     state.counters["mesh_elements"] = app.Stats().MeshElements;
     state.counters["mesh_batches"] = app.Stats().MeshBatches;
+    state.counters["meshes_culled"] = app.Stats().MeshesCulled;
     state.counters["particles"] = app.Stats().Particles;
 }
 
@@ -106,25 +123,58 @@ void ParticleFrame(benchmark::State& state) {
 }
 BENCHMARK(ParticleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-void GameSceneFrame(benchmark::State& state) {
+// Plays the level headless up to ten seconds into play (after the countdown)
+// and hands the scene over there; a shown summary then ends the run.
+void AtTenSecondsIn(int minutes, const std::function<void(platform::Scene&)>& measure) {
     platform::TemporaryFolder data;
     setenv("KELNO_DATA_DIR", data.Path().c_str(), 1);
-    std::vector<std::shared_ptr<LevelScriptable>> levels{BenchLevel()};
+    std::vector<std::shared_ptr<LevelScriptable>> levels{BenchLevel(minutes)};
     HeadlessRunOptions options;
-    bool measured = false;
-    // Ten seconds into play (after the countdown): measure there, then let the run finish.
-    options.AfterFrame = [&](platform::Scene& scene, const GameSceneRefs&, long frame) {
-        if (frame == 13 * 60 && !measured) {
-            measured = true;
-            Draw(state, scene);
-            if (const char* shot = std::getenv("KELNO_RENDER_BENCH_SCREENSHOT"); shot && *shot) App().Screenshot(scene, shot);
-        }
+    options.AfterFrame = [&](platform::Scene& scene, const GameSceneRefs& refs, long frame) {
+        if (frame != 13 * 60) return;
+        measure(scene);
+        refs.SummaryScreen->SetActive(true);
     };
     PlayLevelHeadless(levels, 0, options);
+}
+
+void GameSceneFrame(benchmark::State& state) {
+    bool measured = false;
+    AtTenSecondsIn(static_cast<int>(state.range(0)), [&](platform::Scene& scene) {
+        measured = true;
+        Draw(state, scene);
+        if (const char* shot = std::getenv("KELNO_RENDER_BENCH_SCREENSHOT"); shot && *shot) App().Screenshot(scene, shot);
+    });
     if (!measured) state.SkipWithError("the level ended before the frame to measure");
 }
 // One call of the function plays the level once; the iterations happen inside it.
-BENCHMARK(GameSceneFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(GameSceneFrame)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void InstancedBaseline(benchmark::State& state) {
+    platform::CameraMatrices camera;
+    std::vector<platform::Matrix4> models;
+    AtTenSecondsIn(1, [&](platform::Scene& scene) {
+        platform::Camera* main = platform::Camera::Main(scene);
+        if (!main) return;
+        camera = platform::MatricesFor(*main, static_cast<float>(c_width) / c_height);
+        for (const auto& entry : scene.Service<platform::RenderWorld>().Meshes()) {
+            if (!entry.Item->Enabled() || !entry.With || !entry.Object().ActiveInHierarchy()) continue;
+            const platform::Matrix4 model = entry.Object().GetTransform().LocalToWorld();
+            const platform::Vector4 clip = camera.ViewProjection * model[3];
+            // In view by its centre, with a margin: what the game draws, give or take an edge.
+            if (clip.w > 0.0f && std::abs(clip.x) <= 1.2f * clip.w && std::abs(clip.y) <= 1.2f * clip.w) models.push_back(model);
+        }
+    });
+    App();  // the window and context, as the game frame has them
+    InstancedCubes cubes(*platform::Primitives::Cube(), models);
+    for (auto _ : state) {
+        cubes.Draw(camera, c_width, c_height);
+        platform::GlRenderer::Finish();
+    }
+    state.counters["cubes"] = static_cast<double>(models.size());
+    state.counters["draw_calls"] = 1;
+}
+BENCHMARK(InstancedBaseline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

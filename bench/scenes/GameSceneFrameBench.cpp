@@ -2,7 +2,13 @@
 // the controller, the spring, the track, the sun's two visualizers, the live
 // spectrum feed (128 bands) and both equalizer planes, on a bundled song.
 // Reports the time per frame and the heap allocations per frame.
-#include "../streams/AllocationCounter.h"
+//
+// LevelLengthFrame plays a made-up level of 1 or 20 minutes (platforms every
+// eighth note at 128 beats per minute, wandering over the lanes) with the
+// perfect autopilot and times twenty seconds of play from ten seconds in: the
+// two figures side by side say whether a frame's cost grows with the level.
+#include "../../tests/scenes/GameTestLevels.h"
+#include "AllocationCounter.h"
 #include "game/KelnoAudioGame.h"
 #include "game/LevelLoader.h"
 #include "platform/assets/AssetsDirectory.h"
@@ -11,9 +17,11 @@
 #include "platform/files/TemporaryFolder.h"
 #include "platform/input/Input.h"
 #include "scenes/GameScene.h"
+#include "scenes/HeadlessPlay.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -65,6 +73,35 @@ void GameSceneFrame(benchmark::State& state) {
 }
 // A fixed count keeps the run inside the song (100 s at 60 frames per second).
 BENCHMARK(GameSceneFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+void LevelLengthFrame(benchmark::State& state) {
+    platform::TemporaryFolder data;
+    setenv("KELNO_DATA_DIR", data.Path().c_str(), 1);
+    const int minutes = static_cast<int>(state.range(0));
+    std::vector<KelnoDataCell> melody;
+    for (int i = 0; i < minutes * 480; ++i) melody.emplace_back(i * 0.125f, static_cast<float>((i * 5) % 9) / 8.0f, 0.0f);
+    std::vector<std::shared_ptr<LevelScriptable>> levels{
+        testing::MakeLevel("Bench", static_cast<float>(minutes) * 60.0f, 128.0f, std::move(melody))};
+    constexpr long c_first = 13 * 60, c_last = c_first + 20 * 60;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point started;
+    double seconds = 0.0;
+    HeadlessRunOptions options;
+    options.AfterFrame = [&](platform::Scene&, const GameSceneRefs& refs, long frame) {
+        if (frame == c_first) started = Clock::now();
+        if (frame == c_last) {
+            seconds = std::chrono::duration<double>(Clock::now() - started).count();
+            // The rest of the level does not matter here; a shown summary ends the run.
+            refs.SummaryScreen->SetActive(true);
+        }
+    };
+    for (auto _ : state) {
+        PlayLevelHeadless(levels, 0, options);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["us_per_frame"] = seconds * 1e6 / static_cast<double>(c_last - c_first);
+}
+BENCHMARK(LevelLengthFrame)->Arg(1)->Arg(20)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 namespace {
 
 using namespace kelno;
-using testing::Stream;
+using testing::MakeStream;
 
 std::shared_ptr<LevelScriptable> ThreeMinuteLevel() {
     const float seconds = 180.0f;
@@ -20,10 +20,10 @@ std::shared_ptr<LevelScriptable> ThreeMinuteLevel() {
     for (int i = 0; i < 1440; ++i) melody.emplace_back(i * 0.125f, static_cast<float>((i * 5) % 9) / 8.0f, 0.0f);
     auto level = std::make_shared<LevelScriptable>();
     level->TrackName = "Bench";
-    level->MelodyData = Stream("melody", std::move(melody), seconds, eKelnoAudioDataInterpretation::SingleEvents);
-    level->EnergyData = Stream("energy", {{0, 0, 0}, {seconds, 1, 0}}, seconds, eKelnoAudioDataInterpretation::Continuous);
-    level->SegmentsData = Stream("segments", {{0, 128, 0}}, 0, eKelnoAudioDataInterpretation::SingleEvents);
-    level->EqualizerData = Stream("equalizer", {}, 0, eKelnoAudioDataInterpretation::Continuous);
+    level->MelodyData = MakeStream("melody", eKelnoAudioDataInterpretation::SingleEvents, std::move(melody), seconds);
+    level->EnergyData = MakeStream("energy", eKelnoAudioDataInterpretation::Continuous, {{0, 0, 0}, {seconds, 1, 0}}, seconds);
+    level->SegmentsData = MakeStream("segments", eKelnoAudioDataInterpretation::SingleEvents, {{0, 128, 0}}, 0);
+    level->EqualizerData = MakeStream("equalizer", eKelnoAudioDataInterpretation::Continuous, {}, 0);
     level->AudioClip = std::make_shared<platform::AudioClip>("Bench", 48000, 2, static_cast<std::size_t>(seconds * 48000));
     return level;
 }

@@ -9,16 +9,6 @@
 namespace kelno::composer {
 namespace {
 
-const char* InterpretationName(eKelnoAudioDataInterpretation interpretation) {
-    switch (interpretation) {
-    case eKelnoAudioDataInterpretation::SingleEvents: return "SingleEvents";
-    case eKelnoAudioDataInterpretation::Continuous: return "Continuous";
-    case eKelnoAudioDataInterpretation::ContinuousWithTransitions: return "ContinuousWithTransitions";
-    case eKelnoAudioDataInterpretation::ContinuousParallelWithTransitions: return "ContinuousParallelWithTransitions";
-    }
-    return "SingleEvents";
-}
-
 // fmt prints a float in the fewest digits that read back to the same float.
 std::string Number(float value) { return fmt::format("{}", value); }
 

@@ -126,6 +126,7 @@ void KelnoAudioGame::StartNewGame(std::shared_ptr<LevelScriptable> levelData) {
     if (!m_audio) {
         SceneObject& source = GetScene().CreateObject("Audio Source", &Owner());
         m_audio = &source.AddComponent<platform::AudioPlayer>();
+        m_audio->SetVolume(m_musicVolume);
     }
     // Level lists load clips for their length only; the sound is decoded when it is first played.
     if (m_levelData->AudioClip && !m_levelData->AudioClip->Decoded() && !m_levelData->AudioPath.empty())
@@ -281,7 +282,7 @@ void KelnoAudioGame::RunCountdown() {
 
 void KelnoAudioGame::RunPlaying() {
     if (m_audio && m_audio->IsPlaying())
-        m_timer = m_audio->Time();
+        m_timer = HeardSongTime();
     else
         m_timer += Time().DeltaTime();
 
@@ -310,7 +311,7 @@ void KelnoAudioGame::Hop() {
     else
         interval = m_defaultDistance;  // the only platform: a hop of one second of music
     const float duration = interval / m_defaultDistance * 0.9f;
-    const float songTime = m_audio ? m_audio->Time() : m_timer;
+    const float songTime = m_audio ? HeardSongTime() : m_timer;
     // How late the hop starts, in seconds of music (the hop's own unit), not in track units.
     const float timeProgress = (songTime * m_defaultDistance - d[at]) / m_defaultDistance;
 
@@ -346,10 +347,18 @@ void KelnoAudioGame::Hop() {
     if (i < track->SamplesCount()) m_currentPlatformIndex = i + 1;
 }
 
+void KelnoAudioGame::SetMusicVolume(float gain) {
+    m_musicVolume = gain;
+    if (m_audio) m_audio->SetVolume(gain);
+}
+
+float KelnoAudioGame::HeardSongTime() const { return m_audio->Time() - m_audioOffset; }
+
 void KelnoAudioGame::Finish() {
     const std::string& name = m_levelData->TrackName;
     const std::string highScoreKey = TrackSelectionButton::HighScoreKey(*m_levelData);
     const int best = ZRM::GorvaSaveData::GetIntValue(highScoreKey, 0);
+    m_lastRunBeatBest = m_points > best;
     if (m_points > best) {
         const float average = static_cast<float>(m_points) / static_cast<float>(m_currentPlatformIndex);
         ZRM::GorvaSaveData::SetStringValue(TrackSelectionButton::RankKey(*m_levelData), GetRank(average), true);

@@ -89,6 +89,14 @@ public:
     // The offset after `steps` lane steps of the keys (negative: left) from `offset`.
     static float StepLanes(float offset, int steps);
 
+    // The player's settings, applied at once. The audio offset (seconds the player
+    // hears the song late) holds the game's clock back for judging and drawing.
+    void SetMusicVolume(float gain);
+    void SetAudioOffset(float seconds) { m_audioOffset = seconds; }
+    float AudioOffset() const { return m_audioOffset; }
+    // Whether the last finished run beat the best it started with (the summary's BEST shows that old best).
+    bool LastRunBeatBest() const { return m_lastRunBeatBest; }
+
     // Read access for the scene's own glue and for tests.
     int Points() const { return m_points; }
     int CurrentPlatformIndex() const { return m_currentPlatformIndex; }
@@ -107,10 +115,10 @@ protected:
     void OnFrame() override;
 
 private:
-    void MakeLevelButton(size_t index);
-    void SizeLevelList();
     // The pointer, held, sets the offset by its place; else the keys step it by lanes.
     void Steer(const platform::Input& input);
+    void MakeLevelButton(size_t index);
+    void SizeLevelList();
     void PlaceAimAndCamera();
     void RunCountdown();
     void RunPlaying();
@@ -120,6 +128,8 @@ private:
     void UpdateProgress();
     void BindScenery();
     platform::Color RankColor(int points) const;
+    // The song player's time as the player hears it.
+    float HeardSongTime() const;
 
     Setup m_setup;
     std::vector<std::shared_ptr<LevelScriptable>> m_levelsList;
@@ -134,6 +144,9 @@ private:
     float m_cooldown = c_countdownSeconds;
     std::shared_ptr<LevelScriptable> m_levelData;
     bool m_isPaused = false;
+    float m_musicVolume = 1.0f;
+    float m_audioOffset = 0.0f;
+    bool m_lastRunBeatBest = false;
 };
 
 }  // namespace kelno

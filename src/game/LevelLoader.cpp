@@ -1,17 +1,34 @@
 #include "game/LevelLoader.h"
 
 #include "platform/assets/AssetPath.h"
+#include "platform/files/FileBytes.h"
 #include "streams/StreamLoader.h"
+
+#include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace kelno {
 namespace fs = std::filesystem;
+
+namespace {
+
+// Empty when the stream fits a level; time stamps before the song's start are bounded alike.
+std::string LengthProblem(const KelnoData_Scriptable& stream) {
+    const double limit = LevelLoader::c_maxLevelSeconds;
+    if (!std::isfinite(stream.Duration()) || stream.Duration() > limit)
+        return fmt::format("its duration {} s is longer than the {:.0f} s a level may last", stream.Duration(), limit);
+    const auto& cells = stream.Data();
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (!std::isfinite(cells[i].TimeStamp) || std::fabs(cells[i].TimeStamp) > limit)
+            return fmt::format("cell {} has time stamp {} s, outside the {:.0f} s a level may last", i, cells[i].TimeStamp, limit);
+    return {};
+}
+
+}  // namespace
 
 std::shared_ptr<KelnoData_Scriptable> LevelLoader::Stream(const fs::path& path, std::string& error) {
     auto found = m_streams.find(path);
@@ -44,11 +61,14 @@ LevelLoadResult LevelLoader::Load(const fs::path& path) {
         return result;
     };
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("cannot open the level file");
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+    std::vector<uint8_t> bytes;
+    std::string readError;
+    switch (platform::ReadFileBytes(path, c_maxLevelFileBytes, bytes, readError)) {
+        case platform::eFileRead::Read: break;
+        case platform::eFileRead::Missing: return fail("cannot open the level file (No such file or directory)");
+        default: return fail("cannot read the level file (" + readError + ")");
+    }
+    nlohmann::json json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (json.is_discarded()) return fail("not valid JSON");
     if (!json.is_object()) return fail("a level is a JSON object");
 
@@ -102,18 +122,24 @@ LevelLoadResult LevelLoader::Load(const fs::path& path) {
     for (size_t i = 0; i < streamPaths.size(); ++i) {
         auto stream = Stream(streamPaths[i], error);
         if (!stream) return fail("stream \"" + std::string(streams[i].Key) + "\": " + error);
+        if (std::string problem = LengthProblem(*stream); !problem.empty())
+            return fail("stream \"" + std::string(streams[i].Key) + "\" (" + streamPaths[i].filename().string() + "): " + problem);
         (*level).*(streams[i].Member) = stream;
     }
 
     const auto& tempos = level->SegmentsData->Data();
     if (tempos.empty()) return fail("the segments stream has no cell, so the level has no tempo");
     for (size_t i = 0; i < tempos.size(); ++i)
-        if (!(tempos[i].Value > 0.0f) || !std::isfinite(tempos[i].Value))
-            return fail("segments cell " + std::to_string(i) + " has tempo " + std::to_string(tempos[i].Value) +
-                        "; a tempo is a positive number of beats per minute");
+        // The track keeps its first tempo as a whole number, so a tempo must also fit one.
+        if (!(tempos[i].Value > 0.0f) || !(tempos[i].Value < c_tempoLimit))
+            return fail(fmt::format("segments cell {} has tempo {}; a tempo is a positive number of beats per minute, "
+                                    "below {:.0f}", i, tempos[i].Value, c_tempoLimit));
 
     level->AudioClip = Clip(audioPath, error);
     if (!level->AudioClip) return fail("audio: " + error);
+    if (level->AudioClip->Length() > c_maxLevelSeconds)
+        return fail(fmt::format("audio: the clip lasts {:.0f} s, longer than the {:.0f} s a level may", level->AudioClip->Length(),
+                                c_maxLevelSeconds));
     level->AudioPath = audioPath;
     result.Level = level;
     return result;

@@ -6,9 +6,13 @@
 //
 // Paths are relative to the level file and may not leave its folder. Every
 // field is required. A level is refused when its segments stream has no cell
-// or a tempo that is not a positive number of beats per minute, since the
-// track is laid out in beats. Streams and clips named by several levels of
-// one loader are loaded once and shared.
+// or a tempo that is not a positive number of beats per minute (below 2^31,
+// so that it fits the track's whole-number tempo), since the track is laid
+// out in beats. A level is also refused when a stream's duration or a time
+// stamp, or its clip, goes past c_maxLevelSeconds: the game plays a level to
+// its melody's end, and a level may not ask it to play for days. Only
+// regular files are read. Streams and clips named by several levels of one
+// loader are loaded once and shared.
 #include "game/LevelScriptable.h"
 #include "platform/audio/AudioClipLoader.h"
 
@@ -33,6 +37,11 @@ struct LevelSet {
 
 class LevelLoader {
 public:
+    // As long as the longest clip: a level lasts no longer than its song may.
+    static constexpr double c_maxLevelSeconds = platform::AudioClipLoader::c_maxSeconds;
+    static constexpr float c_tempoLimit = 2147483648.0f;  // 2^31
+    static constexpr uint64_t c_maxLevelFileBytes = 1u << 20;
+
     explicit LevelLoader(platform::eClipDecoding decoding = platform::eClipDecoding::LengthOnly)
         : m_decoding(decoding) {}
 

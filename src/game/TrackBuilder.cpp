@@ -12,6 +12,7 @@ namespace kelno {
 using platform::Log;
 
 namespace {
+constexpr float c_intLimit = 2147483648.0f;  // 2^31
 std::string NameOf(const std::shared_ptr<KelnoData_Scriptable>& stream) { return stream ? stream->Name() : "None"; }
 }  // namespace
 
@@ -57,7 +58,9 @@ void TrackBuilder::BuildLevel(float defaultDistance) {
         m_tempo = 0;
         return;
     }
-    m_tempo = static_cast<int>(m_tempos->Data().front().Value);
+    const float firstTempo = m_tempos->Data().front().Value;
+    // The level loader refuses tempos no int holds; by hand they give 0 rather than an undefined cast.
+    m_tempo = firstTempo > -c_intLimit && firstTempo < c_intLimit ? static_cast<int>(firstTempo) : 0;
     m_melody->ResetProgress();
 
     const float end = std::min(m_audioClip->Length(), m_melody->Duration());
@@ -104,8 +107,10 @@ void TrackBuilder::BuildLevel(float defaultDistance) {
 int TrackBuilder::ChooseLane(int platformsPlaced) {
     const auto& events = m_melody->NormalizedEvents();
     if (events.empty()) return 2;
+    // A normalized value lies in [0, 1]; the NaN of a stream whose range overflows counts as 0, so the cast stays in range.
+    const float value = std::isnan(events.front().Value) ? 0.0f : std::clamp(events.front().Value, 0.0f, 1.0f);
     // Halves round to even under the default rounding mode.
-    const int lane = static_cast<int>(std::nearbyint(4.0f * events.front().Value));
+    const int lane = static_cast<int>(std::nearbyint(4.0f * value));
     if (lane != m_previousLane) {
         m_previousLane = lane;
         m_runLength = 1;

@@ -3,6 +3,7 @@
 #include "mesh/OwnMesh.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Mathf.h"
 
 #include <algorithm>
@@ -85,6 +86,18 @@ void KelnoAudio_MeshVerticesRadialOffset::OnFrame() {
         m_vertices[i] = m_originalVertices[i] + m_offset * v;
     }
     mesh->ReplaceVertices(m_vertices);
+}
+
+void KelnoAudio_MeshVerticesRadialOffset::DescribeFields(platform::FieldList& fields) {
+    KelnoAudioVisualizer::DescribeFields(fields);
+    fields.AddReference("m_meshFilter", m_meshFilter);
+    fields.Add("m_offset", m_offset);
+    fields.Add("m_pointsPerSample", m_pointsPerSample);
+    fields.Add("m_samplesPerSecond", m_samplesPerSecond);
+    fields.Add("m_distanceOnX", m_distanceOnX);
+    fields.Add("m_distanceOnY", m_distanceOnY);
+    fields.Add("m_distanceOnZ", m_distanceOnZ);
+    fields.Add("m_secondBetweenMinAndMaxDistance", m_secondBetweenMinAndMaxDistance);
 }
 
 }  // namespace kelno

@@ -23,6 +23,7 @@ namespace kelno {
 
 class KelnoAudio_MeshVerticesRadialOffset : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     // The length of v1 − v2 over the axes whose flag is set.
     static float GetDistance(platform::Vector3 v1, platform::Vector3 v2, bool x, bool y, bool z);
 

@@ -3,6 +3,7 @@
 #include "mesh/OwnMesh.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 
 #include <climits>
 #include <cmath>
@@ -65,6 +66,13 @@ void KelnoAudio_MeshVerticesShake::OnFrame() {
         m_vertices[i] = m_originalVertices[i] + shake * value;
     }
     mesh->ReplaceVertices(m_vertices);
+}
+
+void KelnoAudio_MeshVerticesShake::DescribeFields(platform::FieldList& fields) {
+    KelnoAudioVisualizer::DescribeFields(fields);
+    fields.Add("m_shakeSpeed", m_shakeSpeed);
+    fields.Add("m_maxShakeOffset", m_maxShakeOffset);
+    fields.AddReference("m_meshFilter", m_meshFilter);
 }
 
 }  // namespace kelno

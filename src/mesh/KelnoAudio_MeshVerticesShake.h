@@ -23,6 +23,7 @@ namespace kelno {
 
 class KelnoAudio_MeshVerticesShake : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     static constexpr int c_shakeVectorCount = 10;
 
     // Time scale of the shake.

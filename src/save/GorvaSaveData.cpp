@@ -2,14 +2,20 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Utf8.h"
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/files/DataDirectory.h"
 #include "platform/files/FileBytes.h"
+#include "platform/files/FileLock.h"
 #include "save/SaveFile.h"
 
+#include <fmt/format.h>
+
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <ctime>
-#include <fstream>
+#include <unistd.h>
 
 namespace ZRM {
 
@@ -51,25 +57,72 @@ std::string UtcStamp() {
     return text.data();
 }
 
-bool CopyFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) {
-        error = "cannot read it again";
+// The first `maxBytes` of `from` into a new file `to`.
+bool CopyFilePrefix(const std::filesystem::path& from, const std::filesystem::path& to, uint64_t maxBytes,
+                    std::string& error) {
+    platform::eFileRead status = platform::eFileRead::Failed;
+    int descriptor = platform::OpenRegularFile(from, status, error);
+    if (descriptor < 0) {
+        if (status == platform::eFileRead::Missing) error = "it is gone";
         return false;
     }
     platform::AtomicFileWriter writer(to);
-    if (!writer.Open(error)) return false;
+    bool ok = writer.Open(error);
     std::vector<uint8_t> chunk(64 * 1024);
-    while (in) {
-        in.read(reinterpret_cast<char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
-        auto got = static_cast<size_t>(in.gcount());
-        if (got > 0 && !writer.Write(std::span(chunk).first(got), error)) return false;
+    for (uint64_t done = 0; ok && done < maxBytes;) {
+        ssize_t got = read(descriptor, chunk.data(), static_cast<size_t>(std::min<uint64_t>(chunk.size(), maxBytes - done)));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = "cannot read it again";
+            ok = false;
+        }
+        if (got <= 0) break;
+        ok = writer.Write(std::span(chunk).first(static_cast<size_t>(got)), error);
+        done += static_cast<uint64_t>(got);
     }
-    if (in.bad()) {
-        error = "cannot read it again";
-        return false;
+    close(descriptor);
+    return ok && writer.Commit(error);
+}
+
+// An earlier copy of the damaged file beside it with the same size and digest, or empty.
+std::filesystem::path KeptCopyOf(const std::filesystem::path& path, uint64_t size, uint64_t hash) {
+    const std::string prefix = path.filename().string() + ".damaged-";
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code failure;
+    for (std::filesystem::directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure)) {
+        if (it->path().filename().string().rfind(prefix, 0) != 0) continue;
+        std::error_code entryFailure;
+        if (!it->is_regular_file(entryFailure) || it->file_size(entryFailure) != size || entryFailure) continue;
+        uint64_t copySize = 0, copyHash = 0;
+        std::string ignored;
+        if (platform::HashFilePrefix(it->path(), size, copySize, copyHash, ignored) && copySize == size && copyHash == hash)
+            return it->path();
     }
-    return writer.Commit(error);
+    return {};
+}
+
+// Removes the cells `before` had and `now` has not from `onto`, then sets in
+// `onto` every cell `now` added or changed: one store's changes, replayed on
+// the file another program wrote meanwhile.
+template <class T>
+void ApplyChanges(const CellList<T>& before, const CellList<T>& now, CellList<T>& onto) {
+    for (const T& cell : before) {
+        if (FindCell(now, cell.Id)) continue;
+        for (int32_t i = 0; i < onto.Count(); ++i)
+            if (onto[i].Id == cell.Id) {
+                onto.RemoveAt(i);
+                break;
+            }
+    }
+    for (const T& cell : now) {
+        const T* old = FindCell(before, cell.Id);
+        if (old && old->Value == cell.Value) continue;
+        if (T* there = FindCell(onto, cell.Id))
+            there->Value = cell.Value;
+        else
+            onto.Add(cell);
+    }
 }
 
 }  // namespace
@@ -134,12 +187,20 @@ std::string GorvaSaveData::FullId(std::string_view id) {
     return full;
 }
 
+bool GorvaSaveData::AcceptsText(std::string_view operation, std::string_view id, const std::optional<std::string>& value) {
+    const char* bad = !platform::IsValidUtf8(FullId(id)) ? "id" : value && !platform::IsValidUtf8(*value) ? "text" : nullptr;
+    if (!bad) return true;
+    Log::Error("GorvaSaveData.{}: the {} is not valid UTF-8 text; nothing is stored", operation, bad);
+    return false;
+}
+
 int32_t GorvaSaveData::GetIntValueInternal(std::string_view id, int32_t defaultValue) const {
     const IntCell* cell = FindCell(m_intCells, FullId(id));
     return cell ? cell->Value : defaultValue;
 }
 
 void GorvaSaveData::SetIntValueInternal(std::string_view id, int32_t value, bool save) {
+    if (!AcceptsText("SetIntValue", id, std::nullopt)) return;
     std::string fullId = FullId(id);
     if (IntCell* cell = FindCell(m_intCells, fullId))
         cell->Value = value;
@@ -149,6 +210,7 @@ void GorvaSaveData::SetIntValueInternal(std::string_view id, int32_t value, bool
 }
 
 void GorvaSaveData::AddIntValueInternal(std::string_view id, int32_t value, bool save) {
+    if (!AcceptsText("AddIntValue", id, std::nullopt)) return;
     std::string fullId = FullId(id);
     if (IntCell* cell = FindCell(m_intCells, fullId))
         cell->Value = static_cast<int32_t>(static_cast<uint32_t>(cell->Value) + static_cast<uint32_t>(value));
@@ -163,6 +225,7 @@ std::optional<std::string> GorvaSaveData::GetStringValueInternal(std::string_vie
 }
 
 void GorvaSaveData::SetStringValueInternal(std::string_view id, std::optional<std::string> value, bool save) {
+    if (!AcceptsText("SetStringValue", id, value)) return;
     std::string fullId = FullId(id);
     if (StringCell* cell = FindCell(m_stringCells, fullId))
         cell->Value = std::move(value);
@@ -177,6 +240,8 @@ void GorvaSaveData::SetTimeStampInternal(std::string_view id, const DateTime& st
                    stamp.Month, stamp.Day, stamp.Hour, stamp.Minute, stamp.Second);
         return;
     }
+    // Checked once for all six, so a bad id cannot leave a stamp half stored.
+    if (!AcceptsText("SetTimeStamp", id, std::nullopt)) return;
     std::string base(id);
     SetIntValueInternal(base + "Year", stamp.Year, false);
     SetIntValueInternal(base + "Month", stamp.Month, false);
@@ -213,6 +278,15 @@ std::optional<std::filesystem::path> GorvaSaveData::FilePath(std::string& error)
     return *folder / c_fileName;
 }
 
+GorvaSaveData::FileIdentity GorvaSaveData::IdentityOf(const std::vector<uint8_t>& bytes) {
+    return {bytes.size(), platform::HashBytes(bytes)};
+}
+
+void GorvaSaveData::RememberAsRead() {
+    m_readIntCells = m_intCells;
+    m_readStringCells = m_stringCells;
+}
+
 bool GorvaSaveData::SaveInternal() {
     std::string error;
     std::optional<std::filesystem::path> path = FilePath(error);
@@ -220,11 +294,50 @@ bool GorvaSaveData::SaveInternal() {
         Log::Error("Could not write the save file: {}", error);
         return false;
     }
+    // Held from the second read to the rename, so no other save can slip in between.
+    platform::FileLock lock;
+    if (!lock.Acquire(*path, error)) {
+        Log::Error("Could not write the save file \"{}\": {}", path->string(), error);
+        return false;
+    }
+    if (!TakeInChangesOnDisk(*path)) return false;
     std::vector<uint8_t> bytes = WriteSaveFile(m_intCells, m_stringCells);
     if (!platform::AtomicFileWriter::Replace(*path, bytes, error)) {
         Log::Error("Could not write the save file \"{}\": {}", path->string(), error);
         return false;
     }
+    m_onDisk = IdentityOf(bytes);
+    RememberAsRead();
+    return true;
+}
+
+bool GorvaSaveData::TakeInChangesOnDisk(const std::filesystem::path& path) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    switch (platform::ReadFileBytes(path, c_maxFileBytes, bytes, error)) {
+        case platform::eFileRead::Missing: return true;
+        case platform::eFileRead::Failed:
+            // Replacing what could not be read would lose every cell in it for good.
+            Log::Error("Could not write the save file \"{}\": it cannot be read ({}), so it is not replaced", path.string(),
+                       error);
+            return false;
+        case platform::eFileRead::TooLarge: KeepDamagedFile(path, "it is larger than any save file"); return true;
+        case platform::eFileRead::Read: break;
+    }
+    if (m_onDisk && *m_onDisk == IdentityOf(bytes)) return true;
+    SaveFileContents contents = ReadSaveFile(bytes);
+    if (contents.Damaged()) {
+        KeepDamagedFile(path, contents.Problem);
+        return true;
+    }
+    CellList<IntCell> ints = contents.IntCells ? std::move(*contents.IntCells) : CellList<IntCell>();
+    // A file of the first graph alone leaves the text cells as they were, as a load does.
+    CellList<StringCell> strings = contents.StringCells ? std::move(*contents.StringCells) : m_readStringCells;
+    ApplyChanges(m_readIntCells, m_intCells, ints);
+    ApplyChanges(m_readStringCells, m_stringCells, strings);
+    m_intCells = std::move(ints);
+    m_stringCells = std::move(strings);
+    Log::Info("The save file \"{}\" was written by another program since it was read; its cells are kept", path.string());
     return true;
 }
 
@@ -237,14 +350,19 @@ void GorvaSaveData::LoadInternal() {
     }
     std::vector<uint8_t> bytes;
     SaveFileContents contents;
+    m_onDisk.reset();
     switch (platform::ReadFileBytes(*path, c_maxFileBytes, bytes, error)) {
-        case platform::eFileRead::Missing: return;
+        case platform::eFileRead::Missing: RememberAsRead(); return;
         case platform::eFileRead::Failed:
-            // Nothing was read, so the lists stay; the file is left for a later try.
+            // Nothing was read, so the lists stay; the file is left for a later try, and no save replaces it meanwhile.
             Log::Error("Could not read the save file \"{}\": {}", path->string(), error);
+            RememberAsRead();
             return;
         case platform::eFileRead::TooLarge: contents.Problem = "it is larger than any save file"; break;
-        case platform::eFileRead::Read: contents = ReadSaveFile(bytes); break;
+        case platform::eFileRead::Read:
+            contents = ReadSaveFile(bytes);
+            m_onDisk = IdentityOf(bytes);
+            break;
     }
     if (contents.Damaged()) {
         KeepDamagedFile(*path, contents.Problem);
@@ -253,18 +371,32 @@ void GorvaSaveData::LoadInternal() {
     }
     if (contents.IntCells) m_intCells = std::move(*contents.IntCells);
     if (contents.StringCells) m_stringCells = std::move(*contents.StringCells);
+    RememberAsRead();
 }
 
 void GorvaSaveData::KeepDamagedFile(const std::filesystem::path& path, const std::string& problem) {
     // Kept before anything can write the save again, so no progress is lost for good.
+    std::string error;
+    uint64_t size = 0, hash = 0;
+    if (!platform::HashFilePrefix(path, c_maxFileBytes, size, hash, error)) {
+        Log::Error("The save file \"{}\" is damaged ({}); no copy of it could be kept: {}", path.string(), problem, error);
+        return;
+    }
+    // Every start meets the same damaged file again until a save replaces it: one copy is enough.
+    if (std::filesystem::path kept = KeptCopyOf(path, size, hash); !kept.empty()) {
+        Log::Error("The save file \"{}\" is damaged ({}); a copy of it is already kept as \"{}\"", path.string(), problem,
+                   kept.filename().string());
+        return;
+    }
     std::string base = path.string() + ".damaged-" + UtcStamp();
     std::string copy = base;
     std::error_code ignored;
-    for (int n = 2; std::filesystem::exists(copy, ignored) && n < 1000; ++n) copy = base + "-" + std::to_string(n);
-    std::string error;
-    if (CopyFile(path, copy, error))
-        Log::Error("The save file \"{}\" is damaged ({}); it is kept as \"{}\"", path.string(), problem,
-                   std::filesystem::path(copy).filename().string());
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(copy, ignored)) && n < 1000; ++n)
+        copy = base + "-" + std::to_string(n);
+    const bool whole = size < c_maxFileBytes;
+    if (CopyFilePrefix(path, copy, c_maxFileBytes, error))
+        Log::Error("The save file \"{}\" is damaged ({}); {} kept as \"{}\"", path.string(), problem,
+                   whole ? "it is" : fmt::format("its first {} bytes are", size), std::filesystem::path(copy).filename().string());
     else
         Log::Error("The save file \"{}\" is damaged ({}); no copy of it could be kept: {}", path.string(), problem, error);
 }
@@ -273,10 +405,15 @@ void GorvaSaveData::KeepDamagedFile(const std::filesystem::path& path, const std
 
 void GorvaSaveData::OnCreate() {
     m_intCells = {};
-    if (!s_instance)
+    if (!s_instance) {
         s_instance = this;
-    else
+        // Writers killed before their rename leave their temporary files; a minute is far past any live save.
+        std::string ignored;
+        if (std::optional<std::filesystem::path> path = FilePath(ignored))
+            platform::AtomicFileWriter::RemoveStaleTemporaries(*path, std::chrono::minutes(1));
+    } else {
         GetScene().DestroyAtEndOfFrame(Owner());
+    }
     // A second store thus makes the live one read the file again.
     s_instance->LoadInternal();
 }

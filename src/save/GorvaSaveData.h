@@ -3,7 +3,15 @@
 // is live at a time; the game reaches it through the static front
 // operations, each of which forwards to the live store's ...Internal
 // operation and, with no live store, logs an error and does nothing (or
-// returns the default).
+// returns the default). Ids and texts that are not valid UTF-8 are refused
+// with an error line: the file's readers take its texts as UTF-8.
+//
+// Other programs may write the same file (a second game, `kelno save`): a
+// save takes the file's lock, reads the file again and, when someone else
+// changed it since this store read it, keeps their cells and puts this
+// store's own changes (sets, adds, removals) on top, so neither undoes the
+// other. A file that cannot be read (no permission, not a regular file) is
+// never replaced: the save is refused with an error line.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "save/CellList.h"
@@ -16,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ZRM {
 
@@ -62,9 +71,10 @@ public:
     // A failed write logs an error and leaves the old file as it was.
     bool SaveInternal();
     // A missing file leaves the lists as they are. A damaged one is kept
-    // beside the save as "playerData.save.damaged-<UTC stamp>", reported in
-    // one error line, and leaves the list of each graph that did not decode
-    // whole empty.
+    // beside the save as "playerData.save.damaged-<UTC stamp>" (its first
+    // c_maxFileBytes, and only once: a copy of the same size and digest
+    // already there is enough), reported in one error line, and leaves the
+    // list of each graph that did not decode whole empty.
     void LoadInternal();
 
     const CellList<IntCell>& IntCells() const { return m_intCells; }
@@ -79,15 +89,32 @@ protected:
 private:
     friend class GorvaSaveDataTestAccess;
 
+    // What this store last read from or wrote to the file, to tell whether someone else wrote it since.
+    struct FileIdentity {
+        uint64_t Size = 0;
+        uint64_t Hash = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+
     static GorvaSaveData* Live(std::string_view operation);
     static std::string FullId(std::string_view id);
+    static bool AcceptsText(std::string_view operation, std::string_view id, const std::optional<std::string>& value);
+    static FileIdentity IdentityOf(const std::vector<uint8_t>& bytes);
     void KeepDamagedFile(const std::filesystem::path& path, const std::string& problem);
+    // False when the file must not be replaced.
+    bool TakeInChangesOnDisk(const std::filesystem::path& path);
+    void RememberAsRead();
 
     static platform::Ref<GorvaSaveData> s_instance;
     static std::optional<std::string> s_saveDataPrefix;
 
     CellList<IntCell> m_intCells;
     CellList<StringCell> m_stringCells;
+    // The lists as the file last gave them (or as this store last wrote
+    // them): what differs from these is this store's own change.
+    CellList<IntCell> m_readIntCells;
+    CellList<StringCell> m_readStringCells;
+    std::optional<FileIdentity> m_onDisk;  // absent: no file, or not read
     std::filesystem::path m_file;
 };
 

@@ -17,10 +17,15 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/WorldLabel.h"
+#include "platform/ui/UiButtonTint.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 #include "save/GorvaSaveData.h"
+#include "scenes/ClickSounds.h"
+#include "scenes/CalibrationScreen.h"
+#include "scenes/GameCameraFraming.h"
+#include "scenes/SettingsScreen.h"
 #include "scenes/StageLights.h"
 #include "scenes/UiBuilders.h"
 #include "streams/EqualizerFeed.h"
@@ -126,6 +131,7 @@ ObjectTemplate LevelButtonTemplate() {
         selection.Configure(labels);
         TrackSelectionButton* pressed = &selection;
         root.AddComponent<UiButton>().Bind([pressed] { pressed->ButtonPressed(); });
+        root.AddComponent<UiButtonTint>().SetColors(c_buttonColor, c_buttonHoverColor, c_buttonPressColor);
         return root;
     });
 }
@@ -147,19 +153,17 @@ ObjectTemplate EqualizerCellTemplate() {
     });
 }
 
-std::shared_ptr<AudioClip> MetronomeClip() {
-    // Four clicks over one second; played at a third of its speed it ticks the countdown's 4, 3, 2, 1.
-    const int rate = 48000;
-    std::vector<float> samples(rate, 0.0f);
-    for (int click = 0; click < 4; ++click) {
-        const float frequency = click == 0 ? 3600.0f : 2700.0f;
-        const int start = click * rate / 4;
-        for (int i = 0; i < rate / 40; ++i) {
-            const float t = static_cast<float>(i) / rate;
-            samples[static_cast<size_t>(start + i)] = 0.5f * std::sin(2.0f * c_pi * frequency * t) * std::exp(-t * 160.0f);
-        }
+// The camera and what rides with it, fitted to the screen's shape every frame.
+void FrameForTheScreen(SceneObject& mainCamera, Camera& camera, SceneObject& sun,
+                       const std::vector<Ref<PlaneVisualizer>>& equalizers) {
+    std::vector<GameCameraFraming::Rider> riders;
+    const Transform& sunPlace = sun.GetTransform();
+    riders.push_back({&sun, sunPlace.LocalPosition(), sunPlace.LocalScale(), 0.5f * sunPlace.LocalScale().x});
+    for (const auto& plane : equalizers) {
+        const Transform& place = plane->GetTransform();
+        riders.push_back({&plane->Owner(), place.LocalPosition(), place.LocalScale(), 0.0f});
     }
-    return std::make_shared<AudioClip>("Metronome", rate, 1, std::move(samples));
+    mainCamera.AddComponent<GameCameraFraming>().Configure(&camera, std::move(riders));
 }
 
 }  // namespace
@@ -215,9 +219,11 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
         menuCamera.GetTransform().LookAt({0, 0.5f, 6});
         menuCamera.AddComponent<Camera>().SetBackgroundColor({0.07f, 0.06f, 0.16f, 1.0f});
 
+        // Far enough back that the spring's place at level start, a second of track
+        // before the first platform, is in the picture from the first countdown frame.
         SceneObject& mainCamera = scene.CreateObject("Main Camera");
-        mainCamera.GetTransform().SetPosition({0, 3.2f, -6.5f});
-        mainCamera.GetTransform().SetRotation(Euler(18, 0, 0));
+        mainCamera.GetTransform().SetPosition({0, 4.2f, -11.0f});
+        mainCamera.GetTransform().SetRotation(Euler(14, 0, 0));
         auto& camera = mainCamera.AddComponent<Camera>();
         camera.SetMain(true);
         camera.SetBackgroundColor({0.08f, 0.07f, 0.2f, 1.0f});
@@ -266,6 +272,7 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
             equalizers.emplace_back(&plane);
         }
 
+        FrameForTheScreen(mainCamera, camera, sun, equalizers);
         AddStageLights(scene);
 
         SceneObject& level = scene.CreateObject("Level");
@@ -358,6 +365,7 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
         refs.Ingame = &ingame;
         refs.PauseMenu = &pauseMenu;
         refs.SummaryScreen = &summaryScreen;
+        refs.Player = AddPlayerScreens(scene, canvas, refs, metronome, options.FirstRunHelp);
 
         // Nothing of a run shows until a level starts.
         pauseMenu.SetActive(false);
@@ -380,6 +388,10 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
     scene.Service<PauseRequest>().Subscribe([captured] {
         KelnoAudioGame* running = captured.Game.Get();
         if (!running || !running->Owner().ActiveSelf() || captured.SummaryScreen->ActiveSelf()) return;
+        // Escape closes the settings opened from the pause menu, not the pause itself.
+        if (captured.Player.Settings && (captured.Player.Settings->Owner().ActiveSelf() ||
+                                         captured.Player.Calibration->Owner().ActiveSelf()))
+            return;
         running->Pause(!running->IsPaused());
     });
     refs.SummaryBackButton->Bind([captured] { BackToMenu(captured); });

@@ -5,6 +5,7 @@
 // with every button bound to its operation.
 #include "game/KelnoAudioGame.h"
 #include "game/LevelScriptable.h"
+#include "scenes/PlayerScreens.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UiButton.h"
@@ -32,6 +33,8 @@ struct GameSceneRefs {
     platform::Ref<platform::UiButton> PauseMenuButton;
     platform::Ref<platform::UiButton> ReplayButton;
     platform::Ref<platform::UiButton> SummaryBackButton;
+    // Settings, calibration, help, restart, quit, badge and landing feedback.
+    PlayerScreensRefs Player;
 
     // The level button for a level of the list, in menu order (nullptr past the end).
     platform::UiButton* LevelButton(int index) const;
@@ -42,6 +45,8 @@ struct GameSceneOptions {
     int EqualizerPlanes = 2;
     // Frequency bands of the live spectrum feed (a power of two from 64 to 8192).
     int FeedBands = 64;
+    // Show the help over the menu when there is no save yet (headless runs have no one to read it).
+    bool FirstRunHelp = true;
     // The save file the scene reads and writes; empty: the player's own save.
     std::filesystem::path SaveFile;
 };

@@ -1,5 +1,7 @@
 #include "scenes/HeadlessPlay.h"
 
+#include <algorithm>
+
 #include "game/KelnoAudioGame.h"
 #include "game/TrackBuilder.h"
 #include "game/TrackSelectionButton.h"
@@ -27,9 +29,10 @@ HeadlessRunResult PlayLevelHeadless(const std::vector<std::shared_ptr<LevelScrip
     Scene scene;
     HeadlessDriver driver(scene, 1.0f / static_cast<float>(std::max(1, options.FramesPerSecond)));
     Input& input = scene.Service<Input>();
-    input.SetScreenSize(options.ScreenWidth, options.ScreenWidth * 9 / 16);
+    input.SetScreenSize(options.ScreenWidth, options.ScreenHeight);
     GameSceneOptions sceneOptions;
     sceneOptions.SaveFile = options.SaveFile;
+    sceneOptions.FirstRunHelp = false;
     GameSceneRefs refs = GameScene::Build(scene, levels, sceneOptions);
     AttachHeadlessAudio(driver, scene);
 
@@ -67,7 +70,9 @@ HeadlessRunResult PlayLevelHeadless(const std::vector<std::shared_ptr<LevelScrip
     }
 
     const float melody = level.MelodyData ? level.MelodyData->Duration() : 0.0f;
-    const long limit = static_cast<long>((melody + 20.0f) * static_cast<float>(options.FramesPerSecond));
+    const float frames = (melody + 20.0f) * static_cast<float>(options.FramesPerSecond);
+    // The level loader bounds a melody's duration; one set by hand cannot make the cast overflow.
+    const long limit = frames > 0.0f ? static_cast<long>(std::min(frames, 1e12f)) : 0;
     int scored = 0;
     for (long frame = 0; frame < limit; ++frame) {
         const int pointsBefore = game.Points();

@@ -28,7 +28,8 @@ struct HeadlessRunOptions {
     eAutopilot Autopilot = eAutopilot::Perfect;
     int FramesPerSecond = 60;
     unsigned Seed = 1;
-    int ScreenWidth = 1280;
+    int ScreenWidth = 1280;  // the screen the pointer is read against, in pixels
+    int ScreenHeight = 720;
     // The save the run reads its best from and writes a new best into; empty:
     // the player's own save (only for runs that stand for the player).
     std::filesystem::path SaveFile;

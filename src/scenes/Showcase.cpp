@@ -10,6 +10,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/WorldLabel.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiLayout.h"
 #include "scenes/StageLights.h"
 #include "scenes/UiBuilders.h"
 #include "streams/EqualizerFeed.h"
@@ -100,6 +101,11 @@ void ShowcaseCamera::OnFrame() {
     const Vector3 position = GetTransform().Position();
     GetTransform().SetPosition(position + (Target() - position) * follow);
     GetTransform().LookAt(GetTransform().Position() - c_viewOffset + c_lookOffset);
+    // An upright phone widens the gallery's view so a station's sign and floor stay whole.
+    if (Camera* own = Owner().GetComponent<Camera>()) {
+        const float aspect = static_cast<float>(input.ScreenWidth()) / static_cast<float>(std::max(1, input.ScreenHeight()));
+        own->SetFieldOfView(FieldOfViewKeepingWidth(c_fieldOfView, aspect, 1.0f));
+    }
     ChooseView();
 }
 
@@ -129,6 +135,7 @@ ShowcaseRefs Showcase::Build(Scene& scene, std::shared_ptr<LevelScriptable> song
     auto build = std::make_unique<Scene::BuildScope>(scene);
     SceneObject& cameraObject = scene.CreateObject("Showcase Camera");
     auto& camera = cameraObject.AddComponent<Camera>();
+    camera.SetFieldOfView(ShowcaseCamera::c_fieldOfView);
     camera.SetMain(true);
     camera.SetBackgroundColor(ShowcaseCamera::c_background);
     AddStageLights(scene);
@@ -173,9 +180,12 @@ ShowcaseRefs Showcase::Build(Scene& scene, std::shared_ptr<LevelScriptable> song
         titles.push_back(station.Title);
         notes.push_back(station.Note);
         refs.StationIds.push_back(station.Id);
+        refs.StationContents.emplace_back(&content);
     }
 
     SceneObject& canvas = AddCanvas(scene, "Canvas", {1280, 720});
+    // The title and the note are as wide as this; an upright phone shows them smaller, not cut.
+    canvas.GetComponent<UiCanvas>()->MinimumWidth = 860.0f;
     UiLabel& title = AddLabel(scene, "Title", canvas, {0.5f, 1.0f}, {0, -20}, {1000, 70}, 52);
     UiLabel& note = AddLabel(scene, "Note", canvas, {0.5f, 0.0f}, {0, 20}, {1100, 110}, 28);
     auto& showcaseCamera = cameraObject.AddComponent<ShowcaseCamera>();

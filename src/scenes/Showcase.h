@@ -61,6 +61,7 @@ platform::Camera& AddStationCamera(ShowcaseContext& context, platform::SceneObje
 class ShowcaseCamera : public platform::Behaviour {
 public:
     static constexpr float c_stationSpacing = 16.0f;
+    static constexpr float c_fieldOfView = 60.0f;  // vertical, on a landscape screen
     // Where the camera stands and looks, from a station's place.
     static const platform::Vector3 c_viewOffset;
     static const platform::Vector3 c_lookOffset;
@@ -104,6 +105,8 @@ struct ShowcaseRefs {
     platform::Ref<ShowcaseCamera> Camera;
     platform::Ref<platform::AudioPlayer> Song;
     std::vector<std::string> StationIds;
+    // Per station, the object its content was built under.
+    std::vector<platform::Ref<platform::SceneObject>> StationContents;
 };
 
 class Showcase {

@@ -1,5 +1,6 @@
 #include "scenes/UiBuilders.h"
 
+#include "platform/ui/UiButtonTint.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLayout.h"
 
@@ -45,7 +46,9 @@ UiButton& AddButton(Scene& scene, const char* name, SceneObject& parent, const c
     AddRect(object, anchor, anchor, pivot, position, size);
     object.AddComponent<UiImage>().SetColor(c_buttonColor);
     AddLabel(scene, "Text", object, {0.5f, 0.5f}, {0, 0}, size, fontSize).SetText(text);
-    return object.AddComponent<UiButton>();
+    auto& button = object.AddComponent<UiButton>();
+    object.AddComponent<UiButtonTint>().SetColors(c_buttonColor, c_buttonHoverColor, c_buttonPressColor);
+    return button;
 }
 
 }  // namespace kelno

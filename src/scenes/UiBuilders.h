@@ -12,6 +12,8 @@
 namespace kelno {
 
 inline constexpr platform::Color c_buttonColor{0.16f, 0.2f, 0.34f, 0.95f};
+inline constexpr platform::Color c_buttonHoverColor{0.26f, 0.33f, 0.55f, 0.98f};
+inline constexpr platform::Color c_buttonPressColor{0.85f, 0.62f, 0.25f, 1.0f};
 
 // A root canvas laid out for `size` that takes the screen's shape, so
 // elements anchored to its corners reach the screen's corners on any phone.

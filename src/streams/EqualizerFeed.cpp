@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,14 +44,24 @@ void EqualizerFeed::OnFrame() {
     GetSpectrumAudioSource();
     platform::Log::Info("Clear Samples | {}", Owner().Name());
     output.ClearSamples();
-    const int bands = static_cast<int>(m_samples.size());
-    for (int k = 0; k < bands; ++k) {
+    // Every band at time 0: one by one through AddSample each would go to the
+    // front, so the list is built highest band first, in one pass.
+    m_cells.clear();
+    for (int k = static_cast<int>(m_samples.size()) - 1; k >= 0; --k) {
         // Higher bands carry less energy; the weight lifts them into view.
         const float weighted = m_samples[static_cast<std::size_t>(k)] * (std::sqrt(static_cast<float>(k)) + 1.0f);
-        output.AddSample(0.0f, static_cast<float>(k) + 0.5f, std::min(1.0f, weighted));
+        m_cells.emplace_back(0.0f, static_cast<float>(k) + 0.5f, std::min(1.0f, weighted));
     }
+    output.AppendSamples(m_cells);
     output.ManualDataToSampleTransform();
     platform::Log::Info("Repopulated | {} Count: {}", Owner().Name(), output.NormalizedEvents().size());
+}
+
+void EqualizerFeed::DescribeFields(platform::FieldList& fields) {
+    fields.Add<int>("m_samplesCount", [this] { return m_samplesCount; }, [this](const int& count) { SetSamplesCount(count); },
+                    {1.0f, 1024.0f});
+    fields.AddReference("m_audioSource", m_audioSource);
+    fields.AddReference("m_scriptableOutput", [this] { return m_scriptableOutput ? m_scriptableOutput->Name() : std::string(); });
 }
 
 }  // namespace kelno

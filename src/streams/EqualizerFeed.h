@@ -19,6 +19,7 @@ namespace kelno {
 
 class EqualizerFeed : public platform::Behaviour {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     // Bands taken from the player: a power of two from 64 to 8192.
     int SamplesCount() const { return m_samplesCount; }
     // Once the feed lives, the spectrum array is remade (zeros) for the new count.
@@ -49,6 +50,7 @@ private:
     platform::Ref<platform::AudioPlayer> m_audioSource;
     std::shared_ptr<KelnoData_Scriptable> m_scriptableOutput;
     std::vector<float> m_samples;
+    std::vector<KelnoDataCell> m_cells;  // one frame's bands, kept for its capacity
     bool m_created = false;
 };
 

@@ -316,6 +316,22 @@ void KelnoData_Scriptable::AddSample(float timeStamp, float value, float seconda
     if (timeStamp > m_duration) m_duration = timeStamp;
 }
 
+void KelnoData_Scriptable::AppendSamples(const std::vector<KelnoDataCell>& cells) {
+    for (const KelnoDataCell& cell : cells) {
+        if (m_ordered)
+            m_ordered = !std::isnan(cell.TimeStamp) && (m_data.empty() || m_data.back().TimeStamp <= cell.TimeStamp);
+        if (m_data.empty()) {
+            m_minValue = cell.Value;
+            m_maxValue = cell.Value;
+        } else {
+            if (cell.Value < m_minValue) m_minValue = cell.Value;
+            if (cell.Value > m_maxValue) m_maxValue = cell.Value;
+        }
+        if (cell.TimeStamp > m_duration) m_duration = cell.TimeStamp;
+        m_data.push_back(cell);
+    }
+}
+
 void KelnoData_Scriptable::ManualDataToSampleTransform() {
     for (const KelnoDataCell& cell : m_data) AddEvent(KelnoDataCell(cell.TimeStamp, cell.Value, cell.SecondaryValue));
 }

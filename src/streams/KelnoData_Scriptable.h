@@ -74,6 +74,10 @@ public:
     void ClearSamples();
     // Inserts a cell in time order and widens minimum, maximum and duration.
     void AddSample(float timeStamp, float value, float secondaryValue);
+    // Appends cells in the order given, widening minimum, maximum and duration
+    // as AddSample does: one pass, for a caller that already has its cells in
+    // the order AddSample would leave them.
+    void AppendSamples(const std::vector<KelnoDataCell>& cells);
     // Appends a copy of every cell to the event lists (manual mode's window).
     void ManualDataToSampleTransform();
 

@@ -1,15 +1,14 @@
 #include "streams/StreamLoader.h"
 
+#include "platform/files/FileBytes.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fmt/format.h>
 
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -144,17 +143,14 @@ StreamLoadResult Failure(const std::filesystem::path& source, std::string_view p
 }  // namespace
 
 StreamLoadResult StreamLoader::Load(const std::filesystem::path& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return Failure(path, fmt::format("cannot open the file ({})", std::strerror(errno)));
-    std::string text;
-    std::array<char, 65536> buffer;
-    std::size_t count = 0;
-    while ((count = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) text.append(buffer.data(), count);
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    if (failed) return Failure(path, fmt::format("cannot read the file ({})", std::strerror(error)));
-    return Parse(text, path);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    switch (platform::ReadFileBytes(path, c_maxFileBytes, bytes, error)) {
+        case platform::eFileRead::Read: break;
+        case platform::eFileRead::Missing: return Failure(path, "cannot open the file (No such file or directory)");
+        default: return Failure(path, fmt::format("cannot read the file ({})", error));
+    }
+    return Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
 }
 
 StreamLoadResult StreamLoader::Parse(std::string_view text, const std::filesystem::path& source) {

@@ -10,9 +10,10 @@
 // then keeps a new stream's value (0, or false); a missing "name" becomes the
 // file's name without ".stream.json". Unknown fields are ignored. Time stamps
 // may repeat but never decrease. Every failure is reported as text that names
-// the file and the problem; nothing is thrown.
+// the file and the problem; nothing is thrown. Only regular files are read.
 #include "streams/KelnoData_Scriptable.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,6 +30,9 @@ struct StreamLoadResult {
 
 class StreamLoader {
 public:
+    // Far past any song's streams; a larger file is refused rather than parsed.
+    static constexpr uint64_t c_maxFileBytes = 64u << 20;
+
     static StreamLoadResult Load(const std::filesystem::path& path);
     // The same from text already read; source names the file in errors and
     // gives the default name.

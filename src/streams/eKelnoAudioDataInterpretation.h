@@ -12,4 +12,15 @@ enum class eKelnoAudioDataInterpretation : std::int32_t {
     ContinuousParallelWithTransitions = 3,  // one cell per transition running at the window's end
 };
 
+// The name the stream files and the tools use.
+inline const char* InterpretationName(eKelnoAudioDataInterpretation interpretation) {
+    switch (interpretation) {
+    case eKelnoAudioDataInterpretation::SingleEvents: return "SingleEvents";
+    case eKelnoAudioDataInterpretation::Continuous: return "Continuous";
+    case eKelnoAudioDataInterpretation::ContinuousWithTransitions: return "ContinuousWithTransitions";
+    case eKelnoAudioDataInterpretation::ContinuousParallelWithTransitions: return "ContinuousParallelWithTransitions";
+    }
+    return "SingleEvents";
+}
+
 }  // namespace kelno

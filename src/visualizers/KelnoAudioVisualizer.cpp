@@ -1,5 +1,7 @@
 #include "visualizers/KelnoAudioVisualizer.h"
 
+#include "platform/inspect/FieldList.h"
+
 namespace kelno {
 
 void KelnoAudioVisualizer::SetDataStream(Stream stream) {
@@ -47,6 +49,14 @@ void KelnoAudioVisualizer::OnFrame() {
     const float time = player->Time() + m_timeOffset;
     m_dataStream->SetTimeRange(m_dataStream->CurrentTimeStamp(), time);
     m_dataStream->SetCurrentTimeStamp(time);
+}
+
+void KelnoAudioVisualizer::DescribeFields(platform::FieldList& fields) {
+    fields.SetEditHook([this] { OnValidate(); });
+    fields.AddReference("m_audioSource", m_audioSource);
+    fields.AddReference("m_dataStream", [this] { return m_dataStream ? m_dataStream->Name() : std::string(); });
+    fields.Add("m_nameExtension", m_nameExtension);
+    fields.Add("m_timeOffset", m_timeOffset);
 }
 
 }  // namespace kelno

@@ -20,6 +20,7 @@ namespace kelno {
 
 class KelnoAudioVisualizer : public platform::Behaviour {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     using Stream = std::shared_ptr<KelnoData_Scriptable>;
     using EventList = std::vector<KelnoDataCell>;
 

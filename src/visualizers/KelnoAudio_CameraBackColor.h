@@ -15,6 +15,7 @@ namespace kelno {
 
 class KelnoAudio_CameraBackColor : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     using RequiredComponents = platform::Requires<platform::Camera>;
 
     const std::vector<platform::Color>& Colors() const { return m_colors; }

@@ -1,5 +1,6 @@
 #include "visualizers/KelnoAudio_ColorVisualizer.h"
 
+#include "platform/inspect/FieldList.h"
 #include "visualizers/ColorListStepping.h"
 #include "visualizers/DrivenComponent.h"
 
@@ -14,6 +15,13 @@ void KelnoAudio_ColorVisualizer::OnFrame() {
     platform::Color color;
     if (!StepColorListByWindow(*this, m_colors, m_useNormalizedEvents, color)) return;
     if (platform::SpriteRenderer* sprite = m_spriteRenderer.Get()) sprite->SetColor(color);
+}
+
+void KelnoAudio_ColorVisualizer::DescribeFields(platform::FieldList& fields) {
+    KelnoAudioVisualizer::DescribeFields(fields);
+    fields.AddReference("m_spriteRenderer", m_spriteRenderer);
+    fields.AddEach("m_colors", m_colors);
+    fields.Add("m_useNormalizedEvents", m_useNormalizedEvents);
 }
 
 }  // namespace kelno

@@ -13,6 +13,7 @@ namespace kelno {
 
 class KelnoAudio_ColorVisualizer : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     const std::vector<platform::Color>& Colors() const { return m_colors; }
     void SetColors(std::vector<platform::Color> colors) { m_colors = std::move(colors); }
     bool UseNormalizedEvents() const { return m_useNormalizedEvents; }

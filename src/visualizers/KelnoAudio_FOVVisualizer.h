@@ -11,6 +11,7 @@ namespace kelno {
 
 class KelnoAudio_FOVVisualizer : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     using RequiredComponents = platform::Requires<platform::Camera>;
 
     float MinFov() const { return m_minFov; }

@@ -1,5 +1,6 @@
 #include "visualizers/KelnoAudio_LightColor.h"
 
+#include "platform/inspect/FieldList.h"
 #include "visualizers/DrivenComponent.h"
 
 namespace kelno {
@@ -12,6 +13,12 @@ void KelnoAudio_LightColor::OnFrame() {
     const KelnoDataCell* first = FirstEvent(NormalizedEvents());
     platform::Light* light = m_light.Get();
     if (first && light) light->SetColor(m_colorGradient.Evaluate(first->Value));
+}
+
+void KelnoAudio_LightColor::DescribeFields(platform::FieldList& fields) {
+    KelnoAudioVisualizer::DescribeFields(fields);
+    fields.Add("m_colorGradient", m_colorGradient);
+    fields.AddReference("m_light", m_light);
 }
 
 }  // namespace kelno

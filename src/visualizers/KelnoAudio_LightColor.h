@@ -12,6 +12,7 @@ namespace kelno {
 
 class KelnoAudio_LightColor : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     using RequiredComponents = platform::Requires<platform::Light>;
 
     const platform::Gradient& ColorGradient() const { return m_colorGradient; }

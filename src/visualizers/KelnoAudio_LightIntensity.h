@@ -11,6 +11,7 @@ namespace kelno {
 
 class KelnoAudio_LightIntensity : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     using RequiredComponents = platform::Requires<platform::Light>;
 
     float MinIntensity() const { return m_minIntensity; }

@@ -1,5 +1,6 @@
 #include "visualizers/KelnoAudio_LightRange.h"
 
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Mathf.h"
 #include "visualizers/DrivenComponent.h"
 
@@ -13,6 +14,13 @@ void KelnoAudio_LightRange::OnFrame() {
     const KelnoDataCell* first = FirstEvent(NormalizedEvents());
     platform::Light* light = m_light.Get();
     if (first && light) light->SetRange(platform::Lerp(m_minRange, m_maxRange, first->Value));
+}
+
+void KelnoAudio_LightRange::DescribeFields(platform::FieldList& fields) {
+    KelnoAudioVisualizer::DescribeFields(fields);
+    fields.Add("m_minRange", m_minRange);
+    fields.Add("m_maxRange", m_maxRange);
+    fields.AddReference("m_light", m_light);
 }
 
 }  // namespace kelno

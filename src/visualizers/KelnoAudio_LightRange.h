@@ -11,6 +11,7 @@ namespace kelno {
 
 class KelnoAudio_LightRange : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     using RequiredComponents = platform::Requires<platform::Light>;
 
     float MinRange() const { return m_minRange; }

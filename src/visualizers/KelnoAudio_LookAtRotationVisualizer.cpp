@@ -1,6 +1,7 @@
 #include "visualizers/KelnoAudio_LookAtRotationVisualizer.h"
 
 #include "platform/core/Transform.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Rotation.h"
 
 namespace kelno {
@@ -21,6 +22,16 @@ void KelnoAudio_LookAtRotationVisualizer::OnFrame() {
         transform.SetPosition(targetPosition + offset);
     }
     transform.LookAt(targetPosition + m_lookAtOffset, m_rotationAxis);
+}
+
+void KelnoAudio_LookAtRotationVisualizer::DescribeFields(platform::FieldList& fields) {
+    KelnoAudioVisualizer::DescribeFields(fields);
+    fields.AddReference("m_lookAt", m_lookAt);
+    fields.Add("m_lookAtOffset", m_lookAtOffset);
+    fields.Add("m_minPosition", m_minPosition);
+    fields.Add("m_maxPosition", m_maxPosition);
+    fields.Add("m_rotationAxis", m_rotationAxis);
+    fields.Add("m_rotationSpeedMultiplier", m_rotationSpeedMultiplier);
 }
 
 }  // namespace kelno

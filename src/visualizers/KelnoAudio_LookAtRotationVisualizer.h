@@ -10,6 +10,7 @@ namespace kelno {
 
 class KelnoAudio_LookAtRotationVisualizer : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     platform::SceneObject* LookAt() const { return m_lookAt.Get(); }
     void SetLookAt(platform::SceneObject* target) { m_lookAt = target; }
     // Added to the target's position for the facing only.

@@ -8,6 +8,7 @@ namespace kelno {
 
 class KelnoAudio_MoveVisualizer : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     const platform::Vector3& MinLocalSpeed() const { return m_minLocalSpeed; }
     void SetMinLocalSpeed(const platform::Vector3& speed) { m_minLocalSpeed = speed; }
     const platform::Vector3& MaxLocalSpeed() const { return m_maxLocalSpeed; }

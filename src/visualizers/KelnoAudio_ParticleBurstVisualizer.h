@@ -13,6 +13,7 @@ namespace kelno {
 
 class KelnoAudio_ParticleBurstVisualizer : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     std::int32_t BurstAmmount() const { return m_burstAmmount; }
     void SetBurstAmmount(std::int32_t count) { m_burstAmmount = count; }
 

@@ -1,5 +1,6 @@
 #include "visualizers/KelnoAudio_ParticleColorVisualizer.h"
 
+#include "platform/inspect/FieldList.h"
 #include "visualizers/DrivenComponent.h"
 
 namespace kelno {
@@ -17,6 +18,13 @@ void KelnoAudio_ParticleColorVisualizer::OnFrame() {
     range.Lower = m_startColor.Evaluate(first->Value);
     range.Upper = m_endColor.Evaluate(first->Value);
     m_main.SetStartColor(range);
+}
+
+void KelnoAudio_ParticleColorVisualizer::DescribeFields(platform::FieldList& fields) {
+    KelnoAudioVisualizer::DescribeFields(fields);
+    fields.Add("m_startColor", m_startColor);
+    fields.Add("m_endColor", m_endColor);
+    fields.AddReference("m_particleSystem", m_particleSystem);
 }
 
 }  // namespace kelno

@@ -14,6 +14,7 @@ namespace kelno {
 
 class KelnoAudio_ParticleColorVisualizer : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     const platform::Gradient& StartColor() const { return m_startColor; }
     void SetStartColor(platform::Gradient gradient) { m_startColor = std::move(gradient); }
     const platform::Gradient& EndColor() const { return m_endColor; }

@@ -1,5 +1,6 @@
 #include "visualizers/KelnoAudio_ParticleEmmisionVisualizer.h"
 
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Mathf.h"
 #include "visualizers/DrivenComponent.h"
 
@@ -16,6 +17,13 @@ void KelnoAudio_ParticleEmmisionVisualizer::OnFrame() {
     if (!first || !m_emmision) return;
     m_emmision.SetRateOverTime(
         platform::Lerp(static_cast<float>(m_minEmmision), static_cast<float>(m_maxEmisison), first->Value));
+}
+
+void KelnoAudio_ParticleEmmisionVisualizer::DescribeFields(platform::FieldList& fields) {
+    KelnoAudioVisualizer::DescribeFields(fields);
+    fields.Add("m_minEmmision", m_minEmmision);
+    fields.Add("m_maxEmisison", m_maxEmisison);
+    fields.AddReference("m_particleSystem", m_particleSystem);
 }
 
 }  // namespace kelno

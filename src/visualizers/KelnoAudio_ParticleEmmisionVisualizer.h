@@ -13,6 +13,7 @@ namespace kelno {
 
 class KelnoAudio_ParticleEmmisionVisualizer : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     std::int32_t MinEmmision() const { return m_minEmmision; }
     void SetMinEmmision(std::int32_t perSecond) { m_minEmmision = perSecond; }
     std::int32_t MaxEmisison() const { return m_maxEmisison; }

@@ -1,6 +1,7 @@
 #include "visualizers/KelnoAudio_PositionVisualizer.h"
 
 #include "platform/core/Transform.h"
+#include "platform/inspect/FieldList.h"
 
 #include <algorithm>
 
@@ -26,6 +27,14 @@ void KelnoAudio_PositionVisualizer::OnFrame() {
         m_maxValue = window->front().Value;
     }
     GetTransform().SetLocalPosition(m_minPosition + (m_maxPosition - m_minPosition) * m_maxValue);
+}
+
+void KelnoAudio_PositionVisualizer::DescribeFields(platform::FieldList& fields) {
+    KelnoAudioVisualizer::DescribeFields(fields);
+    fields.Add("m_minPosition", m_minPosition);
+    fields.Add("m_maxPosition", m_maxPosition);
+    fields.Add("m_maxValueDuration", m_maxValueDuration);
+    fields.Add("m_linearFalloff", m_linearFalloff);
 }
 
 }  // namespace kelno

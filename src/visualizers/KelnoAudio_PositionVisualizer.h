@@ -8,6 +8,7 @@ namespace kelno {
 
 class KelnoAudio_PositionVisualizer : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     const platform::Vector3& MinPosition() const { return m_minPosition; }
     void SetMinPosition(const platform::Vector3& position) { m_minPosition = position; }
     const platform::Vector3& MaxPosition() const { return m_maxPosition; }

@@ -1,6 +1,7 @@
 #include "visualizers/KelnoAudio_RotationVisualizer.h"
 
 #include "platform/core/Transform.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Rotation.h"
 
 namespace kelno {
@@ -15,6 +16,13 @@ void KelnoAudio_RotationVisualizer::OnFrame() {
     } else {
         transform.SetLocalRotation(platform::Euler(angles));
     }
+}
+
+void KelnoAudio_RotationVisualizer::DescribeFields(platform::FieldList& fields) {
+    KelnoAudioVisualizer::DescribeFields(fields);
+    fields.Add("m_minRotation", m_minRotation);
+    fields.Add("m_maxRotation", m_maxRotation);
+    fields.Add("m_additiveRotationPerSecond", m_additiveRotationPerSecond);
 }
 
 }  // namespace kelno

@@ -9,6 +9,7 @@ namespace kelno {
 
 class KelnoAudio_RotationVisualizer : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     const platform::Vector3& MinRotation() const { return m_minRotation; }
     void SetMinRotation(const platform::Vector3& degrees) { m_minRotation = degrees; }
     const platform::Vector3& MaxRotation() const { return m_maxRotation; }

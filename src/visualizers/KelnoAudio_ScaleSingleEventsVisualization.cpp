@@ -1,6 +1,7 @@
 #include "visualizers/KelnoAudio_ScaleSingleEventsVisualization.h"
 
 #include "platform/core/Transform.h"
+#include "platform/inspect/FieldList.h"
 
 #include <algorithm>
 
@@ -14,6 +15,13 @@ void KelnoAudio_ScaleSingleEventsVisualization::OnFrame() {
         GetTransform().SetLocalScale(m_maxScale);
         m_scaleProgress = 1.0f;
     }
+}
+
+void KelnoAudio_ScaleSingleEventsVisualization::DescribeFields(platform::FieldList& fields) {
+    KelnoAudioVisualizer::DescribeFields(fields);
+    fields.Add("m_minScale", m_minScale);
+    fields.Add("m_maxScale", m_maxScale);
+    fields.Add("m_scaleDownDuration", m_scaleDownDuration);
 }
 
 }  // namespace kelno

@@ -7,6 +7,7 @@ namespace kelno {
 
 class KelnoAudio_ScaleVisualizer : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     const platform::Vector3& MinScale() const { return m_minScale; }
     void SetMinScale(const platform::Vector3& scale) { m_minScale = scale; }
     const platform::Vector3& MaxScale() const { return m_maxScale; }

@@ -1,6 +1,7 @@
 #include "visualizers/KelnoAudio_ShaderVisualizer.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/render/Renderer.h"
 
 #include <fmt/format.h>
@@ -76,6 +77,17 @@ void KelnoAudio_ShaderVisualizer::OnFrame() {
             break;
         }
     }
+}
+
+void KelnoAudio_ShaderVisualizer::DescribeFields(platform::FieldList& fields) {
+    KelnoAudioVisualizer::DescribeFields(fields);
+    fields.Add("m_parameterName", m_parameterName);
+    fields.Add("m_parameterType", m_parameterType, {"Color", "Float", "Int"});
+    fields.Add("m_colorGradient", m_colorGradient);
+    fields.Add("m_floatCurve", m_floatCurve);
+    fields.Add("m_floatCurveMultiplicator", m_floatCurveMultiplicator);
+    fields.Add("m_intCurve", m_intCurve);
+    fields.Add("m_intCurveMultiplicator", m_intCurveMultiplicator);
 }
 
 }  // namespace kelno

@@ -16,6 +16,7 @@ namespace kelno {
 
 class KelnoAudio_ShaderVisualizer : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     // The label NameExtension gets: "_Glow (Float)".
     static std::string ParameterLabel(const std::string& name, eShaderParameterType type);
 

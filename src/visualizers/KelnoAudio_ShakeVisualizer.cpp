@@ -2,6 +2,7 @@
 
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Mathf.h"
 #include "visualizers/DrivenComponent.h"
 
@@ -61,6 +62,13 @@ void KelnoAudio_ShakeVisualizer::OnDisable() {
         GetTransform().SetPosition(m_cameraPosition);
         m_shaking = false;
     }
+}
+
+void KelnoAudio_ShakeVisualizer::DescribeFields(platform::FieldList& fields) {
+    KelnoAudioVisualizer::DescribeFields(fields);
+    fields.Add("m_shakeSpeed", m_shakeSpeed);
+    fields.Add("m_maxShakeOffset", m_maxShakeOffset);
+    fields.Add("m_shakeDuration", m_shakeDuration);
 }
 
 }  // namespace kelno

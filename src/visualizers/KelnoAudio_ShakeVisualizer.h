@@ -18,6 +18,7 @@ namespace kelno {
 
 class KelnoAudio_ShakeVisualizer : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     using RequiredComponents = platform::Requires<platform::Camera>;
     static constexpr int c_shakeVectorCount = 10;
 

@@ -1,5 +1,6 @@
 #include "visualizers/KelnoAudio_SizeVisualizer.h"
 
+#include "platform/inspect/FieldList.h"
 #include "visualizers/DrivenComponent.h"
 
 namespace kelno {
@@ -13,6 +14,13 @@ void KelnoAudio_SizeVisualizer::OnFrame() {
     const KelnoDataCell* first = FirstEvent(NormalizedEvents());
     platform::SpriteRenderer* sprite = m_spriteRenderer.Get();
     if (first && sprite) sprite->SetDrawSize(platform::Lerp(m_minSize, m_maxSize, first->Value));
+}
+
+void KelnoAudio_SizeVisualizer::DescribeFields(platform::FieldList& fields) {
+    KelnoAudioVisualizer::DescribeFields(fields);
+    fields.AddReference("m_spriteRenderer", m_spriteRenderer);
+    fields.Add("m_minSize", m_minSize);
+    fields.Add("m_maxSize", m_maxSize);
 }
 
 }  // namespace kelno

@@ -11,6 +11,7 @@ namespace kelno {
 
 class KelnoAudio_SizeVisualizer : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     const platform::Vector2& MinSize() const { return m_minSize; }
     void SetMinSize(const platform::Vector2& size) { m_minSize = size; }
     const platform::Vector2& MaxSize() const { return m_maxSize; }

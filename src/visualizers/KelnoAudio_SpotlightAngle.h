@@ -11,6 +11,7 @@ namespace kelno {
 
 class KelnoAudio_SpotlightAngle : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     using RequiredComponents = platform::Requires<platform::Light>;
 
     float MinAngle() const { return m_minAngle; }

@@ -1,5 +1,6 @@
 #include "visualizers/KelnoAudio_TextVisualizer.h"
 
+#include "platform/inspect/FieldList.h"
 #include "visualizers/DrivenComponent.h"
 
 #include <fmt/format.h>
@@ -23,6 +24,11 @@ void KelnoAudio_TextVisualizer::OnFrame() {
             text += ' ';
         }
     label->SetText(std::move(text));
+}
+
+void KelnoAudio_TextVisualizer::DescribeFields(platform::FieldList& fields) {
+    KelnoAudioVisualizer::DescribeFields(fields);
+    fields.AddReference("m_textMesh", m_textMesh);
 }
 
 }  // namespace kelno

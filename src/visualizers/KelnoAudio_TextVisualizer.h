@@ -15,6 +15,7 @@ namespace kelno {
 
 class KelnoAudio_TextVisualizer : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     // The text form of one event.
     static std::string EventText(const KelnoDataCell& event);
 

@@ -1,7 +1,11 @@
 #include "game/LevelLoader.h"
 
+#include "../support/SpecialFiles.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -139,6 +143,134 @@ TEST_F(LevelFolder, AFolderLosesOnlyItsBadLevelsAndSharesStreams) {
     LevelSet missing = LevelLoader().LoadFolder(m_root / "nowhere");
     EXPECT_TRUE(missing.Levels.empty());
     ASSERT_EQ(missing.Errors.size(), 1u);
+}
+
+// A 16-bit mono PCM WAV file of silence.
+std::string Wav(uint32_t sampleRate, uint32_t frames) {
+    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    const uint32_t data = frames * 2;
+    return "RIFF" + u32(36 + data) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(sampleRate) + u32(sampleRate * 2) +
+           u16(2) + u16(16) + "data" + u32(data) + std::string(data, '\0');
+}
+
+std::string Prefix(const fs::path& file, size_t bytes) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text(bytes, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(bytes));
+    text.resize(static_cast<size_t>(in.gcount()));
+    return text;
+}
+
+TEST_F(LevelFolder, CutOffAudioGivesWhatDecodesOrAClearErrorNeverAThrow) {
+    const fs::path ogg = fs::path(KELNO_TEST_DATA_DIR) / "../assets/levels/neon-steps.ogg";
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        bool Playable;  // some sound decodes
+    };
+    const std::vector<Case> cases = {
+        {"4 KB of an OGG", Prefix(ogg, 4096), false},
+        {"64 KB of an OGG", Prefix(ogg, 65536), true},
+        {"a 44-byte WAV", Prefix(c_demo / "song.wav", 44), false},
+        {"a WAV cut inside its samples", Prefix(c_demo / "song.wav", 20000), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Write("cut.ogg", c.Bytes);
+        fs::path level = Write("cut.level.json", Level(R"("trackName": "T", "melody": "melody.stream.json",
+            "energy": "energy.stream.json", "segments": "segments.stream.json", "equalizer": "equalizer.stream.json",
+            "audio": "cut.ogg")"));
+        for (platform::eClipDecoding decoding : {platform::eClipDecoding::LengthOnly, platform::eClipDecoding::Full}) {
+            LevelLoadResult loaded = LevelLoader(decoding).Load(level);
+            EXPECT_EQ(loaded.Ok(), c.Playable) << loaded.Error;
+            if (!loaded.Ok()) {
+                EXPECT_NE(loaded.Error.find("cut.ogg"), std::string::npos) << loaded.Error;
+                continue;
+            }
+            const platform::AudioClip& clip = *loaded.Level->AudioClip;
+            EXPECT_GT(clip.Length(), 0.0f);
+            EXPECT_LT(clip.Length(), 100.0f);
+            platform::AudioClip copy(clip.Name(), clip.Frequency(), clip.Channels(), clip.Frames());
+            EXPECT_TRUE(platform::AudioClipLoader::Decode(copy, m_folder / "cut.ogg"));
+            EXPECT_GT(copy.Samples().size(), 0u);
+        }
+    }
+}
+
+TEST_F(LevelFolder, AFifoAsLevelStreamOrSongIsRefusedWithoutWaiting) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"demo.level.json", "demo.level.json"},
+        {"melody.stream.json", "stream \"melody\""},
+        {"equalizer.stream.json", "stream \"equalizer\""},
+        {"song.wav", "audio"},
+    };
+    for (const auto& [name, what] : cases) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        fs::remove(m_folder / name);
+        kelno::testing::MakeFifo(m_folder / name);
+        LevelLoadResult loaded;
+        EXPECT_TRUE(kelno::testing::FinishesWithin(std::chrono::seconds(20), {m_folder / name},
+                                                   [&] { loaded = LevelLoader().Load(m_folder / "demo.level.json"); }));
+        EXPECT_FALSE(loaded.Ok());
+        EXPECT_NE(loaded.Error.find(what), std::string::npos) << loaded.Error;
+        EXPECT_NE(loaded.Error.find("it is a FIFO, not a regular file"), std::string::npos) << loaded.Error;
+    }
+}
+
+TEST_F(LevelFolder, StreamsAndSongsLongerThanALevelMayBeAreRefused) {
+    const std::string melody = R"({"interpretation": "SingleEvents", "minValue": 0, "maxValue": 1, "cells": [[0.5, 1, 0]], )";
+    struct Case {
+        const char* Name;
+        std::string File;
+        std::string Text;
+        std::string Problem;  // empty: the level loads
+    };
+    const std::vector<Case> cases = {
+        {"melody of 1e5 s", "melody.stream.json", melody + R"("duration": 1e5})", "stream \"melody\" (melody.stream.json): its duration"},
+        {"melody of 1e9 s", "melody.stream.json", melody + R"("duration": 1e9})", "longer than the 7200 s a level may last"},
+        {"melody of 3e38 s", "melody.stream.json", melody + R"("duration": 3e38})", "stream \"melody\""},
+        {"energy of 1e9 s", "energy.stream.json", R"({"interpretation": 1, "duration": 1e9, "cells": []})", "stream \"energy\""},
+        {"a time stamp at 1e9 s", "equalizer.stream.json",
+         R"({"interpretation": 1, "duration": 10, "cells": [[0, 1, 0], [1e9, 1, 0]]})", "cell 1 has time stamp"},
+        {"a time stamp far before the start", "energy.stream.json",
+         R"({"interpretation": 1, "duration": 10, "cells": [[-3e38, 1, 0]]})", "cell 0 has time stamp"},
+        {"a 1-Hz clip of 7201 s", "song.wav", Wav(1, 7201), "longer than the 7200 s a clip may"},
+        // Longer than the clip, and as long as a level may be, are both fine.
+        {"melody past its clip", "melody.stream.json", melody + R"("duration": 150})", ""},
+        {"melody of 7200 s", "melody.stream.json", melody + R"("duration": 7200})", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        Write(c.File, c.Text);
+        LevelLoadResult loaded = LevelLoader().Load(m_folder / "demo.level.json");
+        if (c.Problem.empty()) {
+            EXPECT_TRUE(loaded.Ok()) << loaded.Error;
+            continue;
+        }
+        EXPECT_FALSE(loaded.Ok());
+        EXPECT_NE(loaded.Error.find(c.Problem), std::string::npos) << loaded.Error;
+    }
+}
+
+TEST_F(LevelFolder, ATempoMustFitTheTracksWholeNumber) {
+    struct Case {
+        const char* Tempo;
+        bool Loads;
+    } cases[] = {{"1e10", false}, {"2147483648", false}, {"3e38", false}, {"2147483520", true}, {"600", true}, {"0.5", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Tempo);
+        Write("segments.stream.json", std::string(R"({"interpretation": 0, "duration": 6, "cells": [[0, )") + c.Tempo + ", 0]]}");
+        LevelLoadResult loaded = LevelLoader().Load(m_folder / "demo.level.json");
+        EXPECT_EQ(loaded.Ok(), c.Loads) << loaded.Error;
+        if (!c.Loads) {
+            EXPECT_NE(loaded.Error.find("below 2147483648"), std::string::npos) << loaded.Error;
+        }
+    }
 }
 
 }  // namespace

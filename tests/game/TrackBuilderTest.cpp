@@ -1,4 +1,5 @@
 #include "game/TrackBuilder.h"
+#include "TestStreams.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -16,14 +17,11 @@ namespace {
 using platform::Scene;
 using platform::SceneObject;
 
+// Streams as level files leave them: read as single events unless a test says otherwise.
 std::shared_ptr<KelnoData_Scriptable> MakeStream(const char* name, std::vector<KelnoDataCell> cells, float duration,
                                                  float minValue = 0.0f, float maxValue = 1.0f) {
-    auto stream = std::make_shared<KelnoData_Scriptable>(name);
-    stream->SetData(std::move(cells));
-    stream->SetDuration(duration);
-    stream->SetMinValue(minValue);
-    stream->SetMaxValue(maxValue);
-    return stream;
+    return testing::MakeStream(name, eKelnoAudioDataInterpretation::SingleEvents, std::move(cells), duration, minValue,
+                               maxValue);
 }
 
 platform::ObjectTemplate PlatformTemplate() {

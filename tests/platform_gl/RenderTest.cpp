@@ -4,12 +4,15 @@
 #include "TestApp.h"
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/core/Scene.h"
+#include "platform/files/TemporaryFolder.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Font.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <unistd.h>
 #include <filesystem>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -155,6 +159,39 @@ TEST_F(RenderTest, LinesAreDrawnInTheirObjectsSpaceWithTheirMaterialColour) {
     EXPECT_EQ(At(m_app->RenderToPixels(m_scene), c_width / 2, c_height / 2 + 31).r, 0);
 }
 
+TEST_F(RenderTest, MeshesOutOfViewAreLeftOutAndOnesReachingIntoItAreDrawn) {
+    struct Case {
+        const char* What;
+        Vector3 Position;
+        Vector3 Scale;
+        bool Drawn;
+    };
+    const Case cases[] = {
+        {"behind the camera", {0, 0, -10}, Vector3(1), false},
+        {"far to the left", {-40, 0, 0}, Vector3(1), false},
+        {"past the far plane", {0, 0, 2000}, Vector3(1), false},
+        {"centre outside, its width reaching in", {-6, 0, 0}, {8, 0.5f, 0.5f}, true},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        SceneObject& cameraObject = scene.CreateObject("Main Camera");
+        cameraObject.GetTransform().SetPosition({0, 0, -4});
+        cameraObject.AddComponent<Camera>().SetMain(true);
+        scene.CreateObject("Sun").AddComponent<Light>(eLightType::Directional);
+        SceneObject& object = scene.CreateObject("Mesh");
+        object.GetTransform().SetPosition(c.Position);
+        object.GetTransform().SetLocalScale(c.Scale);
+        object.AddComponent<MeshFilter>(m_cube);
+        object.AddComponent<MeshRenderer>().GetMaterial().SetMainColor({1, 0, 0, 1});
+        const auto pixels = m_app->RenderToPixels(scene);
+        EXPECT_EQ(m_app->Stats().MeshElements, c.Drawn ? 1 : 0) << c.What;
+        EXPECT_EQ(m_app->Stats().MeshesCulled, c.Drawn ? 0 : 1) << c.What;
+        if (c.Drawn) {
+            EXPECT_GT(At(pixels, 5, c_height / 2).r, 40) << c.What << ": its end shows at the left edge";
+        }
+    }
+}
+
 TEST_F(RenderTest, ScreenshotWritesThePicture) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() / ("kelno_render_test_" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(m_app->Screenshot(m_scene, path));
@@ -165,6 +202,51 @@ TEST_F(RenderTest, ScreenshotWritesThePicture) {
     EXPECT_EQ(loaded.Image->Pixels()[2], 255);  // the top-left pixel is the blue background
     EXPECT_GT(loaded.Image->Pixels()[static_cast<size_t>(((c_height / 2) * c_width + c_width / 2) * 4)], 200);
     std::filesystem::remove(path);
+}
+
+// Untextured pieces are drawn with the renderer's own white texel: without the
+// font file only text is missing.
+TEST(RenderWithoutFontTest, SpritesLinesAndPanelsShowWithoutTheFont) {
+    TemporaryFolder noAssets;
+    setenv("KELNO_ASSETS_DIR", noAssets.Path().c_str(), 1);
+    if (DefaultFont()) GTEST_SKIP() << "this process loaded the font before (run the test on its own)";
+    std::unique_ptr<SdlApp> app;
+    KELNO_OPEN_TEST_APP(app, 160, 120);
+    Scene scene;
+    SceneObject& cameraObject = scene.CreateObject("Main Camera");
+    cameraObject.GetTransform().SetPosition({0, 0, -4});
+    Camera& camera = cameraObject.AddComponent<Camera>();
+    camera.SetMain(true);
+    camera.SetBackgroundColor({0, 0, 1, 1});
+    SceneObject& sprite = scene.CreateObject("Sprite");
+    sprite.AddComponent<SpriteRenderer>().SetColor({1, 0, 0, 1});
+    LineRenderer& line = scene.CreateObject("Line").AddComponent<LineRenderer>();
+    line.SetPositions({{-3, -1.2f, 0}, {3, -1.2f, 0}});
+    line.SetWidths(0.3f, 0.3f);
+    line.GetMaterial().SetColor("_BaseColor", {0, 1, 0, 1});
+    SceneObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<UiRect>().SizeDelta = {160, 120};
+    SceneObject& panel = scene.CreateObject("Panel", &canvas);
+    UiRect& rect = panel.AddComponent<UiRect>();
+    rect.AnchorMin = rect.AnchorMax = rect.Pivot = {0, 0};
+    rect.SizeDelta = {20, 20};
+    panel.AddComponent<UiImage>().SetColor({1, 1, 0, 1});
+    panel.AddComponent<UiLabel>("unseen");
+
+    const auto pixels = app->RenderToPixels(scene);
+    unsetenv("KELNO_ASSETS_DIR");
+    auto at = [&pixels](int x, int y) {
+        const std::uint8_t* p = &pixels[static_cast<size_t>((y * 160 + x) * 4)];
+        return Pixel{p[0], p[1], p[2]};
+    };
+    const Pixel middle = at(80, 60), lineRow = at(20, 60 + 31), corner = at(5, 115);
+    EXPECT_EQ(middle.r, 255) << "the sprite";
+    EXPECT_EQ(middle.b, 0);
+    EXPECT_EQ(lineRow.g, 255) << "the line";
+    EXPECT_EQ(lineRow.b, 0);
+    EXPECT_EQ(corner.r, 255) << "the panel";
+    EXPECT_EQ(corner.g, 255);
+    EXPECT_EQ(corner.b, 0);
 }
 
 }  // namespace

@@ -7,12 +7,16 @@
 #include "platform/files/TemporaryFolder.h"
 #include "save/SaveFile.h"
 
+#include "../support/SpecialFiles.h"
 #include "SaveTestFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <iostream>
 #include <regex>
 
 namespace ZRM {
@@ -475,6 +479,166 @@ TEST_F(GorvaSaveDataTest, AnExplicitFileIsUsedInsteadOfTheDataDirectory) {
     }
     EXPECT_TRUE(fs::exists(own));
     EXPECT_FALSE(fs::exists(SavePath()));
+}
+
+// Other programs and odd files -------------------------------------------------
+
+CellList<IntCell> IntList(std::vector<IntCell> cells) {
+    CellList<IntCell> list;
+    for (IntCell& cell : cells) list.Add(std::move(cell));
+    return list;
+}
+
+TEST_F(GorvaSaveDataTest, ASaveKeepsWhatAnotherProgramSavedMeanwhile) {
+    CreateStore();
+    GorvaSaveData::SetIntValue("Song A_HIGHSCORE", 10, true);
+    GorvaSaveData::SetIntValue("Gone", 1, true);
+    // A second game saves its best while this one plays.
+    WriteSaveFile(ZRM::WriteSaveFile(IntList({{"Song A_HIGHSCORE", 10}, {"Gone", 1}, {"Song B_HIGHSCORE", 77}}), {}));
+
+    GorvaSaveData::Reset(std::string("Gone"), true);
+    GorvaSaveData::SetStringValue("Song A_RANK", std::string("S"), false);
+    GorvaSaveData::SetIntValue("Song A_HIGHSCORE", 20, true);
+
+    SaveFileContents saved = ReadSaveFile(SavedBytes());
+    ASSERT_FALSE(saved.Damaged()) << saved.Problem;
+    EXPECT_THAT(Ids(*saved.IntCells), ElementsAre("Song A_HIGHSCORE", "Song B_HIGHSCORE"));
+    EXPECT_EQ((*saved.IntCells)[0].Value, 20);
+    EXPECT_EQ((*saved.IntCells)[1].Value, 77);
+    EXPECT_THAT(Ids(*saved.StringCells), ElementsAre("Song A_RANK"));
+    EXPECT_EQ(GorvaSaveData::GetIntValue("Song B_HIGHSCORE", 0), 77);  // the store took the other cells in
+}
+
+TEST_F(GorvaSaveDataTest, AFileThatCannotBeReadIsNeverReplaced) {
+    struct Case {
+        const char* Name;
+        std::function<void(const fs::path&)> Make;
+        bool NeedsNonRoot;
+    };
+    const std::vector<Case> cases = {
+        {"a save with mode 000",
+         [this](const fs::path& p) {
+             WriteSaveFile(ReadFixtureBytes("b_basic.bin"));
+             fs::permissions(p, fs::perms::none);
+         },
+         true},
+        {"a FIFO", [](const fs::path& p) { kelno::testing::MakeFifo(p); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.NeedsNonRoot && geteuid() == 0) {
+            std::cout << "note: not run here: " << c.Name << ": permissions do not bind the superuser\n";
+            continue;
+        }
+        fs::remove(SavePath());
+        c.Make(SavePath());
+        const auto before = fs::symlink_status(SavePath());
+        ScopedLogCapture capture;
+        bool finished = kelno::testing::FinishesWithin(std::chrono::seconds(20), {SavePath()}, [&] {
+            platform::Scene scene;
+            scene.CreateObject("Save data").AddComponent<GorvaSaveData>();
+            GorvaSaveData::SetIntValue("Song A_HIGHSCORE", 1, true);
+        });
+        EXPECT_TRUE(finished) << "the store hung on " << c.Name;
+        std::vector<std::string> errors = capture.Sink().Texts(eLogLevel::Error);
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_NE(errors[0].find("Could not read the save file"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[1].find("it cannot be read"), std::string::npos) << errors[1];
+        EXPECT_NE(errors[1].find("so it is not replaced"), std::string::npos) << errors[1];
+        const auto after = fs::symlink_status(SavePath());
+        EXPECT_EQ(after.type(), before.type());
+        EXPECT_EQ(after.permissions(), before.permissions());
+        if (after.type() == fs::file_type::regular) {
+            fs::permissions(SavePath(), fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(SavedBytes(), ReadFixtureBytes("b_basic.bin"));
+        }
+        EXPECT_TRUE(DamagedCopies().empty());
+    }
+}
+
+TEST_F(GorvaSaveDataTest, ADamagedFileIsCopiedOnceAndAHugeOneOnlyInPart) {
+    struct Case {
+        const char* Name;
+        uint64_t Size;
+        uint64_t Copied;
+    };
+    const std::vector<Case> cases = {
+        {"a small damaged file", 3, 3},
+        // Sparse: the disk holds none of it, the store sees every byte.
+        {"a file past the largest save", GorvaSaveData::c_maxFileBytes + 4096, GorvaSaveData::c_maxFileBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const fs::path& old : DamagedCopies()) fs::remove(old);
+        WriteSaveFile({0xde, 0xad, 0x01});
+        fs::resize_file(SavePath(), c.Size);
+        for (int start = 0; start < 3; ++start) {
+            ScopedLogCapture capture;
+            platform::Scene scene;
+            scene.CreateObject("Save data").AddComponent<GorvaSaveData>();
+            std::vector<std::string> errors = capture.Sink().Texts(eLogLevel::Error);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find(start == 0 ? "kept as" : "a copy of it is already kept as"), std::string::npos)
+                << errors[0];
+        }
+        std::vector<fs::path> copies = DamagedCopies();
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(fs::file_size(copies[0]), c.Copied);
+    }
+}
+
+TEST_F(GorvaSaveDataTest, TextThatIsNotUtf8IsRefusedByEveryOperationThatStoresText) {
+    CreateStore();
+    GorvaSaveData::SetIntValue("kept", 1, true);
+    const std::vector<uint8_t> before = SavedBytes();
+    const std::string bad = "bad\xff_HIGHSCORE";
+    struct Case {
+        const char* Name;
+        std::function<void()> Operation;
+    };
+    const std::vector<Case> cases = {
+        {"SetIntValue", [&] { GorvaSaveData::SetIntValue(bad, 7, true); }},
+        {"AddIntValue", [&] { GorvaSaveData::AddIntValue(bad, 7, true); }},
+        {"SetStringValue id", [&] { GorvaSaveData::SetStringValue(bad, std::string("x"), true); }},
+        {"SetStringValue text", [&] { GorvaSaveData::SetStringValue("rank", std::string("\xc3("), true); }},
+        {"SetTimeStamp", [&] { GorvaSaveData::SetTimeStamp(bad, DateTime{2024, 5, 6, 7, 8, 9}); }},
+        {"a prefix that is not UTF-8", [&] {
+             GorvaSaveData::SetSaveDataPrefix(std::string("\xe2\x82"));
+             GorvaSaveData::SetIntValue("id", 7, true);
+             GorvaSaveData::SetSaveDataPrefix(std::nullopt);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScopedLogCapture capture;
+        c.Operation();
+        std::vector<std::string> errors = capture.Sink().Texts(eLogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("is not valid UTF-8 text; nothing is stored"), std::string::npos) << errors[0];
+        EXPECT_EQ(SavedBytes(), before);
+    }
+    GorvaSaveData::SetStringValue("caf\xc3\xa9", std::string("\xf0\x9f\x8e\xb5"), true);
+    EXPECT_EQ(GorvaSaveData::GetStringValue("caf\xc3\xa9"), std::optional<std::string>("\xf0\x9f\x8e\xb5"));
+}
+
+TEST_F(GorvaSaveDataTest, OpeningTheStoreRemovesOnlyStaleTemporaryFilesOfItsOwn) {
+    WriteSaveFile(ReadFixtureBytes("b_basic.bin"));
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    auto put = [&](const std::string& name, bool stale) {
+        std::string error;
+        ASSERT_TRUE(platform::AtomicFileWriter::Replace(m_folder.Path() / name, std::vector<uint8_t>{1}, error)) << error;
+        if (stale) fs::last_write_time(m_folder.Path() / name, old);
+    };
+    put("playerData.save.tmp-Ab3xYz", true);     // a killed save: removed
+    put("playerData.save.tmp-Q1w2E3", false);    // a save at work right now: kept
+    put("playerData.save.tmp-notours", true);    // not the writer's pattern: kept
+    put("other.save.tmp-Ab3xYz", true);          // another file's: kept
+    CreateStore();
+    EXPECT_FALSE(fs::exists(m_folder.Path() / "playerData.save.tmp-Ab3xYz"));
+    EXPECT_TRUE(fs::exists(m_folder.Path() / "playerData.save.tmp-Q1w2E3"));
+    EXPECT_TRUE(fs::exists(m_folder.Path() / "playerData.save.tmp-notours"));
+    EXPECT_TRUE(fs::exists(m_folder.Path() / "other.save.tmp-Ab3xYz"));
+    EXPECT_EQ(GorvaSaveData::GetIntValue("Song A_HIGHSCORE", 0), 4210);
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 #include "platform/files/TemporaryFolder.h"
 
 #include "../commands/CommandRun.h"
+#include "../support/SpecialFiles.h"
 #include "SaveTestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <future>
+#include <iostream>
 
 namespace ZRM {
 namespace {
@@ -140,6 +144,87 @@ TEST_F(SaveCommandTest, AFailedSaveIsAFailure) {
     CommandRun run = Kelno({"set-int", "a", "1"});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_NE(run.Err.find("Could not write the save file"), std::string::npos) << run.Err;
+}
+
+TEST_F(SaveCommandTest, TextThatIsNotUtf8IsRefusedBeforeAnythingIsWritten) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"set-int", "bad\xff_HIGHSCORE", "7"},
+        {"set-string", "id", "caf\xc3"},
+        {"set-string", "\xc0\xafoverlong", "x"},
+        {"set-string", "id", "\xed\xa0\x80"},  // a surrogate
+        {"reset", "\xfe"},
+    };
+    for (const auto& args : bad) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        CommandRun run = Kelno(args);
+        EXPECT_NE(run.ExitCode, 0);
+        EXPECT_NE(run.Err.find("not valid UTF-8"), std::string::npos) << run.Err;
+    }
+    EXPECT_FALSE(fs::exists(SavePath()));
+    EXPECT_EQ(Kelno({"set-string", "caf\xc3\xa9", "\xe2\x82\xac"}).ExitCode, 0);
+}
+
+// What stands at the file's name decides: only a regular file (or nothing) is read and replaced.
+TEST_F(SaveCommandTest, OnlyARegularFileOrALinkToOneIsReadOrReplaced) {
+    struct Case {
+        const char* Name;
+        std::function<bool(const fs::path&)> Make;  // false: cannot be made here
+        std::function<bool(const fs::path&)> StillThere;
+    };
+    auto isFifo = [](const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); };
+    auto isDevice = [](const fs::path& p) { return fs::is_character_file(fs::symlink_status(p)); };
+    const std::vector<Case> cases = {
+        {"fifo", [](const fs::path& p) { kelno::testing::MakeFifo(p); return true; }, isFifo},
+        {"device node", kelno::testing::MakeDeviceNode, isDevice},
+        {"folder", [](const fs::path& p) { return fs::create_directory(p); },
+         [](const fs::path& p) { return fs::is_directory(fs::symlink_status(p)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const fs::path target = m_folder.Path() / (std::string(c.Name) + ".save");
+        if (!c.Make(target)) {
+            std::cout << "note: not run here: the " << c.Name << " case: only the superuser may make device nodes\n";
+            continue;
+        }
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"set-int", "--file", target.string(), "a", "1"}, {"dump", "--file", target.string()}}) {
+            CommandRun run;
+            bool finished = kelno::testing::FinishesWithin(std::chrono::seconds(20), {target}, [&] { run = Kelno(args); });
+            EXPECT_TRUE(finished) << args[0] << " hung on the " << c.Name;
+            EXPECT_EQ(run.ExitCode, 1) << args[0] << run.Err;
+            EXPECT_NE(run.Err.find("not a regular file"), std::string::npos) << args[0] << ": " << run.Err;
+            EXPECT_TRUE(c.StillThere(target)) << args[0] << " replaced the " << c.Name;
+        }
+    }
+
+    // A link is followed: the file it leads to gets the save, and keeps its mode.
+    const fs::path real = m_folder.Path() / "real.save";
+    const fs::path link = m_folder.Path() / "link.save";
+    ASSERT_EQ(Kelno({"set-int", "--file", real.string(), "a", "1"}).ExitCode, 0);
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("real.save", link);
+    CommandRun run = Kelno({"set-int", "--file", link.string(), "b", "2"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(Kelno({"dump", "--file", real.string()}).Out,
+              "IntCell count=2 capacity=4\n  \"a\" 1\n  \"b\" 2\nStringCell count=0 capacity=0\n");
+}
+
+TEST_F(SaveCommandTest, TwoSavesAtOnceKeepBothChanges) {
+    // Unlocked, about half of such pairs lost one of the two cells.
+    constexpr int c_rounds = 20;
+    for (int round = 0; round < c_rounds; ++round) {
+        auto first = std::async(std::launch::async, [&] { return Kelno({"set-int", "first" + std::to_string(round), "1"}); });
+        auto second = std::async(std::launch::async, [&] { return Kelno({"set-int", "second" + std::to_string(round), "2"}); });
+        ASSERT_EQ(first.get().ExitCode, 0);
+        ASSERT_EQ(second.get().ExitCode, 0);
+    }
+    std::string dump = Kelno({"dump"}).Out;
+    for (int round = 0; round < c_rounds; ++round) {
+        EXPECT_NE(dump.find("\"first" + std::to_string(round) + "\" 1"), std::string::npos) << round;
+        EXPECT_NE(dump.find("\"second" + std::to_string(round) + "\" 2"), std::string::npos) << round;
+    }
 }
 
 }  // namespace

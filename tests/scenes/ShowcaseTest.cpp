@@ -57,7 +57,7 @@ std::shared_ptr<LevelScriptable> Song() {
         equalizer.emplace_back(k * 0.1f, static_cast<float>((k * 7) % 20), 0.2f + 0.5f * std::abs(std::sin(k * 1.0f)));
     using eMode = eKelnoAudioDataInterpretation;
     auto stream = [&](const char* name, std::vector<KelnoDataCell> cells, eMode mode, float low, float high) {
-        auto made = testing::Stream(name, std::move(cells), c_seconds, mode);
+        auto made = testing::MakeStream(name, mode, std::move(cells), c_seconds);
         made->SetMinValue(low);
         made->SetMaxValue(high);
         return made;

@@ -10,7 +10,10 @@
 #include "platform/input/Input.h"
 #include "platform/render/Projection.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/UiLayout.h"
+#include "scenes/CalibrationScreen.h"
 #include "scenes/GameScene.h"
+#include "scenes/SettingsScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,9 @@ using namespace platform;
 
 constexpr int c_width = 1280;
 constexpr int c_height = 720;
+// A phone held upright.
+constexpr int c_portraitWidth = 390;
+constexpr int c_portraitHeight = 844;
 const fs::path c_references = fs::path(KELNO_TEST_DATA_DIR) / "scenes_gl/reference";
 
 // A level whose melody walks the lanes, so the picture shows platforms in several of them.
@@ -39,36 +45,52 @@ struct Pixel {
 };
 
 class GameScreenshot : public ::testing::Test {
-protected:
-    void SetUp() override {
-        KELNO_OPEN_TEST_APP(m_app, c_width, c_height);
+public:
+    void SetUp() override { Open(c_width, c_height); }
+    // A window of this size with the game scene in it (SetUp opens the landscape one).
+    void Open(int width, int height) {
+        m_refs = {};
+        m_driver.reset();
+        m_scene = std::make_unique<Scene>();
+        m_app.reset();
+        KELNO_OPEN_TEST_APP(m_app, width, height);
+        ASSERT_EQ(m_app->PixelWidth(), width) << "the window is not the size asked for";
+        ASSERT_EQ(m_app->PixelHeight(), height) << "the window is not the size asked for";
+        m_width = width;
+        m_height = height;
         m_environment.Set("KELNO_DATA_DIR", m_data.Path().string());
-        m_driver = std::make_unique<HeadlessDriver>(m_scene);
-        AttachHeadlessAudio(*m_driver, m_scene);
-        m_scene.Service<Input>().SetScreenSize(c_width, c_height);
-        m_refs = GameScene::Build(m_scene, {LaneWalk()});
+        m_driver = std::make_unique<HeadlessDriver>(*m_scene);
+        AttachHeadlessAudio(*m_driver, *m_scene);
+        m_scene->Service<Input>().SetScreenSize(width, height);
+        GameSceneOptions options;
+        options.FirstRunHelp = false;  // the pictures are of the game, not of its first-run help
+        m_refs = GameScene::Build(*m_scene, {LaneWalk()}, options);
     }
     std::vector<std::uint8_t> Draw() {
-        std::vector<std::uint8_t> pixels = m_app->RenderToPixels(m_scene);
-        EXPECT_EQ(pixels.size(), static_cast<size_t>(c_width * c_height * 4));
+        std::vector<std::uint8_t> pixels = m_app->RenderToPixels(*m_scene);
+        EXPECT_EQ(pixels.size(), static_cast<size_t>(m_width * m_height * 4));
         return pixels;
     }
-    static Pixel At(const std::vector<std::uint8_t>& pixels, int x, int y) {
-        const size_t i = (static_cast<size_t>(y) * c_width + static_cast<size_t>(x)) * 4;
+    Pixel At(const std::vector<std::uint8_t>& pixels, int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 4;
         return {pixels[i], pixels[i + 1], pixels[i + 2]};
     }
     // Where a world point shows, in image pixels from the top left.
     Vector2 OnScreen(const Vector3& world) {
-        const Camera* camera = Camera::Main(m_scene);
-        const CameraMatrices matrices = MatricesFor(*camera, static_cast<float>(c_width) / c_height);
-        const Vector3 screen = WorldToScreenPoint(matrices, world, {c_width, c_height});
-        return {screen.x, static_cast<float>(c_height) - screen.y};
+        const Camera* camera = Camera::Main(*m_scene);
+        const CameraMatrices matrices = MatricesFor(*camera, static_cast<float>(m_width) / static_cast<float>(m_height));
+        const Vector3 screen = WorldToScreenPoint(matrices, world, {static_cast<float>(m_width), static_cast<float>(m_height)});
+        return {screen.x, static_cast<float>(m_height) - screen.y};
+    }
+    bool InPicture(const Vector2& at, float margin = 0.0f) const {
+        return at.x >= margin && at.x < static_cast<float>(m_width) - margin && at.y >= margin &&
+               at.y < static_cast<float>(m_height) - margin;
     }
     // Compares with a committed picture; KELNO_UPDATE_REFERENCES=1 writes it anew.
     void ExpectLike(const std::vector<std::uint8_t>& pixels, const char* name) {
         const fs::path path = c_references / name;
         if (const char* update = std::getenv("KELNO_UPDATE_REFERENCES"); update && std::string(update) == "1") {
-            ASSERT_TRUE(WritePng(path, c_width, c_height, pixels));
+            ASSERT_TRUE(WritePng(path, m_width, m_height, pixels));
             return;
         }
         TextureLoadResult reference = LoadTexture(path);
@@ -84,22 +106,27 @@ protected:
         const double mean = static_cast<double>(total) / static_cast<double>(pixels.size() / 4 * 3);
         EXPECT_LT(mean, 3.0) << name << " differs from its reference on average";
         EXPECT_LT(far, static_cast<long>(pixels.size() / 4 * 3 / 100)) << name << ": over 1 % of the values differ a lot";
-        if (HasFailure()) WritePng(fs::path(m_data.Path()) / name, c_width, c_height, pixels);
+        if (HasFailure()) WritePng(fs::path(m_data.Path()) / name, m_width, m_height, pixels);
     }
 
     std::unique_ptr<SdlApp> m_app;
     platform::TemporaryFolder m_data;
     platform::testing::ScopedEnvironment m_environment;
-    Scene m_scene;
+    int m_width = c_width;
+    int m_height = c_height;
+    std::unique_ptr<Scene> m_scene;
     std::unique_ptr<HeadlessDriver> m_driver;
     GameSceneRefs m_refs;
 };
 
+void ExpectFramed(GameScreenshot& test, const GameSceneRefs& refs, Scene& scene, int nextPlatforms);
+
 TEST_F(GameScreenshot, PlayShowsThePlatformsInTheirLanesTheSpringAndTheScoreLine) {
     m_refs.LevelButton(0)->Click();
-    m_scene.Service<Input>().SetPointer(true, c_width / 2.0f, 0);
+    m_scene->Service<Input>().SetPointer(true, c_width / 2.0f, 0);
     m_driver->Step(3 * 60 + 1 + 150);  // the countdown, then 2.5 s of the song
     ASSERT_GT(m_refs.Game->CurrentPlatformIndex(), 3);
+    ExpectFramed(*this, m_refs, *m_scene, 4);
     const std::vector<std::uint8_t> pixels = Draw();
 
     // The next platforms ahead, at their lanes: the platform colour is mostly blue.
@@ -137,6 +164,112 @@ TEST_F(GameScreenshot, PlayShowsThePlatformsInTheirLanesTheSpringAndTheScoreLine
     EXPECT_GT(bright, 200) << "no score line";
 
     ExpectLike(pixels, "game-play.png");
+}
+
+// What must be in the picture on any screen: the spring, the next platforms and the sun.
+void ExpectFramed(GameScreenshot& test, const GameSceneRefs& refs, Scene& scene, int nextPlatforms) {
+    for (const auto& cell : refs.Spring->Cells())
+        EXPECT_TRUE(test.InPicture(test.OnScreen(cell->GetTransform().Position()), 2.0f)) << "a ring of the spring is out of the picture";
+    const auto& platforms = refs.Track->Samples();
+    const int next = refs.Game->CurrentPlatformIndex();
+    for (int i = next; i < next + nextPlatforms; ++i) {
+        const Vector3 top = platforms[static_cast<size_t>(i)]->GetTransform().Position();
+        // Both side edges of the platform, not only its middle.
+        EXPECT_TRUE(test.InPicture(test.OnScreen(top + Vector3(-0.48f, 0, 0)))) << "platform " << i << " in lane " << top.x;
+        EXPECT_TRUE(test.InPicture(test.OnScreen(top + Vector3(0.48f, 0, 0)))) << "platform " << i << " in lane " << top.x;
+    }
+    SceneObject* sun = scene.Find("Sun");
+    ASSERT_NE(sun, nullptr);
+    const Vector3 centre = sun->GetTransform().Position();
+    const float radius = 0.5f * sun->GetTransform().LocalScale().x;
+    for (const Vector3& edge : {Vector3(-radius, 0, 0), Vector3(radius, 0, 0), Vector3(0, radius, 0)})
+        EXPECT_TRUE(test.InPicture(test.OnScreen(centre + edge))) << "the sun is cut by the picture's edge";
+}
+
+struct Shape {
+    int Width, Height;
+    const char* Name;
+};
+const Shape c_shapes[] = {{c_portraitWidth, c_portraitHeight, "portrait"}, {c_width, c_height, "landscape"}};
+
+TEST_F(GameScreenshot, TheFirstCountdownFrameShowsTheSpringAtItsStartTheFirstPlatformsAndTheSun) {
+    for (const Shape& shape : c_shapes) {
+        SCOPED_TRACE(shape.Name);
+        Open(shape.Width, shape.Height);
+        if (!m_app) return;
+        ASSERT_TRUE(m_refs.LevelButton(0)->Click());
+        m_driver->Step(1);
+        ASSERT_GT(m_refs.Game->Cooldown(), 2.9f);
+        EXPECT_EQ(m_refs.Spring->GetTransform().Position(), Vector3(0, 0, -5));
+        ExpectFramed(*this, m_refs, *m_scene, 3);
+        const std::vector<std::uint8_t> pixels = Draw();
+        // The equalizer rows have their colour (blue from the gradient's start), not the template's white.
+        int white = 0;
+        for (int y = m_height / 2; y < m_height; y += 2)
+            for (int x = 0; x < m_width; x += 2) {
+                const Pixel p = At(pixels, x, y);
+                if (p.r > 220 && p.g > 220 && p.b > 220) ++white;
+            }
+        EXPECT_LT(white, m_width * m_height / 400) << "white scenery in the lower half";
+        ExpectLike(pixels, (std::string("game-countdown-") + shape.Name + ".png").c_str());
+    }
+}
+
+TEST_F(GameScreenshot, PortraitPlayShowsTheSpringTheNextPlatformsAndTheSun) {
+    Open(c_portraitWidth, c_portraitHeight);
+    m_refs.LevelButton(0)->Click();
+    m_scene->Service<Input>().SetPointer(true, c_portraitWidth / 2.0f, 0);
+    m_driver->Step(3 * 60 + 1 + 150);
+    ASSERT_GT(m_refs.Game->CurrentPlatformIndex(), 3);
+    ExpectFramed(*this, m_refs, *m_scene, 4);
+    ExpectLike(Draw(), "game-play-portrait.png");
+}
+
+TEST_F(GameScreenshot, SettingsAndCalibrationScreensFitBothShapes) {
+    for (const Shape& shape : c_shapes) {
+        SCOPED_TRACE(shape.Name);
+        Open(shape.Width, shape.Height);
+        if (!m_app) return;
+        const PlayerScreensRefs& player = m_refs.Player;
+        ASSERT_TRUE(player.MenuSettingsButton->Click());
+        player.Settings->Change(-2, 0, 3);
+        m_driver->Step(1);
+        std::vector<std::uint8_t> pixels = Draw();
+        // The rows' step buttons at both sides are whole on the screen.
+        for (const char* name : {"Down", "Up"}) {
+            const SceneObject* button = player.Settings->Owner().FindChild(name);
+            ASSERT_NE(button, nullptr);
+            const Rect rect = ScreenRect(*button->GetComponent<UiRect>(), {float(m_width), float(m_height)});
+            EXPECT_GE(rect.Min.x, 0.0f) << name;
+            EXPECT_LE(rect.Min.x + rect.Size.x, float(m_width)) << name;
+        }
+        ExpectLike(pixels, (std::string("settings-") + shape.Name + ".png").c_str());
+
+        // The calibration with a result on it: 16 taps 30 ms late, one of them astray.
+        ASSERT_TRUE(player.CalibrateButton->Click());
+        ASSERT_TRUE(player.CalibrationStartButton->Click());
+        int next = 0;
+        for (int frame = 0; frame < 12 * 60 && player.Calibration->Running(); ++frame) {
+            const float due = CalibrationScreen::c_firstClick + CalibrationScreen::c_interval * next + 0.03f + (next == 5 ? 0.2f : 0.0f);
+            const bool tap = next < CalibrationScreen::c_clicks && player.CalibrationClicks->Time() >= due;
+            m_scene->Service<Input>().BeginFrame();
+            m_scene->Service<Input>().SetPointer(tap, 10.0f, 10.0f);
+            if (tap) ++next;
+            m_driver->Step(1);
+            m_scene->Service<Input>().SetPointer(false, 10.0f, 10.0f);
+        }
+        ASSERT_TRUE(player.Calibration->Result().Valid);
+        pixels = Draw();
+        ExpectLike(pixels, (std::string("calibration-") + shape.Name + ".png").c_str());
+    }
+}
+
+TEST_F(GameScreenshot, TheHelpFitsAnUprightPhone) {
+    Open(c_portraitWidth, c_portraitHeight);
+    if (!m_app) return;
+    ASSERT_TRUE(m_refs.Player.HelpButton->Click());
+    m_driver->Step(1);
+    ExpectLike(Draw(), "help-portrait.png");
 }
 
 TEST_F(GameScreenshot, TheLevelSelectionShowsTheLevelButton) {

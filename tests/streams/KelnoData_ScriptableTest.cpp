@@ -1,6 +1,7 @@
 #include "streams/KelnoData_Scriptable.h"
 
 #include "CellPrinting.h"
+#include "TestStreams.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/core/Scene.h"
 
@@ -17,13 +18,12 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Mode = eKelnoAudioDataInterpretation;
 
-std::unique_ptr<KelnoData_Scriptable> MakeStream(Mode mode, std::vector<KelnoDataCell> cells, float pre = 0.0f,
+// A stream as constructed, with no range or duration set: only the window logic is under test.
+std::shared_ptr<KelnoData_Scriptable> MakeStream(Mode mode, std::vector<KelnoDataCell> cells, float pre = 0.0f,
                                                  float post = 0.0f) {
-    auto stream = std::make_unique<KelnoData_Scriptable>("test");
-    stream->DataInterpretation = mode;
+    auto stream = testing::MakeStream("test", mode, std::move(cells), 0.0f, 0.0f, 0.0f);
     stream->PreTransitionDuration = pre;
     stream->PostTransitionDuration = post;
-    stream->SetData(std::move(cells));
     return stream;
 }
 

@@ -134,7 +134,7 @@ TEST(StreamLoader, UnreadableFilesFailWithTheFileAndTheProblem) {
     };
     const std::vector<Case> cases{
         {c_dataDir + "absent.stream.json", "cannot open the file (No such file or directory)"},
-        {c_dataDir, "cannot read the file (Is a directory)"},
+        {c_dataDir, "cannot read the file (it is a folder, not a regular file)"},
         {c_dataDir + "truncated.stream.json", "invalid JSON: parse error at line 2"},
     };
     for (const Case& c : cases) {

@@ -93,7 +93,7 @@ TEST_F(TransformVisualizers, RotationStandsAtTheAnglesOrTurnsAtThemPerSecondAbou
         {true, {90, 0, 0}, {1, 0, 0}, {0, 0, 1}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "additive " << c.additive << " start x " << c.start.x);
+        SCOPED_TRACE(::testing::Message() << "additive " << c.additive << " start x " << c.start.x);
         platform::Scene local;
         auto& song = local.CreateObject("Song").AddComponent<platform::AudioPlayer>();
         song.SetClip(std::make_shared<platform::AudioClip>("song", 1000, 1, std::size_t{100000}));

@@ -3,6 +3,7 @@
 // streams built from cells, for driving reactive components frame by frame.
 #include "../platform/render/VectorAssert.h"
 #include "../streams/CellPrinting.h"
+#include "TestStreams.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/core/Scene.h"
 #include "streams/KelnoData_Scriptable.h"
@@ -17,15 +18,8 @@ namespace kelno {
 inline std::shared_ptr<KelnoData_Scriptable> MakeStream(eKelnoAudioDataInterpretation mode,
                                                         std::vector<KelnoDataCell> cells, float minValue = 0.0f,
                                                         float maxValue = 1.0f) {
-    auto stream = std::make_shared<KelnoData_Scriptable>("stream");
-    float duration = 0.0f;
-    for (const KelnoDataCell& cell : cells) duration = std::max(duration, cell.TimeStamp);
-    stream->SetData(std::move(cells));
-    stream->DataInterpretation = mode;
-    stream->SetMinValue(minValue);
-    stream->SetMaxValue(maxValue);
-    stream->SetDuration(duration);
-    return stream;
+    const float duration = testing::LastTimeStamp(cells);
+    return testing::MakeStream("stream", mode, std::move(cells), duration, minValue, maxValue);
 }
 
 // A stream whose window holds exactly the cells given for it: its window is

@@ -10,6 +10,7 @@ void SongClock::Reset() {
     m_frames = 0.0;
     m_lastNow = 0.0;
     m_running = false;
+    m_holding = false;
 }
 
 void SongClock::Report(double at, double frames) {
@@ -18,33 +19,37 @@ void SongClock::Report(double at, double frames) {
     if (!m_reports.empty() && std::fabs(frames - TargetAt(at)) > m_settings.SnapSeconds * m_settings.Rate)
         m_reports.clear();
     m_reports.push_back({at, frames});
-    while (m_reports.size() > std::max<std::size_t>(m_settings.Window, 1)) m_reports.pop_front();
+    while (m_reports.size() > 2 && m_reports.front().At < at - m_settings.WindowSeconds) m_reports.pop_front();
+    Fit();
+}
+
+void SongClock::Fit() {
+    // Least squares around the means, so large times lose no precision.
+    const auto n = static_cast<double>(m_reports.size());
+    m_meanAt = 0.0;
+    m_meanFrames = 0.0;
+    for (const Sample& s : m_reports) {
+        m_meanAt += s.At;
+        m_meanFrames += s.Frames;
+    }
+    m_meanAt /= n;
+    m_meanFrames /= n;
+    m_slope = m_settings.Rate;
+    // Over a short span the jitter of the reports outweighs any drift: keep the nominal rate.
+    const double span = m_reports.back().At - m_reports.front().At;
+    if (m_reports.size() < 8 || span < 0.25) return;
+    double tt = 0.0, tf = 0.0;
+    for (const Sample& s : m_reports) {
+        tt += (s.At - m_meanAt) * (s.At - m_meanAt);
+        tf += (s.At - m_meanAt) * (s.Frames - m_meanFrames);
+    }
+    const double drift = m_settings.MaxDrift * m_settings.Rate;
+    m_slope = std::clamp(tf / tt, m_settings.Rate - drift, m_settings.Rate + drift);
 }
 
 double SongClock::TargetAt(double now) const {
     if (m_reports.empty()) return 0.0;
-    const Sample& last = m_reports.back();
-    double slope = m_settings.Rate;
-    double level = last.Frames;  // the line's value at `last.At`
-    if (m_reports.size() >= 4) {
-        // Least squares around the means, so large times lose no precision.
-        double meanT = 0.0, meanF = 0.0;
-        for (const Sample& s : m_reports) {
-            meanT += s.At;
-            meanF += s.Frames;
-        }
-        meanT /= static_cast<double>(m_reports.size());
-        meanF /= static_cast<double>(m_reports.size());
-        double tt = 0.0, tf = 0.0;
-        for (const Sample& s : m_reports) {
-            tt += (s.At - meanT) * (s.At - meanT);
-            tf += (s.At - meanT) * (s.Frames - meanF);
-        }
-        if (tt > 1e-9) slope = std::clamp(tf / tt, m_settings.Rate * 0.9, m_settings.Rate * 1.1);
-        level = meanF + slope * (last.At - meanT);
-    }
-    const double ahead = std::clamp(now - last.At, 0.0, m_settings.MaxExtrapolationSeconds);
-    return level + slope * ahead + (now < last.At ? slope * (now - last.At) : 0.0);
+    return m_meanFrames + m_slope * (std::min(now, Horizon()) - m_meanAt);
 }
 
 double SongClock::FramesAt(double now) {
@@ -56,20 +61,24 @@ double SongClock::FramesAt(double now) {
         m_frames = std::max(m_frames, target);
         return m_frames;
     }
+    if (now <= m_lastNow) return m_frames;
+    // The clock runs at the device's rate, and no further than the line does.
+    const double horizon = Horizon();
+    const double ran = std::max(0.0, std::min(now, horizon) - std::min(m_lastNow, horizon));
     const double elapsed = now - m_lastNow;
-    if (elapsed <= 0.0) return m_frames;
     m_lastNow = now;
-    const double predicted = m_frames + elapsed * m_settings.Rate;
+    const double predicted = m_frames + ran * m_slope;
     const double error = target - predicted;
     const double snap = m_settings.SnapSeconds * m_settings.Rate;
+    if (error < -snap) m_holding = true;
+    if (m_holding && target < m_frames) return m_frames;  // the sound fell behind: wait for it
+    m_holding = false;
     if (error > snap) {
         m_frames = target;
-    } else if (target < m_frames - snap * 0.5) {
-        // The device has fallen behind (stalled): wait for it rather than run on.
     } else {
         const double limit = m_settings.MaxSlew * elapsed * m_settings.Rate;
         const double share = std::min(1.0, elapsed / std::max(m_settings.CorrectionSeconds, 1e-6));
-        m_frames = predicted + std::clamp(error * share, -limit, limit);
+        m_frames = std::max(m_frames, predicted + std::clamp(error * share, -limit, limit));
     }
     return m_frames;
 }

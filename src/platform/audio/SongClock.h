@@ -4,12 +4,17 @@
 //
 // The device reports now and then (each time it takes a buffer) how many
 // frames had been heard at that moment. Those reports come in buffer-sized
-// steps and at jittery times, so the clock does not follow them directly: it
-// fits a line through the recent reports (which also learns the device's
-// true rate) and runs at the nominal rate, slewing towards that line by at
-// most MaxSlew of the elapsed time. It never runs backwards; when the reports
-// jump (a stall of the device, an underrun, a restart) by more than
-// SnapSeconds it jumps forward to them, or holds still until they catch up.
+// steps, at jittery times and often in bursts, so the clock does not follow
+// them directly: it fits a line through the last WindowSeconds of reports,
+// whose slope is the device's true rate (a device's clock is never quite the
+// nominal one), and runs at that rate, slewing towards the line by at most
+// MaxSlew of the elapsed time.
+//
+// It never runs backwards. A report more than SnapSeconds off the line is a
+// discontinuity (a stall, an underrun, a restart): the line starts anew from
+// it, and the clock jumps forward to it or, when the sound has fallen behind,
+// holds still until the sound catches up. When the reports stop, the clock
+// stops HoldAfterSeconds after the last one rather than run on into silence.
 #include <cstddef>
 #include <deque>
 
@@ -18,12 +23,13 @@ namespace platform {
 class SongClock {
 public:
     struct Settings {
-        double Rate = 48000.0;      // nominal frames per second
-        double MaxSlew = 0.05;      // largest correction, as a share of the elapsed time
-        double CorrectionSeconds = 0.25;  // the time over which an error is worked off
-        double SnapSeconds = 0.1;   // an error larger than this is not slewed away
-        double MaxExtrapolationSeconds = 0.25;  // past the last report the clock runs no further
-        std::size_t Window = 48;    // reports in the fitted line
+        double Rate = 48000.0;           // nominal frames per second
+        double WindowSeconds = 1.5;      // the span of reports the line is fitted to
+        double MaxDrift = 0.03;          // the fitted rate stays this close to the nominal one
+        double MaxSlew = 0.05;           // largest correction, as a share of the elapsed time
+        double CorrectionSeconds = 0.25; // the time over which an error is worked off
+        double SnapSeconds = 0.05;       // an error larger than this is not slewed away
+        double HoldAfterSeconds = 0.1;   // past the last report the clock runs no further
     };
 
     SongClock() : SongClock(Settings{}) {}
@@ -39,17 +45,29 @@ public:
 
     // Where the reports say the clock should be at `now`; the fitted line, for measurements.
     double TargetAt(double now) const;
+    // The device's rate as fitted (frames per second of the monotonic clock).
+    double FittedRate() const { return m_slope; }
 
 private:
     struct Sample {
         double At;
         double Frames;
     };
+    void Fit();
+    // The latest time the line may be followed to: a little past the last report.
+    double Horizon() const { return m_reports.back().At + m_settings.HoldAfterSeconds; }
+
     Settings m_settings;
     std::deque<Sample> m_reports;
+    // The fitted line: frames m_meanFrames at time m_meanAt, rising m_slope per second.
+    double m_meanAt = 0.0;
+    double m_meanFrames = 0.0;
+    double m_slope = 0.0;
+
     double m_frames = 0.0;
     double m_lastNow = 0.0;
     bool m_running = false;
+    bool m_holding = false;
 };
 
 }  // namespace platform

@@ -42,6 +42,7 @@ RoutineHandle Behaviour::StartRoutine(FrameRoutine routine) {
         if (m_stepping == 0) Sweep();
         return {};
     }
+    GetScene().WatchRoutines(*this);
     return handle;
 }
 

@@ -7,6 +7,12 @@
 // active and enabled; OnFirstFrame before its first OnFrame; OnFrame once per
 // frame while active and enabled; OnDisable; OnDestroy. A subclass's hook
 // replaces the base's and calls it where it needs it.
+//
+// The scene runs a frame through lists of the behaviours that have work in
+// it: one that does not override OnFrame leaves the frame list the first time
+// the base's empty OnFrame runs, and only behaviours with running routines are
+// visited to resume them. So a scene of many quiet behaviours (colliders,
+// bouncers waiting for a landing) costs a frame next to nothing.
 #include "platform/core/Component.h"
 #include "platform/core/FrameRoutine.h"
 #include "platform/core/FrameTime.h"
@@ -35,11 +41,12 @@ protected:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnFirstFrame() {}
-    virtual void OnFrame() {}
     virtual void OnDestroy() {}
 
 private:
     friend class Scene;
+    // Private, so no override calls it: running it means the behaviour has no per-frame work.
+    virtual void OnFrame() { m_noFrameWork = true; }
     struct Running {
         RoutineHandle Handle;
         FrameRoutine Routine;
@@ -52,6 +59,9 @@ private:
     bool m_created = false;
     bool m_enableHookCalled = false;
     bool m_firstFrameDone = false;
+    bool m_noFrameWork = false;
+    bool m_inRoutineList = false;
+    unsigned long m_serial = 0;  // creation order in its scene
     std::vector<Running> m_routines;
     int m_stepping = 0;
 };

@@ -52,7 +52,9 @@ void Scene::EndBuild() {
 }
 
 void Scene::Register(Behaviour& behaviour) {
-    m_behaviours.emplace_back(&behaviour);
+    behaviour.m_serial = m_nextSerial++;
+    m_firstFrameList.emplace_back(&behaviour);
+    m_frameList.emplace_back(&behaviour);
     if (Building())
         m_pending.emplace_back(&behaviour);
     else
@@ -110,6 +112,7 @@ void Scene::Destroy(SceneObject& object) {
 
 void Scene::DestroyTree(SceneObject& object) {
     object.m_destroyed = true;
+    object.m_activeInHierarchy = false;
     for (auto it = object.m_components.rbegin(); it != object.m_components.rend(); ++it) {
         auto* behaviour = dynamic_cast<Behaviour*>(it->get());
         if (!behaviour) continue;
@@ -119,10 +122,14 @@ void Scene::DestroyTree(SceneObject& object) {
             behaviour->OnDisable();
         }
         if (behaviour->m_created) behaviour->OnDestroy();
+        m_dropFromFirstFrame = m_dropFromFrame = true;
     }
     // Children created by the hooks above are taken down too.
     for (size_t i = 0; i < object.m_children.size(); ++i) DestroyTree(*object.m_children[i]);
-    for (auto& component : object.m_components) component->EndLife();
+    for (auto& component : object.m_components) {
+        component->OnDetach();
+        component->EndLife();
+    }
     object.EndLife();
 }
 
@@ -135,36 +142,74 @@ std::unique_ptr<SceneObject> Scene::Unlink(SceneObject& object) {
     std::unique_ptr<SceneObject> owned = std::move(*found);
     siblings.erase(found);
     object.m_parent = nullptr;
+    StructureChanged();
     return owned;
 }
 
 void Scene::Link(std::unique_ptr<SceneObject> object, SceneObject* parent) {
     if (parent && parent->Destroyed()) parent = nullptr;
     object->m_parent = parent;
+    SceneObject& linked = *object;
     (parent ? parent->m_children : m_roots).push_back(std::move(object));
+    linked.RefreshActiveInHierarchy();
+    StructureChanged();
+}
+
+void Scene::UpdateTreeOrder() {
+    if (m_treeOrderVersion == m_structureVersion) return;
+    m_treeOrderVersion = m_structureVersion;
+    int next = 0;
+    // Explicit stack: no recursion limit on deep hierarchies, and its capacity stays between calls.
+    m_treeWalk.clear();
+    for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it) m_treeWalk.push_back(it->get());
+    while (!m_treeWalk.empty()) {
+        SceneObject* object = m_treeWalk.back();
+        m_treeWalk.pop_back();
+        object->m_treeOrder = next++;
+        for (auto it = object->m_children.rbegin(); it != object->m_children.rend(); ++it) m_treeWalk.push_back(it->get());
+    }
 }
 
 void Scene::Frame(float unscaledDelta) {
     m_time.Advance(unscaledDelta);
     const long frame = m_time.FrameCount();
     // Behaviours added during this frame start next frame.
-    const size_t count = m_behaviours.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = m_behaviours[i].Get();
-        if (behaviour && !behaviour->m_firstFrameDone && behaviour->IsActiveAndEnabled()) {
+    const size_t firstCount = m_firstFrameList.size();
+    const size_t frameCount = m_frameList.size();
+    for (size_t i = 0; i < firstCount; ++i) {
+        Behaviour* behaviour = m_firstFrameList[i].Get();
+        if (!behaviour || behaviour->m_firstFrameDone) continue;
+        if (behaviour->IsActiveAndEnabled()) {
             behaviour->m_firstFrameDone = true;
+            m_dropFromFirstFrame = true;
             behaviour->OnFirstFrame();
         }
     }
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = m_behaviours[i].Get();
-        if (behaviour && behaviour->m_firstFrameDone && behaviour->IsActiveAndEnabled()) behaviour->OnFrame();
+    for (size_t i = 0; i < frameCount; ++i) {
+        Behaviour* behaviour = m_frameList[i].Get();
+        if (behaviour && !behaviour->m_noFrameWork && behaviour->m_firstFrameDone && behaviour->IsActiveAndEnabled()) {
+            behaviour->OnFrame();
+            if (behaviour->m_noFrameWork) m_dropFromFrame = true;
+        }
     }
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = m_behaviours[i].Get();
+    // A routine started this frame waits for the next, so behaviours that start
+    // their first routine while the list is walked can join it afterwards.
+    m_resumingRoutines = true;
+    for (size_t i = 0; i < m_routineList.size(); ++i) {
+        Behaviour* behaviour = m_routineList[i].Get();
         if (behaviour && !behaviour->Owner().Destroyed() && behaviour->Owner().ActiveInHierarchy())
             behaviour->ResumeRoutines(frame);
     }
+    m_resumingRoutines = false;
+    std::erase_if(m_routineList, [](const Ref<Behaviour>& ref) {
+        Behaviour* behaviour = ref.Get();
+        if (behaviour && !behaviour->m_routines.empty()) return false;
+        if (behaviour) behaviour->m_inRoutineList = false;
+        return true;
+    });
+    for (auto& ref : m_routineAdds)
+        if (Behaviour* behaviour = ref.Get()) WatchRoutines(*behaviour);
+    m_routineAdds.clear();
     // Two lists swapped back and forth keep their capacity: no allocation per frame.
     while (!m_endOfFrame.empty()) {
         m_endOfFrameBatch.swap(m_endOfFrame);
@@ -176,10 +221,32 @@ void Scene::Frame(float unscaledDelta) {
     CompactBehaviours();
 }
 
+void Scene::WatchRoutines(Behaviour& behaviour) {
+    if (behaviour.m_inRoutineList) return;
+    if (m_resumingRoutines) {
+        m_routineAdds.emplace_back(&behaviour);
+        return;
+    }
+    behaviour.m_inRoutineList = true;
+    // Resumed in creation order, as the behaviours' frames run.
+    auto at = std::upper_bound(m_routineList.begin(), m_routineList.end(), behaviour.m_serial,
+                               [](unsigned long serial, const Ref<Behaviour>& ref) {
+                                   const Behaviour* other = ref.Get();
+                                   return other && serial < other->m_serial;
+                               });
+    m_routineList.insert(at, Ref<Behaviour>(&behaviour));
+}
+
 void Scene::CompactBehaviours() {
-    m_behaviours.erase(std::remove_if(m_behaviours.begin(), m_behaviours.end(),
-                                      [](const Ref<Behaviour>& ref) { return !ref; }),
-                       m_behaviours.end());
+    // Only after something left a list: a quiet frame walks no list twice.
+    if (m_dropFromFirstFrame) {
+        std::erase_if(m_firstFrameList, [](const Ref<Behaviour>& ref) { return !ref || ref->m_firstFrameDone; });
+        m_dropFromFirstFrame = false;
+    }
+    if (m_dropFromFrame) {
+        std::erase_if(m_frameList, [](const Ref<Behaviour>& ref) { return !ref || ref->m_noFrameWork; });
+        m_dropFromFrame = false;
+    }
 }
 
 SceneObject* Scene::Find(const std::string& name) const {

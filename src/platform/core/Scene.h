@@ -15,6 +15,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/math/Vector.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -78,6 +79,13 @@ public:
     };
     bool Building() const { return m_buildDepth > 0; }
 
+    // Moves whenever an object is linked, unlinked or reparented, or gets a
+    // component: services that keep lists in scene order refresh them then.
+    std::uint64_t StructureVersion() const { return m_structureVersion; }
+    // Numbers every object by its place in a depth-first walk of the scene
+    // (SceneObject::TreeOrder), when the structure moved since the last call.
+    void UpdateTreeOrder();
+
     template <class T>
     T& Service() {
         auto& slot = m_services[std::type_index(typeid(T))];
@@ -99,16 +107,31 @@ private:
     std::unique_ptr<SceneObject> Unlink(SceneObject& object);
     void Link(std::unique_ptr<SceneObject> object, SceneObject* parent);
     void CompactBehaviours();
+    // Puts a behaviour with running routines on the list the frame resumes (once).
+    void WatchRoutines(Behaviour& behaviour);
+    void StructureChanged() { ++m_structureVersion; }
 
     FrameTime m_time;
     // Declared first so it is destroyed last.
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> m_services;
     std::vector<std::unique_ptr<SceneObject>> m_roots;
-    std::vector<Ref<Behaviour>> m_behaviours;
+    // The frame's phases, each in creation order: behaviours waiting for their
+    // first frame, behaviours that may have per-frame work, behaviours with routines.
+    std::vector<Ref<Behaviour>> m_firstFrameList;
+    std::vector<Ref<Behaviour>> m_frameList;
+    std::vector<Ref<Behaviour>> m_routineList;
+    std::vector<Ref<Behaviour>> m_routineAdds;  // while the routine list is being walked
+    bool m_resumingRoutines = false;
+    bool m_dropFromFirstFrame = false;
+    bool m_dropFromFrame = false;
+    unsigned long m_nextSerial = 1;
     std::vector<Ref<Behaviour>> m_pending;
     std::vector<Ref<SceneObject>> m_endOfFrame;
     std::vector<Ref<SceneObject>> m_endOfFrameBatch;
     std::vector<std::unique_ptr<SceneObject>> m_graveyard;
+    std::vector<SceneObject*> m_treeWalk;
+    std::uint64_t m_structureVersion = 1;
+    std::uint64_t m_treeOrderVersion = 0;
     int m_buildDepth = 0;
     bool m_tearingDown = false;
 };

@@ -10,15 +10,18 @@ SceneObject::SceneObject(Scene& scene, std::string name)
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::ActiveInHierarchy() const {
-    for (const SceneObject* object = this; object; object = object->m_parent)
-        if (!object->m_activeSelf) return false;
-    return !m_destroyed;
+void SceneObject::RefreshActiveInHierarchy() {
+    const bool active = m_activeSelf && !m_destroyed && (!m_parent || m_parent->m_activeInHierarchy);
+    // The children's flags follow from this one: unchanged here, unchanged below.
+    if (active == m_activeInHierarchy) return;
+    m_activeInHierarchy = active;
+    for (const auto& child : m_children) child->RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
     if (m_activeSelf == active || m_destroyed) return;
     m_activeSelf = active;
+    RefreshActiveInHierarchy();
     if (m_scene->Building())
         m_scene->QueueTree(*this);
     else
@@ -55,6 +58,8 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->m_owner = this;
     Component& attached = *component;
     m_components.push_back(std::move(component));
+    m_scene->StructureChanged();
+    attached.OnAttach();
     if (auto* behaviour = dynamic_cast<Behaviour*>(&attached)) m_scene->Register(*behaviour);
 }
 

@@ -41,10 +41,14 @@ public:
     SceneObject* FindChild(const std::string& name) const;
 
     bool ActiveSelf() const { return m_activeSelf; }
-    bool ActiveInHierarchy() const;
+    // Active here and in every parent (kept up to date, so reading it costs nothing).
+    bool ActiveInHierarchy() const { return m_activeInHierarchy; }
     void SetActive(bool active);
 
     bool Destroyed() const { return m_destroyed; }
+    // The place in a depth-first walk of the scene (parents before children,
+    // siblings in order), as of the scene's last UpdateTreeOrder.
+    int TreeOrder() const { return m_treeOrder; }
 
     // Adds the components T names as required (RequiredComponents.h) first, when missing.
     template <class T, class... Args>
@@ -96,6 +100,8 @@ private:
         if constexpr (requires { T::PrepareRequired(added); }) T::PrepareRequired(added);
     }
     void Attach(std::unique_ptr<Component> component);
+    // After this object's own flag or its parent changed: brings the cached flag of the subtree in line.
+    void RefreshActiveInHierarchy();
 
     Scene* m_scene;
     std::string m_name;
@@ -103,7 +109,9 @@ private:
     SceneObject* m_parent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
+    int m_treeOrder = 0;
     bool m_activeSelf = true;
+    bool m_activeInHierarchy = true;
     bool m_destroyed = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -12,6 +13,28 @@ namespace platform {
 namespace {
 
 std::string Reason(int code) { return std::generic_category().message(code); }
+
+constexpr std::string_view c_temporaryMark = ".tmp-";
+constexpr size_t c_temporaryRandomLength = 6;  // mkstemp's XXXXXX
+constexpr int c_maxLinkHops = 40;
+
+// False with the reason when something other than a regular file stands at
+// `path`; `mode` is set when a regular file is there.
+bool MayReplace(const std::filesystem::path& path, std::optional<mode_t>& mode, std::string& error) {
+    struct stat info {};
+    mode.reset();
+    if (lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return true;
+        error = fmt::format("cannot look at \"{}\": {}", path.string(), Reason(errno));
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = fmt::format("\"{}\" is not a regular file; it is left as it is", path.string());
+        return false;
+    }
+    mode = info.st_mode & 07777;
+    return true;
+}
 
 }  // namespace
 
@@ -24,20 +47,50 @@ void AtomicFileWriter::Discard() {
     m_temporary.clear();
 }
 
+std::optional<std::filesystem::path> AtomicFileWriter::ResolveTarget(const std::filesystem::path& target,
+                                                                     std::string& error) {
+    std::filesystem::path path = target;
+    for (int hop = 0; hop <= c_maxLinkHops; ++hop) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::vector<char> link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+        ssize_t length = readlink(path.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<size_t>(length) >= link.size()) {
+            error = fmt::format("cannot follow the link \"{}\": {}", path.string(), length < 0 ? Reason(errno) : "it changed");
+            return std::nullopt;
+        }
+        std::filesystem::path next(std::string(link.data(), static_cast<size_t>(length)));
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    error = fmt::format("cannot follow the link \"{}\": more than {} links in a row", target.string(), c_maxLinkHops);
+    return std::nullopt;
+}
+
 bool AtomicFileWriter::Open(std::string& error) {
     Discard();
-    // Same folder as the target: a rename only replaces atomically within one file system.
-    std::string pattern = m_target.string() + ".tmp-XXXXXX";
+    std::optional<std::filesystem::path> resolved = ResolveTarget(m_target, error);
+    if (!resolved) return false;
+    m_resolved = *resolved;
+    std::optional<mode_t> mode;
+    if (!MayReplace(m_resolved, mode, error)) return false;
+    // Same folder as the file replaced: a rename only replaces atomically within one file system.
+    std::string pattern = m_resolved.string() + std::string(c_temporaryMark) + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int descriptor = mkstemp(name.data());
     if (descriptor < 0) {
-        error = fmt::format("cannot create a temporary file beside \"{}\": {}", m_target.string(), Reason(errno));
+        error = fmt::format("cannot create a temporary file beside \"{}\": {}", m_resolved.string(), Reason(errno));
         return false;
     }
     fcntl(descriptor, F_SETFD, FD_CLOEXEC);
     m_descriptor = descriptor;
     m_temporary = name.data();
+    if (mode && fchmod(descriptor, *mode) != 0) {
+        error = fmt::format("cannot give \"{}\" the mode of \"{}\": {}", m_temporary.string(), m_resolved.string(),
+                            Reason(errno));
+        Discard();
+        return false;
+    }
     return true;
 }
 
@@ -78,14 +131,20 @@ bool AtomicFileWriter::Commit(std::string& error) {
         Discard();
         return false;
     }
-    if (rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        error = fmt::format("cannot replace \"{}\": {}", m_target.string(), Reason(errno));
+    // Looked at again: something else may have been put there since Open.
+    std::optional<mode_t> mode;
+    if (!MayReplace(m_resolved, mode, error)) {
+        Discard();
+        return false;
+    }
+    if (rename(m_temporary.c_str(), m_resolved.c_str()) != 0) {
+        error = fmt::format("cannot replace \"{}\": {}", m_resolved.string(), Reason(errno));
         Discard();
         return false;
     }
     m_temporary.clear();
     // The rename itself lives in the folder; flushing that is best effort, the file is in place either way.
-    std::filesystem::path folder = m_target.parent_path();
+    std::filesystem::path folder = m_resolved.parent_path();
     int directory = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory >= 0) {
         fsync(directory);
@@ -97,6 +156,28 @@ bool AtomicFileWriter::Commit(std::string& error) {
 bool AtomicFileWriter::Replace(const std::filesystem::path& target, std::span<const uint8_t> bytes, std::string& error) {
     AtomicFileWriter writer(target);
     return writer.Open(error) && writer.Write(bytes, error) && writer.Commit(error);
+}
+
+int AtomicFileWriter::RemoveStaleTemporaries(const std::filesystem::path& target, std::chrono::seconds age) {
+    std::string ignored;
+    std::optional<std::filesystem::path> resolved = ResolveTarget(target, ignored);
+    if (!resolved) return 0;
+    const std::string prefix = resolved->filename().string() + std::string(c_temporaryMark);
+    std::filesystem::path folder = resolved->parent_path();
+    if (folder.empty()) folder = ".";
+    const auto cutoff = std::filesystem::file_time_type::clock::now() - age;
+    int removed = 0;
+    std::error_code failure;
+    for (std::filesystem::directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + c_temporaryRandomLength || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code entryFailure;
+        if (!it->is_regular_file(entryFailure) || it->is_symlink(entryFailure)) continue;
+        auto written = it->last_write_time(entryFailure);
+        if (entryFailure || written > cutoff) continue;
+        if (std::filesystem::remove(it->path(), entryFailure)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace platform

@@ -3,8 +3,16 @@
 // new one, never a mix or a cut-off file, even when the process dies or the
 // disk fills up half-way: the bytes go to a temporary file beside the target,
 // are flushed to the disk, and only then renamed over the target.
+//
+// The target may be absent or a regular file; anything else standing at its
+// name (a FIFO, a device, a folder) is refused and left as it is. A symbolic
+// link is followed and the file it leads to is replaced, so the link keeps
+// working; a replaced file keeps its permission bits, a new one is private
+// to its owner.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -29,10 +37,21 @@ public:
     // The three steps at once.
     static bool Replace(const std::filesystem::path& target, std::span<const uint8_t> bytes, std::string& error);
 
+    // The file a write to `target` replaces: `target` with its symbolic links
+    // followed; absent (with the reason) when the links go round or too deep.
+    static std::optional<std::filesystem::path> ResolveTarget(const std::filesystem::path& target, std::string& error);
+
+    // Removes the temporary files of writers to `target` that died before
+    // their rename (ours by name: the target's name, ".tmp-" and six
+    // characters), when they are older than `age`, so a writer still at work
+    // keeps its own.
+    static int RemoveStaleTemporaries(const std::filesystem::path& target, std::chrono::seconds age);
+
 private:
     void Discard();
 
     std::filesystem::path m_target;
+    std::filesystem::path m_resolved;
     std::filesystem::path m_temporary;
     int m_descriptor = -1;
 };

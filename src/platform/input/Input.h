@@ -22,6 +22,10 @@ public:
     // Pressed or released since the previous frame (menus react to a press).
     bool PointerPressed() const { return m_pressed; }
     bool PointerReleased() const { return m_released; }
+    // A mouse is over the screen, so its place means something without a press
+    // (a finger that has lifted is nowhere).
+    bool Hovering() const { return m_hovering; }
+    void SetHovering(bool hovering) { m_hovering = hovering; }
 
     void SetPointer(bool held, float x, float y);
     // Pressed since the previous frame.
@@ -45,6 +49,7 @@ public:
 
 private:
     bool m_held = false;
+    bool m_hovering = false;
     bool m_pressed = false;
     bool m_released = false;
     float m_x = 0.0f;

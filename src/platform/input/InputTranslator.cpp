@@ -43,15 +43,20 @@ void InputTranslator::NoteHeldChange() {
 
 void InputTranslator::MouseButton(bool down, float x, float y) {
     m_mouseHeld = down;
+    m_hovering = true;
     MoveTo(x, y);
     NoteHeldChange();
 }
 
-void InputTranslator::MouseMotion(float x, float y) { MoveTo(x, y); }
+void InputTranslator::MouseMotion(float x, float y) {
+    m_hovering = true;
+    MoveTo(x, y);
+}
 
 void InputTranslator::TouchDown(long long id, float x, float y) {
     if (m_finger >= 0) return;
     m_finger = id;
+    m_hovering = false;
     MoveTo(x, y);
     NoteHeldChange();
 }
@@ -102,6 +107,7 @@ void InputTranslator::WriteFrame(Input& input, PauseRequest& pause, float frameT
     m_laneSteps = 0;
 
     input.SetScreenSize(m_width, m_height);
+    input.SetHovering(m_hovering);
     input.SetPointer(PointerHeld(), m_x, m_y);
     if (m_pauseRequested) pause.Raise();
     m_pauseRequested = false;

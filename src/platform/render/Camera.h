@@ -10,6 +10,7 @@ class Scene;
 
 class Camera : public Component {
 public:
+    void DescribeFields(FieldList& fields) override;
     float FieldOfView() const { return m_fieldOfView; }  // vertical, degrees
     void SetFieldOfView(float degrees) { m_fieldOfView = degrees; }
     const Color& BackgroundColor() const { return m_background; }
@@ -24,7 +25,13 @@ public:
     void SetMain(bool main) { m_main = main; }
 
     // The main camera among the shown ones, else any shown camera, else nullptr.
-    static Camera* Main(const Scene& scene);
+    static Camera* Main(Scene& scene);
+
+
+protected:
+    // Registers with the scene's RenderWorld (RenderWorld.cpp).
+    void OnAttach() override;
+    void OnDetach() override;
 
 private:
     float m_fieldOfView = 60.0f;
@@ -33,5 +40,10 @@ private:
     float m_far = 1000.0f;
     bool m_main = false;
 };
+
+// The vertical field of view (degrees) for a screen of `aspect` (width / height)
+// that shows at least the width `fieldOfView` shows on a screen of
+// `narrowestAspect`: a narrower screen widens the view, a wider one keeps it.
+float FieldOfViewKeepingWidth(float fieldOfView, float aspect, float narrowestAspect);
 
 }  // namespace platform

@@ -40,12 +40,16 @@ void DrawBatcher::Build() {
         next += batch.Count;
     }
     m_instances.resize(next);
-    std::vector<std::size_t> filled(opaque.size(), 0);
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].Key.Transparent) continue;
-        DrawBatch& batch = opaque[batchOfItem[i]];
-        m_instances[batch.First + filled[batchOfItem[i]]++] = m_items[i].Instance;
-    }
+    // Nearest first within a batch: what is hidden behind then fails the depth
+    // test before its fragments are shaded.
+    std::vector<std::size_t> opaqueOrder;
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        if (!m_items[i].Key.Transparent) opaqueOrder.push_back(i);
+    std::stable_sort(opaqueOrder.begin(), opaqueOrder.end(), [&](std::size_t a, std::size_t b) {
+        if (batchOfItem[a] != batchOfItem[b]) return batchOfItem[a] < batchOfItem[b];
+        return m_items[a].Depth < m_items[b].Depth;
+    });
+    for (std::size_t k = 0; k < opaqueOrder.size(); ++k) m_instances[k] = m_items[opaqueOrder[k]].Instance;
     m_batches = std::move(opaque);
 
     // Transparent: farthest first; equal depths keep the order they were added in.

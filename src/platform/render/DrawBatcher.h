@@ -2,8 +2,9 @@
 // Groups what the renderer draws into instanced batches: every element with
 // the same mesh, texture and blending becomes one instance of one draw call,
 // whatever its transform and tint. Opaque elements are grouped across the
-// whole frame (their order does not change the picture); transparent ones are
-// drawn back to front, so only neighbours in that order can share a call.
+// whole frame, nearest first within a batch (hidden fragments then fail the
+// depth test before they are shaded); transparent ones are drawn back to
+// front, so only neighbours in that order can share a call.
 //
 // The instances of a batch are contiguous in Instances(), so the renderer
 // uploads them in one buffer per frame.

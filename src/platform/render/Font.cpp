@@ -2,11 +2,10 @@
 
 #include "platform/assets/AssetsDirectory.h"
 #include "platform/core/Log.h"
+#include "platform/files/FileBytes.h"
 
 #include <stb_truetype.h>
 
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 namespace platform {
@@ -23,19 +22,20 @@ struct Range {
 };
 // Latin-1, general punctuation (dashes, quotes, bullet, ellipsis), the euro sign and arrows.
 constexpr Range c_ranges[] = {{0x20, 0x5F}, {0xA0, 0x60}, {0x2010, 0x18}, {0x20AC, 1}, {0x2190, 4}};
-constexpr int c_solidSize = 8;  // the solid block's side, kept clear of the glyphs
+constexpr int c_solidSize = 8;
+constexpr std::uint64_t c_maxFontFileBytes = 64u << 20;  // the solid block's side, kept clear of the glyphs
 
 }  // namespace
 
 Font::~Font() = default;
 
 std::unique_ptr<Font> Font::Load(const std::filesystem::path& path, std::string& error, float pixelHeight) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": cannot open the font";
-        return nullptr;
+    std::vector<std::uint8_t> data;
+    switch (ReadFileBytes(path, c_maxFontFileBytes, data, error)) {
+        case eFileRead::Read: break;
+        case eFileRead::Missing: error = path.string() + ": cannot open the font (no such file)"; return nullptr;
+        default: error = path.string() + ": " + error; return nullptr;
     }
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto font = FromData(std::move(data), error, pixelHeight);
     if (!font) error = path.string() + ": " + error;
     return font;

@@ -14,6 +14,7 @@ class Light : public Component {
 public:
     Light() = default;
     explicit Light(eLightType type) : m_type(type) {}
+    void DescribeFields(FieldList& fields) override;
 
     eLightType Type() const { return m_type; }
     void SetType(eLightType type) { m_type = type; }
@@ -27,6 +28,12 @@ public:
     void SetSpotAngle(float degrees) { m_spotAngle = degrees; }
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
+
+
+protected:
+    // Registers with the scene's RenderWorld (RenderWorld.cpp).
+    void OnAttach() override;
+    void OnDetach() override;
 
 private:
     eLightType m_type = eLightType::Directional;

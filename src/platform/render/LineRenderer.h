@@ -39,6 +39,12 @@ public:
         m_endWidth = end;
     }
 
+
+protected:
+    // Registers with the scene's RenderWorld (RenderWorld.cpp).
+    void OnAttach() override;
+    void OnDetach() override;
+
 private:
     bool InRange(int index) const { return index >= 0 && index < PositionCount(); }
 

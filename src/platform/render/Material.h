@@ -57,7 +57,27 @@ public:
 
     std::uint64_t Version() const { return m_version; }
 
+    // What renderers read of a material every frame, worked out again only
+    // after a change: the tint (main colour times "_BaseColor" where it has
+    // one) and "_EmissionColor".
+    const Color& DrawTint() const {
+        Resolve();
+        return m_drawTint;
+    }
+    const Color& DrawEmission() const {
+        Resolve();
+        return m_drawEmission;
+    }
+
 private:
+    void Resolve() const {
+        if (m_resolved == m_version) return;
+        m_drawTint = MainColor();
+        if (HasColor("_BaseColor")) m_drawTint = m_drawTint * GetColor("_BaseColor");
+        m_drawEmission = GetColor("_EmissionColor");
+        m_resolved = m_version;
+    }
+
     template <class T>
     static T Find(const std::map<std::string, T, std::less<>>& values, std::string_view name, T fallback) {
         auto it = values.find(name);
@@ -80,6 +100,9 @@ private:
     std::map<std::string, int, std::less<>> m_ints;
     std::shared_ptr<const Texture> m_texture;
     std::uint64_t m_version = 0;
+    mutable std::uint64_t m_resolved = ~std::uint64_t(0);
+    mutable Color m_drawTint;
+    mutable Color m_drawEmission;
 };
 
 }  // namespace platform

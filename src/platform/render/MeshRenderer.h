@@ -7,6 +7,11 @@ namespace platform {
 class MeshRenderer : public Renderer {
 public:
     using Renderer::Renderer;
+
+protected:
+    // Registers with the scene's RenderWorld (RenderWorld.cpp).
+    void OnAttach() override;
+    void OnDetach() override;
 };
 
 }  // namespace platform

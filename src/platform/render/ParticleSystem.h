@@ -128,6 +128,9 @@ public:
 
 protected:
     void OnFrame() override;
+    // Registers with the scene's RenderWorld (RenderWorld.cpp).
+    void OnAttach() override;
+    void OnDetach() override;
 
 private:
     friend class ParticleMainModule;

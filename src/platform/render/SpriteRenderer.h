@@ -21,6 +21,12 @@ public:
     const Vector2& DrawSize() const { return m_size; }
     void SetDrawSize(const Vector2& size) { m_size = size; }
 
+
+protected:
+    // Registers with the scene's RenderWorld (RenderWorld.cpp).
+    void OnAttach() override;
+    void OnDetach() override;
+
 private:
     std::shared_ptr<const Sprite> m_sprite;
     Color m_color = Color::White();

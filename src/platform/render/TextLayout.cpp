@@ -1,5 +1,6 @@
 #include "platform/render/TextLayout.h"
 
+#include "platform/core/Utf8.h"
 #include "platform/render/Font.h"
 
 #include <algorithm>
@@ -9,28 +10,11 @@ namespace platform {
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t value = length == 1 ? lead : length == 2 ? (lead & 0x1Fu) : length == 3 ? (lead & 0x0Fu) : (lead & 0x07u);
-        bool ok = length > 0 && i + static_cast<size_t>(length) <= text.size();
-        for (int k = 1; ok && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            if ((next >> 6) != 0x2) ok = false;
-            value = (value << 6) | (next & 0x3Fu);
-        }
-        // Overlong forms and surrogates are malformed too.
-        if (ok && ((length == 2 && value < 0x80) || (length == 3 && value < 0x800) || (length == 4 && value < 0x10000) ||
-                   (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF))
-            ok = false;
-        if (!ok) {
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        out.push_back(value);
-        i += static_cast<size_t>(length);
+    for (size_t i = 0; i < text.size();) {
+        char32_t value = 0;
+        const size_t length = DecodeUtf8Sequence(text, i, value);
+        out.push_back(length > 0 ? value : U'\uFFFD');
+        i += length > 0 ? length : 1;
     }
     return out;
 }

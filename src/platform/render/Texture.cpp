@@ -2,13 +2,20 @@
 
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
+#include "platform/files/AtomicFileWriter.h"
+#include "platform/files/FileBytes.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace platform {
+
+namespace {
+constexpr std::uint64_t c_maxImageFileBytes = 256u << 20;
+}  // namespace
 
 Texture::Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba)
     : m_name(std::move(name)), m_width(width), m_height(height), m_pixels(std::move(rgba)) {
@@ -22,7 +29,16 @@ Texture::Texture(std::string name, int width, int height, std::vector<std::uint8
 TextureLoadResult LoadTexture(const std::filesystem::path& path) {
     TextureLoadResult result;
     int width = 0, height = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.string().c_str(), &width, &height, &channels, 4);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    switch (ReadFileBytes(path, c_maxImageFileBytes, bytes, error)) {
+        case eFileRead::Read: break;
+        case eFileRead::Missing: result.Error = path.string() + ": no such image"; return result;
+        default: result.Error = path.string() + ": " + error; return result;
+    }
+    stbi_uc* data = bytes.size() > static_cast<std::size_t>(INT32_MAX)
+                        ? nullptr
+                        : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
     if (!data) {
         result.Error = path.string() + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot read the image");
         return result;
@@ -39,8 +55,20 @@ bool WritePng(const std::filesystem::path& path, int width, int height, const st
         Log::Error("WritePng: {} x {} does not match {} bytes of pixels", width, height, rgba.size());
         return false;
     }
-    if (!stbi_write_png(path.string().c_str(), width, height, 4, rgba.data(), width * 4)) {
-        Log::Error("WritePng: cannot write {}", path.string());
+    // Encoded in memory and written by the atomic writer, whose every step is checked: stb's own file
+    // writer ignores a failed write, and a full disk would leave an empty picture reported as written.
+    std::vector<std::uint8_t> png;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+        out->insert(out->end(), static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
+    };
+    std::string error;
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) || png.empty()) {
+        Log::Error("WritePng: cannot encode {}", path.string());
+        return false;
+    }
+    if (!AtomicFileWriter::Replace(path, png, error)) {
+        Log::Error("WritePng: cannot write {}: {}", path.string(), error);
         return false;
     }
     return true;

@@ -23,6 +23,12 @@ public:
     void Clear() { ++m_clearCount; }
     unsigned ClearCount() const { return m_clearCount; }
 
+
+protected:
+    // Registers with the scene's RenderWorld (RenderWorld.cpp).
+    void OnAttach() override;
+    void OnDetach() override;
+
 private:
     float m_time = 0.5f;
     float m_startWidth = 0.2f;

@@ -21,6 +21,12 @@ public:
     float Size() const { return m_size; }
     void SetSize(float size) { m_size = size; }
 
+
+protected:
+    // Registers with the scene's RenderWorld (RenderWorld.cpp).
+    void OnAttach() override;
+    void OnDetach() override;
+
 private:
     std::string m_text;
     Color m_color = Color::White();

@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// How a button should look this frame, as the pointer leaves it (UiPointer sets it).
+enum class eUiButtonLook { Normal, Hovered, Pressed };
+
 class UiButton : public Component {
 public:
     using Action = std::function<void()>;
@@ -21,7 +24,11 @@ public:
     // and on a shown object. Returns whether it ran.
     bool Click();
 
+    eUiButtonLook Look() const { return m_look; }
+    void SetLook(eUiButtonLook look) { m_look = look; }
+
 private:
+    eUiButtonLook m_look = eUiButtonLook::Normal;
     Action m_onClick;
     bool m_interactable = true;
 };

@@ -21,6 +21,12 @@ public:
     // The rectangle it fills: the UiRect on the same object, or nullptr when there is none.
     UiRect* GetRect() const { return Owner().GetComponent<UiRect>(); }
 
+
+protected:
+    // Registers with the scene's RenderWorld (RenderWorld.cpp).
+    void OnAttach() override;
+    void OnDetach() override;
+
 private:
     std::shared_ptr<const Sprite> m_sprite;
     Color m_color = Color::White();

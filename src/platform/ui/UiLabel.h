@@ -26,6 +26,12 @@ public:
     eTextAlignment Alignment() const { return m_alignment; }
     void SetAlignment(eTextAlignment alignment) { m_alignment = alignment; }
 
+
+protected:
+    // Registers with the scene's RenderWorld (RenderWorld.cpp).
+    void OnAttach() override;
+    void OnDetach() override;
+
 private:
     std::string m_text;
     Color m_color = Color::White();

@@ -12,7 +12,8 @@ float UiCanvas::ScaleFor(const Vector2& screen) const {
     const float m = std::clamp(Match, 0.0f, 1.0f);
     const float byWidth = std::log2(screen.x / ReferenceSize.x);
     const float byHeight = std::log2(screen.y / ReferenceSize.y);
-    return std::exp2(byWidth + (byHeight - byWidth) * m);
+    const float scale = std::exp2(byWidth + (byHeight - byWidth) * m);
+    return MinimumWidth > 0.0f ? std::min(scale, screen.x / MinimumWidth) : scale;
 }
 
 void ApplyCanvasScaling(Scene& scene, const Vector2& screen) {

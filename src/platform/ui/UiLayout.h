@@ -19,6 +19,9 @@ class UiCanvas : public Component {
 public:
     Vector2 ReferenceSize{1920.0f, 1080.0f};
     float Match = 0.5f;
+    // Above 0, the canvas is never narrower than this many units, so content
+    // authored that wide stays whole on a narrow (upright phone) screen.
+    float MinimumWidth = 0.0f;
 
     // The scale from canvas units to pixels for a screen of that size.
     float ScaleFor(const Vector2& screen) const;

@@ -34,6 +34,13 @@ void UiPointer::Update(Scene& scene) {
         m_armed.Reset();
         if (armed && ButtonAt(scene, pixel, screen) == armed.Get()) armed->Click();
     }
+
+    // A finger that has lifted is nowhere; a mouse hovers where it is.
+    UiButton* under = input.Hovering() || input.PointerHeld() ? ButtonAt(scene, pixel, screen) : nullptr;
+    if (m_lit && m_lit.Get() != under) m_lit->SetLook(eUiButtonLook::Normal);
+    m_lit = under;
+    if (under)
+        under->SetLook(input.PointerHeld() && m_armed.Get() == under ? eUiButtonLook::Pressed : eUiButtonLook::Hovered);
 }
 
 void AttachUiPointer(HeadlessDriver& driver, Scene& scene) {

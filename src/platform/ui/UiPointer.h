@@ -1,8 +1,10 @@
 #pragma once
 // Turns the pointer into button clicks: a press over a button arms it, and a
 // release over the same button clicks it. When buttons overlap, the one drawn
-// last (later in the scene's order, so on top) takes the press. Backends call
-// Update once per frame after writing the Input, before the scene's frame.
+// last (later in the scene's order, so on top) takes the press. It also tells
+// the button under the pointer how to look: hovered under a mouse, pressed
+// while the press that armed it is held over it. Backends call Update once per
+// frame after writing the Input, before the scene's frame.
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UiButton.h"
@@ -19,6 +21,7 @@ public:
 
 private:
     Ref<UiButton> m_armed;
+    Ref<UiButton> m_lit;  // the button whose look is not Normal
 };
 
 // Routes the scripted pointer to the buttons; attach it after the pointer script.

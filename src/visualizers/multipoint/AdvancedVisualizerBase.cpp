@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Mathf.h"
 
 #include <algorithm>
@@ -129,6 +130,24 @@ float AdvancedVisualizerBase::PointValue(int index) const {
 SingleVisualizerBase* AdvancedVisualizerBase::Element(int index) const {
     if (index < 0 || index >= static_cast<int>(m_singleVisualizers.size())) return nullptr;
     return m_singleVisualizers[static_cast<std::size_t>(index)].Get();
+}
+
+void AdvancedVisualizerBase::DescribeFields(platform::FieldList& fields) {
+    KelnoAudioVisualizer::DescribeFields(fields);
+    fields.Add<int>("m_pointsCount", [this] { return m_pointsCount; }, [this](const int& count) { SetPointsCount(count); },
+                    {8.0f, 512.0f});
+    fields.Heading("Defaulty Settings");
+    fields.Add("m_singleVisualizerPrefab", m_singleVisualizerPrefab);
+    fields.Add("m_manuallyManageVisualizers", m_manuallyManageVisualizers);
+    fields.Add("m_colorGradient", m_colorGradient);
+    fields.Heading("Value Settings");
+    fields.Add("m_affectedAngleBehaviour", m_affectedAngleBehaviour, {"LinearSpike", "HalfSineSpike", "FullSine", "EqualPlane"});
+    fields.Add("m_affectedAngleRange", m_affectedAngleRange, {0.0f, 360.0f});
+    fields.Add("m_acceptOnlyHigherValues", m_acceptOnlyHigherValues);
+    fields.Add("m_falloffSpeed", m_falloffSpeed);
+    fields.Add("m_valueScale", m_valueScale);
+    fields.Add("m_range", m_range);
+    fields.Add("m_threshold", m_threshold, {0.0f, 1.0f});
 }
 
 }  // namespace kelno

@@ -23,6 +23,7 @@ namespace kelno {
 
 class AdvancedVisualizerBase : public KelnoAudioVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     using KelnoAudioVisualizer::Setup;
 
     // Element i belongs to point i; entries read empty once their object is removed.

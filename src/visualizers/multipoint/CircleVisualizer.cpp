@@ -1,6 +1,7 @@
 #include "visualizers/multipoint/CircleVisualizer.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Rotation.h"
 
 #include <algorithm>
@@ -55,6 +56,13 @@ void CircleVisualizer::OnFrame() {
     // A changed point count leaves the geometry of the old one behind.
     if (!GeometryReady()) OnValidate();
     RefreshPoints();
+}
+
+void CircleVisualizer::DescribeFields(platform::FieldList& fields) {
+    AdvancedVisualizerBase::DescribeFields(fields);
+    fields.Heading("");
+    fields.AddReference("m_lineRenderer", m_lineRenderer);
+    fields.Add("m_radius", m_radius);
 }
 
 }  // namespace kelno

@@ -18,6 +18,7 @@ public:
     // Without a line there is nothing to show the circle with.
     using RequiredComponents = platform::Requires<platform::LineRenderer>;
 
+    void DescribeFields(platform::FieldList& fields) override;
     platform::LineRenderer* LineRenderer() const { return m_lineRenderer.Get(); }
     void SetLineRenderer(platform::LineRenderer* renderer) { m_lineRenderer = renderer; }
     float Radius() const { return m_radius; }

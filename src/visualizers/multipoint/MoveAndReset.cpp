@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 
 #include <cmath>
 
@@ -25,6 +26,11 @@ void MoveAndReset::OnFrame() {
                              Owner().Name(), m_resetAfter);
     }
     GetTransform().SetLocalPosition(m_basePosition + m_speed * m_timer);
+}
+
+void MoveAndReset::DescribeFields(platform::FieldList& fields) {
+    fields.Add("m_speed", m_speed);
+    fields.Add("m_resetAfter", m_resetAfter);
 }
 
 }  // namespace kelno

@@ -9,6 +9,7 @@ namespace kelno {
 
 class MoveAndReset : public platform::Behaviour {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     // Units per second, in the parent's space.
     const platform::Vector3& Speed() const { return m_speed; }
     void SetSpeed(const platform::Vector3& speed) { m_speed = speed; }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Rotation.h"
 
 namespace kelno {
@@ -11,6 +12,15 @@ void ObjectStackSteps::Place(platform::Transform& transform, int index) const {
     transform.SetLocalPosition(BasePosition + PositionChange * step);
     transform.SetLocalRotation(platform::Euler(BaseRotation + RotationChange * step));
     transform.SetLocalScale(BaseScale + ScaleChange * step);
+}
+
+void ObjectStackStepSettings::DescribeSteps(platform::FieldList& fields) {
+    fields.Add("m_basePosition", m_steps.BasePosition);
+    fields.Add("m_positionChange", m_steps.PositionChange);
+    fields.Add("m_baseRotation", m_steps.BaseRotation);
+    fields.Add("m_rotationChange", m_steps.RotationChange);
+    fields.Add("m_baseScale", m_steps.BaseScale);
+    fields.Add("m_scaleChange", m_steps.ScaleChange);
 }
 
 ObjectStackList ObjectStack::Build(platform::SceneObject& parent, std::string_view who,

@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+class FieldList;
+}
+
 namespace kelno {
 
 struct ObjectStackSteps {
@@ -35,6 +39,8 @@ public:
     }
 
     const ObjectStackSteps& Steps() const { return m_steps; }
+    // The six settings as fields (platform/inspect/FieldList.h).
+    void DescribeSteps(platform::FieldList& fields);
     const platform::Vector3& BasePosition() const { return m_steps.BasePosition; }
     void SetBasePosition(const platform::Vector3& position) { m_steps.BasePosition = position; }
     const platform::Vector3& PositionChange() const { return m_steps.PositionChange; }

@@ -13,6 +13,7 @@ namespace kelno {
 
 class ObjectsStackVisualiser : public KelnoAudioVisualizer, public ObjectStackStepSettings {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     // Used in turn, from the bottom; the objects keep their templates' colours.
     const std::vector<platform::ObjectTemplate>& ObjectsPrefab() const { return m_objectsPrefab; }
     void SetObjectsPrefab(std::vector<platform::ObjectTemplate> prefabs) { m_objectsPrefab = std::move(prefabs); }

@@ -2,12 +2,20 @@
 // A particle field of concentric rings: ring r (one per row) has radius
 // base + r × step, and its particles stand every 360 / PointsCount degrees
 // about the up axis, starting on the forward axis.
+#include "platform/inspect/FieldList.h"
 #include "visualizers/multipoint/ParticleFieldVisualizer.h"
 
 namespace kelno {
 
 class ParticleCircleVisualizer : public ParticleFieldVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override {
+        ParticleFieldVisualizer::DescribeFields(fields);
+        fields.Heading("Ring Settings");
+        fields.Add("m_ringsCount", m_ringsCount);
+        fields.Add("m_ringRadiusDiff", m_ringRadiusDiff);
+        fields.Add("m_baseCircleRadius", m_baseCircleRadius);
+    }
     int RingsCount() const { return m_ringsCount; }
     void SetRingsCount(int rings) { m_ringsCount = rings; }
     // Radius added per ring.

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Rotation.h"
 
@@ -115,6 +116,19 @@ void ParticleFieldVisualizer::DepthRefresh() {
         }
     }
     if (platform::ParticleSystem* system = m_particleSystem.Get()) system->SetParticles(m_particles);
+}
+
+void ParticleFieldVisualizer::DescribeFields(platform::FieldList& fields) {
+    AdvancedVisualizerBase::DescribeFields(fields);
+    fields.Heading("Particles Settings");
+    fields.Add("m_depthRefreshDelay", m_depthRefreshDelay);
+    fields.Add("m_valueDiff", m_valueDiff);
+    fields.Add("m_particleSize", m_particleSize);
+    fields.Add("m_particleRotation", m_particleRotation);
+    fields.Add("m_adjustParticleSizeForCirumverrence", m_adjustParticleSizeForCirumverrence);
+    fields.Add("m_circleInwards", m_circleInwards);
+    fields.Add("m_ringAngleDiff", m_ringAngleDiff);
+    fields.AddReference("m_particleSystem", m_particleSystem);
 }
 
 }  // namespace kelno

@@ -27,6 +27,7 @@ namespace kelno {
 
 class ParticleFieldVisualizer : public AdvancedVisualizerBase {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     using RequiredComponents = platform::Requires<platform::ParticleSystem>;
     // A system added for the field keeps its particles where the field puts
     // them: they never die, never move, and none are emitted besides the field's.

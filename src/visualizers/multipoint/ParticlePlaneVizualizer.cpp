@@ -1,5 +1,7 @@
 #include "visualizers/multipoint/ParticlePlaneVizualizer.h"
 
+#include "platform/inspect/FieldList.h"
+
 namespace kelno {
 
 void ParticlePlaneVizualizer::LayOut() {
@@ -18,6 +20,16 @@ void ParticlePlaneVizualizer::LayOut() {
         particle->StartSize = ParticleSize();
         particle->Rotation3D = ParticleRotation();
     }
+}
+
+void ParticlePlaneVizualizer::DescribeFields(platform::FieldList& fields) {
+    ParticleFieldVisualizer::DescribeFields(fields);
+    fields.Heading("Plane Settings");
+    fields.Add("m_depth", m_depth);
+    fields.Add("m_pointDiff", m_pointDiff);
+    fields.Add("m_rowDiff", m_rowDiff);
+    fields.Add("m_circle", m_circle);
+    fields.Add("m_baseCircleRadius", m_baseCircleRadius);
 }
 
 }  // namespace kelno

@@ -10,6 +10,7 @@ namespace kelno {
 
 class ParticlePlaneVizualizer : public ParticleFieldVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     int Depth() const { return m_depth; }
     void SetDepth(int rows) { m_depth = rows; }
     // Step between the points of a row.

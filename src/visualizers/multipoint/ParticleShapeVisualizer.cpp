@@ -1,5 +1,6 @@
 #include "visualizers/multipoint/ParticleShapeVisualizer.h"
 
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Rotation.h"
 
 #include <cstdint>
@@ -46,6 +47,17 @@ void ParticleShapeVisualizer::LayOut() {
             }
         }
     }
+}
+
+void ParticleShapeVisualizer::DescribeFields(platform::FieldList& fields) {
+    ParticleFieldVisualizer::DescribeFields(fields);
+    fields.Heading("Shape Settings");
+    fields.Add("m_pointsPerSide", m_pointsPerSide);
+    fields.Add("m_sidesCount", m_sidesCount);
+    fields.Heading("Ring Settings");
+    fields.Add("m_ringsCount", m_ringsCount);
+    fields.Add("m_baseRingRadius", m_baseRingRadius);
+    fields.Add("m_ringRadiusDiff", m_ringRadiusDiff);
 }
 
 }  // namespace kelno

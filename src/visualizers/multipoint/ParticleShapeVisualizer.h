@@ -9,6 +9,7 @@ namespace kelno {
 
 class ParticleShapeVisualizer : public ParticleFieldVisualizer {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     ParticleShapeVisualizer() : ParticleFieldVisualizer(true) {}
 
     int PointsPerSide() const { return m_pointsPerSide; }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 
 #include <algorithm>
 
@@ -24,11 +25,16 @@ void PlaneVisualizer::RefreshedPointsCount() {
     m_planeValues.assign(static_cast<std::size_t>(points * rows), 0.0f);
     m_gridPoints = points;
     m_gridRows = rows;
+    // Every row shows its history of zeros from the start, coloured as a refresh would,
+    // rather than in the template's own colour until the first shift reaches it.
+    const platform::Color first = ColorGradient().Evaluate(0.0f);
     for (int r = 0; r < rows; ++r) {
         for (int i = 0; i < points; ++i) {
-            if (SingleVisualizerBase* element = Element(r * points + i))
+            if (SingleVisualizerBase* element = Element(r * points + i)) {
                 element->GetTransform().SetLocalPosition(static_cast<float>(r) * m_visualizerRowOffset +
                                                          static_cast<float>(i) * m_visualizerSampleOffset);
+                element->SetColor(first);
+            }
         }
     }
 }
@@ -72,6 +78,15 @@ void PlaneVisualizer::DeptthRefresh() {
             }
         }
     }
+}
+
+void PlaneVisualizer::DescribeFields(platform::FieldList& fields) {
+    AdvancedVisualizerBase::DescribeFields(fields);
+    fields.Heading("");
+    fields.Add("m_visualizerSampleOffset", m_visualizerSampleOffset);
+    fields.Add("m_visualizerRowOffset", m_visualizerRowOffset);
+    fields.Add("m_depth", m_depth);
+    fields.Add("m_depthRefreshDelay", m_depthRefreshDelay);
 }
 
 }  // namespace kelno

@@ -12,6 +12,7 @@ namespace kelno {
 
 class PlaneVisualizer : public AdvancedVisualizerBase {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     const platform::Vector3& VisualizerSampleOffset() const { return m_visualizerSampleOffset; }
     void SetVisualizerSampleOffset(const platform::Vector3& offset) { m_visualizerSampleOffset = offset; }
     const platform::Vector3& VisualizerRowOffset() const { return m_visualizerRowOffset; }

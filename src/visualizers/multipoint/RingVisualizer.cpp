@@ -1,6 +1,7 @@
 #include "visualizers/multipoint/RingVisualizer.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Rotation.h"
 
 namespace kelno {
@@ -22,6 +23,12 @@ void RingVisualizer::RefreshedPointsCount() {
 void RingVisualizer::OnFrame() {
     UpdateVisualizer(Time().DeltaTime());
     HandValuesToElements();
+}
+
+void RingVisualizer::DescribeFields(platform::FieldList& fields) {
+    AdvancedVisualizerBase::DescribeFields(fields);
+    fields.Heading("");
+    fields.Add("m_ringRadius", m_ringRadius);
 }
 
 }  // namespace kelno

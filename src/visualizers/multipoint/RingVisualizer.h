@@ -8,6 +8,7 @@ namespace kelno {
 
 class RingVisualizer : public AdvancedVisualizerBase {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     // Where point 0's element stands relative to the ring's centre.
     const platform::Vector3& RingRadius() const { return m_ringRadius; }
     void SetRingRadius(const platform::Vector3& offset) { m_ringRadius = offset; }

@@ -12,6 +12,7 @@ namespace kelno {
 
 class SingleVisualizerBase : public platform::Behaviour {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     platform::Renderer* Renderer() const { return m_renderer.Get(); }
     void SetRenderer(platform::Renderer* renderer) { m_renderer = renderer; }
 

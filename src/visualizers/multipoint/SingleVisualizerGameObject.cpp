@@ -1,6 +1,7 @@
 #include "visualizers/multipoint/SingleVisualizerGameObject.h"
 
 #include "platform/core/Log.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/math/Rotation.h"
 
 namespace kelno {
@@ -25,6 +26,18 @@ void SingleVisualizerGameObject::SetValue(float value) {
     } else {
         transform.SetLocalRotation(platform::Euler(m_baseRotation + m_rotationChange * value));
     }
+}
+
+void SingleVisualizerGameObject::DescribeFields(platform::FieldList& fields) {
+    SingleVisualizerBase::DescribeFields(fields);
+    fields.Add("m_baseScale", m_baseScale);
+    fields.Add("m_scaleChange", m_scaleChange);
+    fields.Add("m_basePosition", m_basePosition);
+    fields.Add("m_positionChange", m_positionChange);
+    fields.Add("m_baseRotation", m_baseRotation);
+    fields.Add("m_rotationChange", m_rotationChange);
+    fields.Add("m_additiveRotation", m_additiveRotation);
+    fields.AddReference("m_visualizerObject", m_visualizerObject);
 }
 
 }  // namespace kelno

@@ -11,6 +11,7 @@ namespace kelno {
 
 class SingleVisualizerGameObject : public SingleVisualizerBase {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     const platform::Vector3& BaseScale() const { return m_baseScale; }
     void SetBaseScale(const platform::Vector3& scale) { m_baseScale = scale; }
     // Per unit of value.

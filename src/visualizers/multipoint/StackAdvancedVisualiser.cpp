@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 
 namespace kelno {
 
@@ -31,6 +32,13 @@ void StackAdvancedVisualiser::RefreshedPointsCount() {
 void StackAdvancedVisualiser::OnFrame() {
     UpdateVisualizer(Time().DeltaTime());
     HandValuesToElements();
+}
+
+void StackAdvancedVisualiser::DescribeFields(platform::FieldList& fields) {
+    AdvancedVisualizerBase::DescribeFields(fields);
+    fields.Heading("");
+    fields.AddEach("m_visualisersPrefabs", m_visualisersPrefabs);
+    DescribeSteps(fields);
 }
 
 }  // namespace kelno

@@ -12,6 +12,7 @@ namespace kelno {
 
 class StackAdvancedVisualiser : public AdvancedVisualizerBase, public ObjectStackStepSettings {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     // Used in turn; when empty, the base's single template serves.
     const std::vector<platform::ObjectTemplate>& VisualisersPrefabs() const { return m_visualisersPrefabs; }
     void SetVisualisersPrefabs(std::vector<platform::ObjectTemplate> prefabs) { m_visualisersPrefabs = std::move(prefabs); }

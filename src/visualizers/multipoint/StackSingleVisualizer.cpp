@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/inspect/FieldList.h"
 #include "platform/render/Renderer.h"
 
 namespace kelno {
@@ -24,5 +25,13 @@ void StackSingleVisualizer::OnCreate() {
 }
 
 void StackSingleVisualizer::SetValue(float value) { ObjectStack::Show(m_objects, value); }
+
+void StackSingleVisualizer::DescribeFields(platform::FieldList& fields) {
+    SingleVisualizerBase::DescribeFields(fields);
+    fields.Add("m_colorGradient", m_colorGradient);
+    fields.AddEach("m_objectsPrefab", m_objectsPrefab);
+    fields.Add("m_objectsCount", m_objectsCount);
+    DescribeSteps(fields);
+}
 
 }  // namespace kelno

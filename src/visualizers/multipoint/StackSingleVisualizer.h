@@ -14,6 +14,7 @@ namespace kelno {
 
 class StackSingleVisualizer : public SingleVisualizerBase, public ObjectStackStepSettings {
 public:
+    void DescribeFields(platform::FieldList& fields) override;
     // Zero, not one: the stack's objects take their size from the steps alone.
     StackSingleVisualizer() : ObjectStackStepSettings(platform::Vector3(0.0f)) {}
 

@@ -100,6 +100,9 @@ TEST(SongClock, IsSmoothMonotonicAndOnTimeWithAJitteryDevice) {
         EXPECT_LT(steps.MaxDeviation, 0.0015) << c.Name;
         // Late callbacks make the device look a little behind; that bias stays small.
         EXPECT_LT(steps.MaxError, 0.012) << c.Name;
+        // The clock runs at the device's own rate, not the nominal one (1.5 %
+        // off in the drifting case); jitter blurs the fit by a few tenths of that.
+        EXPECT_NEAR(clock.FittedRate(), c.Sim.DeviceRate, 0.005 * c_rate) << c.Name;
     }
 }
 
@@ -108,7 +111,7 @@ TEST(SongClock, ZeroBeforeAnyReportThenStartsAtTheFirstOne) {
     EXPECT_EQ(clock.FramesAt(1.0), 0.0);
     clock.Report(2.0, 4800.0);
     EXPECT_DOUBLE_EQ(clock.FramesAt(2.0), 4800.0);
-    EXPECT_NEAR(clock.FramesAt(2.5), 4800.0 + 0.5 * c_rate, 0.05 * 0.5 * c_rate);
+    EXPECT_NEAR(clock.FramesAt(2.05), 4800.0 + 0.05 * c_rate, 1.0);
 }
 
 TEST(SongClock, JumpsForwardButWaitsRatherThanRunningBack) {
@@ -133,16 +136,28 @@ TEST(SongClock, JumpsForwardButWaitsRatherThanRunningBack) {
     EXPECT_LT(last, 5.0 * c_rate + 0.25 * c_rate);
 }
 
-TEST(SongClock, StopsSoonAfterTheReportsStop) {
+TEST(SongClock, StopsSoonAfterTheReportsStopAndWaitsForThemAfterAStall) {
     SongClock clock;
     for (int i = 0; i < 10; ++i) clock.Report(i * 0.02, i * 0.02 * c_rate);
     clock.FramesAt(0.18);
     double value = 0.0;
     for (double now = 0.2; now < 3.0; now += 0.016) value = clock.FramesAt(now);
-    // It may run on for the extrapolation limit (0.25 s) and then until it is
-    // half the snap distance (0.05 s) ahead, one frame at most beyond that.
-    EXPECT_LE(value, (0.18 + 0.25 + 0.05 + 0.016) * c_rate);
-    EXPECT_GE(value, (0.18 + 0.25) * c_rate * 0.95);
+    // It runs on to 0.1 s past the last report, then stops: silence is not song time.
+    EXPECT_NEAR(value, (0.18 + 0.1) * c_rate, 0.005 * c_rate);
+
+    // The sound comes back from where it stopped: the clock, ahead by 0.1 s,
+    // waits for it instead of running back, then follows it again.
+    double last = value;
+    double maxError = 0.0;
+    for (double now = 3.0; now < 5.0; now += 0.016) {
+        const double heard = 0.18 * c_rate + (now - 3.0) * c_rate;
+        clock.Report(now, heard);
+        const double at = clock.FramesAt(now);
+        EXPECT_GE(at, last) << now;
+        last = at;
+        if (now > 3.5) maxError = std::max(maxError, std::fabs(at - heard) / c_rate);
+    }
+    EXPECT_LT(maxError, 0.001);
     clock.Reset();
     EXPECT_EQ(clock.FramesAt(5.0), 0.0);
 }

@@ -223,6 +223,79 @@ TEST(Scene, RoutineStartedDuringAFrameIsNotResumedTwiceInIt) {
     EXPECT_EQ(counter.Seen.size(), 2u);
 }
 
+// Notes its tag each time one of its routines steps.
+class Stepper : public Behaviour {
+public:
+    Stepper(std::vector<std::string>& journal, std::string tag) : m_journal(journal), m_tag(std::move(tag)) {}
+    Stepper* StartsOther = nullptr;  // starts that one's routine from its own second step
+    FrameRoutine Steps(int count) {
+        for (int i = 0; i < count; ++i) {
+            m_journal.push_back(m_tag);
+            if (i == 1 && StartsOther) StartsOther->StartRoutine(StartsOther->Steps(count));
+            co_await NextFrame{};
+        }
+    }
+
+private:
+    std::vector<std::string>& m_journal;
+    std::string m_tag;
+};
+
+TEST(Scene, RoutinesResumeInCreationOrderWhoeverStartedFirst) {
+    Scene scene;
+    std::vector<std::string> journal;
+    auto& a = scene.CreateObject("a").AddComponent<Stepper>(journal, "a");
+    auto& b = scene.CreateObject("b").AddComponent<Stepper>(journal, "b");
+    auto& c = scene.CreateObject("c").AddComponent<Stepper>(journal, "c");
+    c.StartRoutine(c.Steps(3));
+    b.StartsOther = &a;  // a joins while the routines are being resumed
+    b.StartRoutine(b.Steps(3));
+    journal.clear();
+    scene.Frame(0.1f);  // b's second step starts a: its first step runs at once
+    EXPECT_EQ(journal, (std::vector<std::string>{"b", "a", "c"}));
+    journal.clear();
+    scene.Frame(0.1f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a", "b", "c"}));
+    journal.clear();
+    scene.Frame(0.1f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a"}));
+    journal.clear();
+    scene.Frame(0.1f);
+    EXPECT_TRUE(journal.empty());
+    // A behaviour whose routines all ended can start again.
+    b.StartsOther = nullptr;
+    b.StartRoutine(b.Steps(2));
+    scene.Frame(0.1f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"b", "b"}));
+}
+
+TEST(Scene, ActiveInHierarchyFollowsParentsThroughShowingHidingAndReparenting) {
+    Scene scene;
+    SceneObject& top = scene.CreateObject("top");
+    SceneObject& middle = scene.CreateObject("middle", &top);
+    SceneObject& leaf = scene.CreateObject("leaf", &middle);
+    SceneObject& other = scene.CreateObject("other");
+    auto state = [&] {
+        return std::vector<bool>{top.ActiveInHierarchy(), middle.ActiveInHierarchy(), leaf.ActiveInHierarchy(),
+                                 other.ActiveInHierarchy()};
+    };
+    EXPECT_EQ(state(), (std::vector<bool>{true, true, true, true}));
+    top.SetActive(false);
+    EXPECT_EQ(state(), (std::vector<bool>{false, false, false, true}));
+    middle.SetActive(false);
+    top.SetActive(true);
+    EXPECT_EQ(state(), (std::vector<bool>{true, false, false, true}));
+    leaf.SetParent(&other);
+    EXPECT_EQ(state(), (std::vector<bool>{true, false, true, true}));
+    other.SetActive(false);
+    SceneObject& born = scene.CreateObject("born", &leaf);  // created under a hidden parent
+    EXPECT_FALSE(born.ActiveInHierarchy());
+    leaf.SetParent(&top);
+    EXPECT_TRUE(born.ActiveInHierarchy());
+    scene.Destroy(top);
+    EXPECT_FALSE(born.ActiveInHierarchy());
+}
+
 TEST(Scene, TimeScaleZeroFreezesScaledTimeOnly) {
     Scene scene;
     HeadlessDriver driver(scene, 0.25f);

@@ -1,9 +1,18 @@
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/files/FileBytes.h"
+#include "platform/files/FileLock.h"
 #include "platform/files/TemporaryFolder.h"
+
+#include "../../support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <iostream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,13 +72,13 @@ TEST(AtomicFileWriter, AWriterThatDiesBeforeTheRenameLeavesTheOldFile) {
 TEST(AtomicFileWriter, AFailedReplacementLeavesTheTargetAndNoTemporaryFile) {
     TemporaryFolder folder;
     fs::path target = folder.Path() / "data.bin";
-    fs::create_directory(target);  // renaming a file over a folder fails
+    fs::create_directory(target);  // a folder is no file to replace
     fs::path inside = target / "keep";
     std::string error;
     ASSERT_TRUE(AtomicFileWriter::Replace(inside, Bytes("kept"), error)) << error;
 
     EXPECT_FALSE(AtomicFileWriter::Replace(target, Bytes("new"), error));
-    EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_EQ(Contents(inside), Bytes("kept"));
     EXPECT_EQ(EntryCount(folder.Path()), 1u);
@@ -94,6 +103,135 @@ TEST(FileBytes, TellsMissingTooLargeAndUnreadableApart) {
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(ReadFileBytes(file, 5, bytes, error), eFileRead::Read);
     EXPECT_EQ(bytes, Bytes("12345"));
+}
+
+// Files that are not regular files ----------------------------------------------
+
+struct SpecialFile {
+    const char* Name;
+    std::function<bool(const fs::path&)> Make;  // false: cannot be made by this process
+    fs::file_type Type;
+};
+
+std::vector<SpecialFile> SpecialFiles() {
+    return {
+        {"FIFO", [](const fs::path& p) { return mkfifo(p.c_str(), 0600) == 0; }, fs::file_type::fifo},
+        {"device node", kelno::testing::MakeDeviceNode, fs::file_type::character},
+        {"folder", [](const fs::path& p) { return fs::create_directory(p); }, fs::file_type::directory},
+    };
+}
+
+TEST(FileBytes, OnlyARegularFileIsReadAndNothingWaitsForAWriter) {
+    for (const SpecialFile& special : SpecialFiles()) {
+        SCOPED_TRACE(special.Name);
+        TemporaryFolder folder;
+        const fs::path path = folder.Path() / "asset";
+        if (!special.Make(path)) {
+            std::cout << "note: not run here: the " << special.Name << ": only the superuser may make device nodes\n";
+            continue;
+        }
+        std::vector<uint8_t> bytes;
+        std::string error;
+        eFileRead read = eFileRead::Read;
+        EXPECT_TRUE(kelno::testing::FinishesWithin(std::chrono::seconds(20), {path},
+                                                   [&] { read = ReadFileBytes(path, 100, bytes, error); }));
+        EXPECT_EQ(read, eFileRead::Failed);
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    }
+    // A link to a regular file reads that file.
+    TemporaryFolder folder;
+    std::string error;
+    ASSERT_TRUE(AtomicFileWriter::Replace(folder.Path() / "real", Bytes("linked"), error)) << error;
+    fs::create_symlink("real", folder.Path() / "link");
+    EXPECT_EQ(Contents(folder.Path() / "link"), Bytes("linked"));
+}
+
+TEST(AtomicFileWriter, ReplacesOnlyARegularFileFollowsLinksAndKeepsTheMode) {
+    for (const SpecialFile& special : SpecialFiles()) {
+        SCOPED_TRACE(special.Name);
+        TemporaryFolder folder;
+        const fs::path target = folder.Path() / "data.bin";
+        if (!special.Make(target)) {
+            std::cout << "note: not run here: the " << special.Name << ": only the superuser may make device nodes\n";
+            continue;
+        }
+        std::string error;
+        EXPECT_FALSE(AtomicFileWriter::Replace(target, Bytes("new"), error));
+        EXPECT_NE(error.find("is not a regular file; it is left as it is"), std::string::npos) << error;
+        EXPECT_EQ(fs::symlink_status(target).type(), special.Type);
+        EXPECT_EQ(EntryCount(folder.Path()), 1u);  // and no temporary file
+    }
+
+    TemporaryFolder folder;
+    const fs::path real = folder.Path() / "real.bin";
+    std::string error;
+    ASSERT_TRUE(AtomicFileWriter::Replace(real, Bytes("old"), error)) << error;
+    const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(real, shared);
+    fs::create_directory(folder.Path() / "links");
+    fs::create_symlink("../real.bin", folder.Path() / "links" / "first");
+    fs::create_symlink("first", folder.Path() / "links" / "second");  // a link to a link
+    ASSERT_TRUE(AtomicFileWriter::Replace(folder.Path() / "links" / "second", Bytes("through links"), error)) << error;
+    EXPECT_TRUE(fs::is_symlink(folder.Path() / "links" / "first"));
+    EXPECT_TRUE(fs::is_symlink(folder.Path() / "links" / "second"));
+    EXPECT_EQ(Contents(real), Bytes("through links"));
+    EXPECT_EQ(fs::status(real).permissions(), shared);
+
+    // A link with no file behind it yet gets one where it points; a loop of links is an error.
+    fs::create_symlink("later.bin", folder.Path() / "dangling");
+    ASSERT_TRUE(AtomicFileWriter::Replace(folder.Path() / "dangling", Bytes("made"), error)) << error;
+    EXPECT_EQ(Contents(folder.Path() / "later.bin"), Bytes("made"));
+    fs::create_symlink("loop-b", folder.Path() / "loop-a");
+    fs::create_symlink("loop-a", folder.Path() / "loop-b");
+    EXPECT_FALSE(AtomicFileWriter::Replace(folder.Path() / "loop-a", Bytes("x"), error));
+    EXPECT_NE(error.find("links in a row"), std::string::npos) << error;
+}
+
+TEST(FileLock, ASecondHolderWaitsUntilTheFirstLetsGo) {
+    TemporaryFolder folder;
+    const fs::path file = folder.Path() / "shared.bin";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileLock lock;
+        std::string childError;
+        if (!lock.Acquire(file, childError)) _exit(2);
+        (void)!write(ready[1], "h", 1);
+        usleep(300 * 1000);
+        (void)!write(ready[1], "d", 1);  // done, still holding the lock
+        _exit(0);  // the lock goes with the process
+    }
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    FileLock lock;
+    std::string error;
+    ASSERT_TRUE(lock.Acquire(file, error)) << error;
+    // Taken only after the child, which held it, said it was done.
+    fcntl(ready[0], F_SETFL, O_NONBLOCK);
+    EXPECT_EQ(read(ready[0], &signal, 1), 1);
+    EXPECT_EQ(signal, 'd');
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(EntryCount(folder.Path()), 0u);  // no lock file is left
+}
+
+TEST(AtomicFileWriter, RemovesOnlyStaleTemporaryFilesOfItsTarget) {
+    TemporaryFolder folder;
+    const fs::path target = folder.Path() / "data.bin";
+    std::string error;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    for (const char* name : {"data.bin.tmp-aB3dE6", "data.bin.tmp-fresh1", "data.bin.tmp-toolong", "else.bin.tmp-aB3dE6"}) {
+        ASSERT_TRUE(AtomicFileWriter::Replace(folder.Path() / name, Bytes("x"), error)) << error;
+        if (std::string(name) != "data.bin.tmp-fresh1") fs::last_write_time(folder.Path() / name, old);
+    }
+    EXPECT_EQ(AtomicFileWriter::RemoveStaleTemporaries(target, std::chrono::minutes(1)), 1);
+    EXPECT_FALSE(fs::exists(folder.Path() / "data.bin.tmp-aB3dE6"));
+    EXPECT_EQ(EntryCount(folder.Path()), 3u);
 }
 
 }  // namespace

@@ -51,6 +51,18 @@ TEST(DrawBatcher, OpaqueElementsGroupByMeshAndTextureKeepingTheirOrder) {
     EXPECT_EQ(tints(batches[2]), (std::vector<float>{3}));
 }
 
+TEST(DrawBatcher, OpaqueElementsOfABatchGoNearestFirstEqualDepthsInTheirOrder) {
+    DrawBatcher batcher;
+    const float depths[] = {5, 1, 3, 1, 0.5f};
+    for (int i = 0; i < 5; ++i) batcher.Add(c_a, Tinted(static_cast<float>(i)), depths[i]);
+    batcher.Add(c_b, Tinted(9), 0.1f);  // another batch, after: batches keep their first-seen order
+    batcher.Build();
+    ASSERT_EQ(batcher.Batches().size(), 2u);
+    std::vector<float> tints;
+    for (const InstanceData& instance : batcher.Instances()) tints.push_back(instance.Tint.r);
+    EXPECT_EQ(tints, (std::vector<float>{4, 1, 3, 2, 0, 9}));
+}
+
 TEST(DrawBatcher, TransparentElementsComeLastFarthestFirstAndMergeOnlyWithNeighbours) {
     DrawBatcher batcher;
     batcher.Add(c_aClear, Tinted(0), 1.0f);

@@ -60,7 +60,7 @@ TEST_F(AdvancedVisualizer, SpikeShapesGiveTheWorkedValues) {
         {8, 135, B::EqualPlane, 1.0f, 1.0f, {1, 1, 0, 0, 0, 0, 0, 1}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "P " << c.points << " angle " << c.angle << " shape "
+        SCOPED_TRACE(::testing::Message() << "P " << c.points << " angle " << c.angle << " shape "
                                         << static_cast<int>(c.shape) << " value " << c.value);
         auto& ring = Ring(c.points);
         ring.SetAffectedAngleBehaviour(c.shape);

@@ -105,6 +105,19 @@ TEST_F(Layouts, PlaneRowShiftsScrollTheSnapshotsBack) {
     EXPECT_EQ(ElementAt(plane, 8 + 3)->LastColor, platform::Color::White()) << "coloured by the default gradient";
 }
 
+TEST_F(Layouts, PlaneRowsShowTheGradientsStartBeforeTheFirstShift) {
+    const platform::Color start{0.2f, 0.4f, 1.0f, 1.0f};
+    PlaneVisualizer& plane = Build<PlaneVisualizer>([&](PlaneVisualizer& built) {
+        built.SetPointsCount(3);
+        built.SetDepth(4);
+        built.SetDepthRefreshDelay(0.07f);
+        built.SetColorGradient(platform::Gradient::FromColors({start, {1.0f, 0.5f, 0.7f, 1.0f}}));
+    });
+    // No frame has run (a countdown stops the clock): the rows behind the front already have their colour.
+    for (int row = 1; row < 4; ++row)
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(ElementAt(plane, row * 3 + i)->LastColor, start) << row << "," << i;
+}
+
 TEST_F(Layouts, PlaneOfOneRowOnlyTakesTheSnapshot) {
     PlaneVisualizer& plane = Plane(*this, 2, 1, 1.0f);
     SetPoints(plane, {0.25f, 0.75f});

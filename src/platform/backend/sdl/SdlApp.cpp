@@ -1,12 +1,15 @@
 #include "platform/backend/sdl/SdlApp.h"
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/backend/sdl/LeakCheckSupport.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/input/PauseRequest.h"
+#include "platform/input/QuitRequest.h"
 #include "platform/render/Texture.h"
+#include "platform/render/gl/Gl.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPointer.h"
 
@@ -77,6 +80,7 @@ std::unique_ptr<SdlApp> SdlApp::Create(const SdlAppSettings& settings, std::stri
     }
     app->UpdateSize();
     app->m_input.SetScreenSize(app->m_pixelWidth, app->m_pixelHeight);
+    KeepGraphicsDriverLoaded();
     Log::Info("video: {} x {} pixels on '{}', {}", app->m_pixelWidth, app->m_pixelHeight, SDL_GetCurrentVideoDriver(),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return app;
@@ -115,6 +119,7 @@ void SdlApp::ReadEvents(Scene& scene, float delta) {
 
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (m_overlay && m_overlay->HandleEvent(event)) continue;
         switch (event.type) {
             case SDL_QUIT: m_quit = true; break;
             case SDL_KEYDOWN:
@@ -176,6 +181,7 @@ void SdlApp::ReadEvents(Scene& scene, float delta) {
         }
     }
     m_input.WriteFrame(scene.Service<Input>(), scene.Service<PauseRequest>(), delta);
+    scene.Service<QuitRequest>().SetSupported(true);
 }
 
 bool SdlApp::Frame(Scene& scene) {
@@ -197,11 +203,13 @@ bool SdlApp::Frame(Scene& scene) {
     if (m_audio) m_audio->BeginFrame(mixer);
     scene.Frame(delta);
     m_renderer->Render(scene, m_pixelWidth, m_pixelHeight);
+    if (m_overlay) m_overlay->Draw(scene, m_pixelWidth, m_pixelHeight);
     if (m_audio)
         m_audio->Pump(mixer);
     else
         mixer.Advance(delta);
     SDL_GL_SwapWindow(m_window);
+    if (scene.Service<QuitRequest>().Requested()) m_quit = true;
     return true;
 }
 
@@ -214,6 +222,7 @@ std::vector<std::uint8_t> SdlApp::RenderToPixels(Scene& scene) {
     UpdateSize();
     ApplyCanvasScaling(scene, Vector2(static_cast<float>(m_pixelWidth), static_cast<float>(m_pixelHeight)));
     m_renderer->Render(scene, m_pixelWidth, m_pixelHeight);
+    if (m_overlay) m_overlay->Draw(scene, m_pixelWidth, m_pixelHeight);
     return GlRenderer::ReadPixels(m_pixelWidth, m_pixelHeight);
 }
 

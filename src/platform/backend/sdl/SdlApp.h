@@ -20,6 +20,7 @@
 #include <vector>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace platform {
 
@@ -41,6 +42,16 @@ struct SdlAppSettings {
     eAppAudio Audio = eAppAudio::Device;
     // Above 0, every frame advances the scene by exactly this (repeatable runs); else by the real time.
     float FixedFrameTime = 0.0f;
+};
+
+// Drawn over the scene and given the window's events first (the inspector).
+class SdlAppOverlay {
+public:
+    virtual ~SdlAppOverlay() = default;
+    // True when the overlay used the event up and the scene must not see it.
+    virtual bool HandleEvent(const SDL_Event& event) = 0;
+    // Over the finished picture of the scene, before it is shown or read.
+    virtual void Draw(Scene& scene, int pixelWidth, int pixelHeight) = 0;
 };
 
 class SdlApp {
@@ -75,6 +86,11 @@ public:
     // Files dropped onto the window since the last call, in the order they came.
     std::vector<std::filesystem::path> TakeDroppedFiles() { return std::exchange(m_dropped, {}); }
 
+    // One overlay at most; the caller keeps it alive while it is set.
+    void SetOverlay(SdlAppOverlay* overlay) { m_overlay = overlay; }
+    SDL_Window* Window() const { return m_window; }
+    void* GlContext() const { return m_context; }
+
 private:
     SdlApp() = default;
     void ReadEvents(Scene& scene, float delta);
@@ -89,6 +105,7 @@ private:
     int m_pixelHeight = 0;
     std::uint64_t m_lastCounter = 0;
     bool m_quit = false;
+    SdlAppOverlay* m_overlay = nullptr;
 
     InputTranslator m_input;
     std::vector<std::filesystem::path> m_dropped;

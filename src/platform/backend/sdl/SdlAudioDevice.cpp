@@ -10,6 +10,27 @@
 
 namespace platform {
 
+namespace {
+
+// How many frames after the callback took them the device's frames are
+// heard. SDL's callback runs when the driver has room for a buffer, so what
+// it takes is heard once the driver's own queue ahead of it has played.
+double OutputLatencyFrames(const char* driver, int bufferFrames, int rate) {
+    if (driver && std::strcmp(driver, "pulseaudio") == 0) {
+        // SDL asks the server for a total latency of one buffer, and the
+        // server keeps a little over half of that queued when it asks for
+        // more, plus its own scheduling margin. Measured end to end (the
+        // heard-click test) on a null output: 9.6, 15.1 and 27.6 ms for
+        // 512-, 1024- and 2048-frame buffers at 48 kHz, the line below
+        // within 0.3 ms of each.
+        return 0.566 * bufferFrames + 0.00335 * rate;
+    }
+    // Elsewhere: the buffer in flight plays first.
+    return bufferFrames;
+}
+
+}  // namespace
+
 SdlAudioDevice::SdlAudioDevice(const SdlAudioSettings& settings)
     : m_settings(settings),
       m_feed([&] {
@@ -40,8 +61,8 @@ SdlAudioDevice::SdlAudioDevice(const SdlAudioSettings& settings)
                 reason = SDL_GetError();
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
             } else {
-                // What we hand over now is heard once the buffer in flight has played.
-                m_latencyFrames = got.samples;
+                m_latencyFrames = OutputLatencyFrames(SDL_GetCurrentAudioDriver(), got.samples, got.freq) *
+                                  settings.Rate / std::max(got.freq, 1);
                 SDL_PauseAudioDevice(m_device, 0);
                 Log::Info("audio: {} Hz, {} channels, {}-frame buffers on '{}'", got.freq, static_cast<int>(got.channels),
                           static_cast<int>(got.samples), SDL_GetCurrentAudioDriver());

@@ -53,6 +53,10 @@ public:
     double RawHeardFrames() const;
     std::uint64_t MixedFrames() const { return m_feed.MixedFrames(); }
     std::uint64_t Underruns() const;
+    // Seconds from the device taking a frame from the ring to the frame being
+    // heard, as the clock assumes it; 0 for the silent device. Calibrating the
+    // player's audio offset starts from here.
+    double OutputLatency() const { return m_latencyFrames / m_settings.Rate; }
 
 private:
     struct Note {
@@ -64,7 +68,7 @@ private:
 
     SdlAudioSettings m_settings;
     unsigned m_device = 0;
-    int m_latencyFrames = 0;
+    double m_latencyFrames = 0.0;
     AudioFeed m_feed;
     std::chrono::steady_clock::time_point m_start;
 

@@ -55,6 +55,8 @@ EM_JS(int, kelno_audio_open, (int blockFrames, int channels), {
         }
     };
     processor.connect(context.destination);
+    // Where the browser would let it run at once, it still waits for the first tap, as everywhere else.
+    if (context.state === "running") context.suspend().catch(() => {});
     Module.kelnoAudio = {context: context, processor: processor};
     return context.sampleRate | 0;
 });

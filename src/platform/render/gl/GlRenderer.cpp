@@ -5,6 +5,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/math/Rotation.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawBatcher.h"
 #include "platform/render/Font.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -14,15 +15,20 @@
 #include "platform/render/ParticleRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Projection.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/Ribbon.h"
 #include "platform/render/RichText.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/WorldLabel.h"
+#include "platform/render/gl/Gl.h"
+#include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlShaders.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiLayout.h"
+#include "platform/ui/UiRect.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -30,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 
 namespace platform {
 
@@ -59,13 +66,6 @@ GpuInstance Pack(const InstanceData& data) {
     return out;
 }
 
-// The colour a material tints by: its main colour, times "_BaseColor" where it has one.
-Color TintOf(const Material& material) {
-    Color tint = material.MainColor();
-    if (material.HasColor("_BaseColor")) tint = tint * material.GetColor("_BaseColor");
-    return tint;
-}
-
 GLuint MakeTexture(int width, int height, GLenum format, const void* pixels, bool mipmaps) {
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -85,9 +85,184 @@ GLuint MakeTexture(int width, int height, GLenum format, const void* pixels, boo
     return id;
 }
 
+// The six planes of a view: a point p is inside where dot(plane.xyz, p) + plane.w >= 0 for all.
+class Frustum {
+public:
+    explicit Frustum(const Matrix4& viewProjection) {
+        const glm::mat4 m = glm::transpose(viewProjection);  // rows of the matrix as columns
+        m_planes[0] = m[3] + m[0];
+        m_planes[1] = m[3] - m[0];
+        m_planes[2] = m[3] + m[1];
+        m_planes[3] = m[3] - m[1];
+        m_planes[4] = m[3] + m[2];
+        m_planes[5] = m[3] - m[2];
+        for (Vector4& plane : m_planes) plane /= std::max(glm::length(Vector3(plane)), 1e-12f);
+    }
+
+    // Whether the box, placed by the model matrix, may show: its bounding sphere
+    // is tested, so some boxes just outside a corner pass (and are drawn).
+    bool Touches(const Matrix4& model, const Bounds& box) const {
+        const Vector3 center(model * Vector4(box.Center, 1.0f));
+        const float scale = std::sqrt(std::max({glm::dot(Vector3(model[0]), Vector3(model[0])),
+                                                glm::dot(Vector3(model[1]), Vector3(model[1])),
+                                                glm::dot(Vector3(model[2]), Vector3(model[2]))}));
+        const float radius = glm::length(box.Extents) * scale;
+        for (const Vector4& plane : m_planes)
+            if (glm::dot(Vector3(plane), center) + plane.w < -radius) return false;
+        // A matrix of NaNs fails no test above; drawing it is what happened before culling.
+        return true;
+    }
+
+private:
+    Vector4 m_planes[6];
+};
+
 }  // namespace
 
-struct GlRenderer::GpuMesh {
+// Everything GL: programs, buffers, the GPU copies of assets and the lists one frame is built in.
+class GlRenderer::State {
+public:
+    explicit State(const GlRendererSettings& settings);
+    ~State();
+    void Render(Scene& scene, int width, int height);
+
+    GlRendererSettings m_settings;
+    std::string m_error;
+    RenderStats m_stats;
+
+private:
+    struct GpuMesh;
+    struct GpuTexture;
+    struct TrailState;
+    // Text reads its alpha from the font atlas (Coverage 1); everything else
+    // is tinted by its picture, the white texel when it has none. So text and
+    // untextured pieces draw together in one call.
+    struct FlatVertex {
+        Vector3 Position;
+        Color Tint;
+        Vector2 Uv;
+        float Coverage;
+    };
+    // One particle as the particle shader reads it: placed in the world, turned and sized.
+    struct ParticleInstance {
+        Vector3 Center;
+        Vector3 Right;  // half the edge along the billboard's right
+        Vector3 Up;
+        Color32 Tint;
+    };
+    // The particles of one system, contiguous in FlatList::Particles.
+    struct ParticleRun {
+        GLuint TextureId;  // 0: the round spot
+        bool Additive;
+        std::size_t First;
+        std::size_t Count;
+    };
+    // A piece of flat geometry with one texture, or a particle run; pieces
+    // are drawn in order, neighbours with the same texture (and blending) together.
+    struct FlatPiece {
+        GLuint TextureId;
+        float Depth;
+        std::uint64_t Order;  // scene order, then kind: what decides between equal depths
+        std::size_t FirstIndex;
+        std::size_t IndexCount;
+        int Run;  // into FlatList::Runs; -1 for geometry
+    };
+    struct FlatList {
+        std::vector<FlatVertex> Vertices;
+        std::vector<std::uint32_t> Indices;
+        std::vector<FlatPiece> Pieces;
+        std::vector<ParticleInstance> Particles;
+        std::vector<ParticleRun> Runs;
+        void Clear() {
+            Vertices.clear();
+            Indices.clear();
+            Pieces.clear();
+            Particles.clear();
+            Runs.clear();
+        }
+    };
+    // The kinds of world piece in the order one object's pieces of equal depth are drawn.
+    enum ePieceKind : std::uint64_t { eSprite, eWorldText, eTrail, eLine, eParticles, eUiImage, eUiText };
+    static std::uint64_t OrderOf(const SceneObject& object, ePieceKind kind) {
+        return static_cast<std::uint64_t>(object.TreeOrder()) * 8u + kind;
+    }
+
+    void Collect(RenderWorld& world, double now, const CameraMatrices* camera, const Vector2& screen);
+    void CollectLights(const RenderWorld& world);
+    void CollectMeshes(const RenderWorld& world, const CameraMatrices& camera);
+    void CollectWorldPieces(const RenderWorld& world, const CameraMatrices& camera, double now);
+    void CollectUi(const RenderWorld& world, const Vector2& screen);
+    void AddUiImage(const UiImage& image, const UiRect& rect, const Vector2& screen);
+    void AddUiLabel(const UiLabel& label, const UiRect& rect, const Vector2& screen);
+    void AddQuad(FlatList& list, GLuint texture, float depth, std::uint64_t order, const Vector3 corners[4],
+                 const Vector2 uvs[4], const Color& tint);
+    void AddText(FlatList& list, const TextBlock& block, const Matrix4& place, float depth, std::uint64_t order);
+    // Trails and lines: a camera-facing strip through world points, drawn untextured.
+    void AddStrip(const std::vector<RibbonPoint>& points, bool closed, const CameraMatrices& camera, float depth,
+                  std::uint64_t order);
+    void AddParticles(ParticleSystem& system, const Material* material, const CameraMatrices& camera, std::uint64_t order);
+    void DrawMeshes(const CameraMatrices& camera);
+    void DrawFlat(FlatList& list, const Matrix4& viewProjection, bool sortByDepth);
+    GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
+    GLuint TextureFor(const std::shared_ptr<const Texture>& texture);
+    void Sweep();
+
+    GlProgram m_lit;
+    GlProgram m_flat;
+    GlProgram m_particle;
+    // Uniform locations, looked up once the programs are linked.
+    struct {
+        GLint ViewProjection, CameraPosition, Ambient, LightCount, LightPosition, LightDirection, LightColor, LightShape;
+    } m_litUniforms{};
+    GLint m_flatViewProjection = -1;
+    GLint m_particleViewProjection = -1;
+    GLint m_particleSpot = -1;
+    GLuint m_whiteTexture = 0;
+    GLuint m_atlasTexture = 0;
+    const Font* m_font = nullptr;
+    GLuint m_instanceBuffer = 0;
+    GLuint m_flatVao = 0;
+    GLuint m_flatVertexBuffer = 0;
+    GLuint m_flatIndexBuffer = 0;
+    GLuint m_particleVao = 0;
+    GLuint m_particleQuadBuffer = 0;
+    GLuint m_particleBuffer = 0;
+
+    std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> m_meshes;
+    std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> m_textures;
+    std::unordered_map<const TrailRenderer*, std::unique_ptr<TrailState>> m_trails;
+    std::unordered_map<const void*, std::shared_ptr<Mesh>> m_frameMeshes;  // kept alive while a frame draws
+
+    DrawBatcher m_batcher;
+    struct LightData {
+        Vector4 Position;
+        Vector3 Direction;
+        Vector3 Color;
+        Vector3 Shape;
+    };
+    std::vector<LightData> m_lights;
+    FlatList m_world;
+    FlatList m_ui;
+    // Scratch kept for its capacity from frame to frame.
+    enum class eKind { Geometry, AlphaParticles, AdditiveParticles };
+    struct Range {
+        GLuint Texture;
+        eKind Kind;
+        std::size_t First, Count;  // into indices, or into particles
+    };
+    std::vector<GpuInstance> m_packed;
+    std::vector<std::size_t> m_drawOrder;
+    std::vector<std::uint32_t> m_drawIndices;
+    std::vector<ParticleInstance> m_drawParticles;
+    std::vector<Range> m_drawRanges;
+    std::vector<float> m_particleDepths;  // sorting one system's particles
+    std::vector<RibbonPoint> m_linePoints;  // scratch for one line
+    std::vector<RibbonVertex> m_stripVertices;
+    std::vector<std::uint32_t> m_stripIndices;
+    long m_frame = 0;
+};
+
+struct GlRenderer::State::GpuMesh {
     std::weak_ptr<Mesh> Source;
     std::uint64_t Version = ~std::uint64_t(0);
     GLuint Vao = 0;
@@ -102,20 +277,28 @@ struct GlRenderer::GpuMesh {
     }
 };
 
-struct GlRenderer::GpuTexture {
+struct GlRenderer::State::GpuTexture {
     std::weak_ptr<const Texture> Source;
     GLuint Id = 0;
     ~GpuTexture() { glDeleteTextures(1, &Id); }
 };
 
-struct GlRenderer::TrailState {
+struct GlRenderer::State::TrailState {
     Ref<TrailRenderer> Owner;
     TrailHistory History;
     unsigned ClearCount = 0;
     long LastFrame = 0;
 };
 
-GlRenderer::GlRenderer(const GlRendererSettings& settings) : m_settings(settings) {
+GlRenderer::GlRenderer(const GlRendererSettings& settings) : m_state(std::make_unique<State>(settings)) {}
+GlRenderer::~GlRenderer() = default;
+bool GlRenderer::Ok() const { return m_state->m_error.empty(); }
+const std::string& GlRenderer::Error() const { return m_state->m_error; }
+void GlRenderer::Render(Scene& scene, int width, int height) { m_state->Render(scene, width, height); }
+const RenderStats& GlRenderer::Stats() const { return m_state->m_stats; }
+void GlRenderer::Finish() { glFinish(); }
+
+GlRenderer::State::State(const GlRendererSettings& settings) : m_settings(settings) {
     if (!m_lit.Build(shaders::c_litVertex, shaders::c_litFragment, m_error) ||
         !m_flat.Build(shaders::c_flatVertex, shaders::c_flatFragment, m_error) ||
         !m_particle.Build(shaders::c_particleVertex, shaders::c_particleFragment, m_error)) {
@@ -123,6 +306,22 @@ GlRenderer::GlRenderer(const GlRendererSettings& settings) : m_settings(settings
         Log::Error(m_error);
         return;
     }
+    m_litUniforms = {m_lit.Uniform("u_viewProjection"), m_lit.Uniform("u_cameraPosition"), m_lit.Uniform("u_ambient"),
+                     m_lit.Uniform("u_lightCount"),      m_lit.Uniform("u_lightPosition"),  m_lit.Uniform("u_lightDirection"),
+                     m_lit.Uniform("u_lightColor"),      m_lit.Uniform("u_lightShape")};
+    m_flatViewProjection = m_flat.Uniform("u_viewProjection");
+    m_particleViewProjection = m_particle.Uniform("u_viewProjection");
+    m_particleSpot = m_particle.Uniform("u_spot");
+    // Samplers keep their texture units for the programs' whole life.
+    glUseProgram(m_lit.Id());
+    glUniform1i(m_lit.Uniform("u_texture"), 0);
+    glUseProgram(m_flat.Id());
+    glUniform1i(m_flat.Uniform("u_texture"), 0);
+    glUniform1i(m_flat.Uniform("u_atlas"), 1);
+    glUseProgram(m_particle.Id());
+    glUniform1i(m_particle.Uniform("u_texture"), 0);
+    glUseProgram(0);
+
     const std::uint8_t white[4] = {255, 255, 255, 255};
     m_whiteTexture = MakeTexture(1, 1, GL_RGBA, white, false);
     m_font = DefaultFont();
@@ -144,6 +343,9 @@ GlRenderer::GlRenderer(const GlRendererSettings& settings) : m_settings(settings
                           reinterpret_cast<const void*>(offsetof(FlatVertex, Tint)));
     glEnableVertexAttribArray(shaders::eUv);
     glVertexAttribPointer(shaders::eUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FlatVertex, Uv)));
+    glEnableVertexAttribArray(shaders::eCoverage);
+    glVertexAttribPointer(shaders::eCoverage, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(FlatVertex, Coverage)));
 
     // The unit quad as a strip; the per-particle attributes are pointed at each run's range when it draws.
     const float corners[8] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
@@ -162,7 +364,7 @@ GlRenderer::GlRenderer(const GlRendererSettings& settings) : m_settings(settings
     glBindVertexArray(0);
 }
 
-GlRenderer::~GlRenderer() {
+GlRenderer::State::~State() {
     m_meshes.clear();
     m_textures.clear();
     glDeleteTextures(1, &m_whiteTexture);
@@ -176,14 +378,15 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &m_flatVao);
 }
 
-void GlRenderer::Render(Scene& scene, int width, int height) {
+void GlRenderer::State::Render(Scene& scene, int width, int height) {
     m_stats = {};
     ++m_frame;
-    if (!Ok() || width <= 0 || height <= 0) return;
+    if (!m_error.empty() || width <= 0 || height <= 0) return;
     const Vector2 screen(static_cast<float>(width), static_cast<float>(height));
     glViewport(0, 0, width, height);
 
-    Camera* camera = Camera::Main(scene);
+    RenderWorld& world = scene.Service<RenderWorld>();
+    Camera* camera = Camera::Main(scene);  // refreshes the world's lists
     CameraMatrices matrices;
     if (camera) matrices = MatricesFor(*camera, screen.x / screen.y);
     const Color background = camera ? camera->BackgroundColor() : Color::Black();
@@ -191,7 +394,7 @@ void GlRenderer::Render(Scene& scene, int width, int height) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    Collect(scene, camera ? &matrices : nullptr, screen);
+    Collect(world, scene.Time().TimeSinceLoad(), camera ? &matrices : nullptr, screen);
     if (camera) {
         DrawMeshes(matrices);
         // Transparent, two-sided, tested against the meshes but not hiding each other.
@@ -209,165 +412,203 @@ void GlRenderer::Render(Scene& scene, int width, int height) {
     Sweep();
 }
 
-void GlRenderer::Collect(Scene& scene, const CameraMatrices* camera, const Vector2& screen) {
+void GlRenderer::State::Collect(RenderWorld& world, double now, const CameraMatrices* camera, const Vector2& screen) {
     m_batcher.Clear();
     m_lights.clear();
     m_world.Clear();
     m_ui.Clear();
-    const double now = scene.Time().TimeSinceLoad();
-    for (int i = 0; i < scene.RootCount(); ++i) CollectObject(scene.Root(i), camera, screen, now);
+    if (camera) {
+        CollectLights(world);
+        CollectMeshes(world, *camera);
+        CollectWorldPieces(world, *camera, now);
+    }
+    CollectUi(world, screen);
     m_batcher.Build();
 }
 
-void GlRenderer::CollectObject(SceneObject& object, const CameraMatrices* camera, const Vector2& screen, double now) {
-    if (!object.ActiveSelf()) return;
-    const Transform& transform = object.GetTransform();
-    if (camera) {
-        for (Light* light : object.GetComponents<Light>()) {
-            if (!light->Enabled() || m_lights.size() >= static_cast<std::size_t>(shaders::c_maxLights)) continue;
-            const Color c = light->GetColor() * light->Intensity();
-            const float half = std::clamp(light->SpotAngle(), 0.1f, 179.0f) * 0.5f * c_deg2Rad;
-            const float type = light->Type() == eLightType::Directional ? 0.0f : light->Type() == eLightType::Point ? 1.0f : 2.0f;
-            // The cone fades over its outer fifth.
-            m_lights.push_back({Vector4(transform.Position(), type), transform.Forward(), Vector3(c.r, c.g, c.b),
-                                Vector3(light->Range(), std::cos(half), std::cos(half * 0.8f))});
+void GlRenderer::State::CollectLights(const RenderWorld& world) {
+    for (const auto& entry : world.Lights()) {
+        const Light& light = *entry.Item;
+        if (!light.Enabled() || !entry.Object().ActiveInHierarchy()) continue;
+        if (m_lights.size() >= static_cast<std::size_t>(shaders::c_maxLights)) break;
+        const Transform& transform = entry.Object().GetTransform();
+        const Color c = light.GetColor() * light.Intensity();
+        const float half = std::clamp(light.SpotAngle(), 0.1f, 179.0f) * 0.5f * c_deg2Rad;
+        const float type = light.Type() == eLightType::Directional ? 0.0f : light.Type() == eLightType::Point ? 1.0f : 2.0f;
+        // The cone fades over its outer fifth.
+        m_lights.push_back({Vector4(transform.Position(), type), transform.Forward(), Vector3(c.r, c.g, c.b),
+                            Vector3(light.Range(), std::cos(half), std::cos(half * 0.8f))});
+    }
+}
+
+void GlRenderer::State::CollectMeshes(const RenderWorld& world, const CameraMatrices& camera) {
+    static const Material c_default;
+    const Frustum frustum(camera.ViewProjection);
+    for (const auto& entry : world.Meshes()) {
+        const MeshRenderer& renderer = *entry.Item;
+        if (!renderer.Enabled() || !entry.With || !entry.Object().ActiveInHierarchy()) continue;
+        const std::shared_ptr<Mesh>& mesh = entry.With->SharedMesh();
+        if (!mesh || mesh->Triangles().empty()) continue;
+        const Material& material = renderer.SharedMaterial() ? *renderer.SharedMaterial() : c_default;
+        const Transform& transform = entry.Object().GetTransform();
+        InstanceData instance;
+        instance.Model = transform.LocalToWorld();
+        // Out of view: the cost of a long track is this test, not its drawing.
+        if (!frustum.Touches(instance.Model, mesh->GetBounds())) {
+            ++m_stats.MeshesCulled;
+            continue;
         }
-        if (auto* renderer = object.GetComponent<MeshRenderer>(); renderer && renderer->Enabled()) {
-            MeshFilter* filter = object.GetComponent<MeshFilter>();
-            const std::shared_ptr<Mesh>& mesh = filter ? filter->SharedMesh() : nullptr;
-            if (mesh && !mesh->Triangles().empty()) {
-                static const Material c_default;
-                const Material& material = renderer->SharedMaterial() ? *renderer->SharedMaterial() : c_default;
-                InstanceData instance;
-                instance.Model = transform.LocalToWorld();
-                instance.Tint = TintOf(material);
-                instance.Emission = material.GetColor("_EmissionColor");
-                const BatchKey key{mesh.get(), material.MainTexture().get(), instance.Tint.a < 0.999f};
-                m_frameMeshes.emplace(mesh.get(), mesh);
-                if (material.MainTexture()) TextureFor(material.MainTexture());
-                const float depth = (camera->View * Vector4(transform.Position(), 1.0f)).z;
-                m_batcher.Add(key, instance, depth);
-            }
-        }
-        if (auto* sprite = object.GetComponent<SpriteRenderer>(); sprite && sprite->Enabled()) {
-            const auto& texture = sprite->GetSprite() ? sprite->GetSprite()->GetTexture() : nullptr;
-            const Vector2 pivot = sprite->GetSprite() ? sprite->GetSprite()->Pivot() : Vector2(0.5f);
-            const Vector2 size = sprite->DrawSize();
-            const Matrix4 model = transform.LocalToWorld();
-            Vector3 corners[4];
-            const Vector2 local[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            for (int k = 0; k < 4; ++k) corners[k] = Vector3(model * Vector4((local[k] - pivot) * size, 0.0f, 1.0f));
-            Color tint = sprite->GetColor();
-            if (sprite->SharedMaterial()) tint = tint * TintOf(*sprite->SharedMaterial());
-            const float depth = (camera->View * Vector4(transform.Position(), 1.0f)).z;
-            if (texture) {
-                const Vector2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-                AddQuad(m_world, TextureFor(texture), false, depth, corners, uvs, tint);
-            } else if (m_font) {
-                const Vector2 solid = m_font->SolidUv();
-                const Vector2 uvs[4] = {solid, solid, solid, solid};
-                AddQuad(m_world, m_atlasTexture, true, depth, corners, uvs, tint);
-            }
-        }
-        if (auto* label = object.GetComponent<WorldLabel>(); label && m_font && !label->Text().empty()) {
+        instance.Tint = material.DrawTint();
+        instance.Emission = material.DrawEmission();
+        const BatchKey key{mesh.get(), material.MainTexture().get(), instance.Tint.a < 0.999f};
+        m_frameMeshes.emplace(mesh.get(), mesh);
+        if (material.MainTexture()) TextureFor(material.MainTexture());
+        const float depth = (camera.View * Vector4(Vector3(instance.Model[3]), 1.0f)).z;
+        m_batcher.Add(key, instance, depth);
+    }
+}
+
+void GlRenderer::State::CollectWorldPieces(const RenderWorld& world, const CameraMatrices& camera, double now) {
+    auto depthOf = [&camera](const Vector3& point) { return (camera.View * Vector4(point, 1.0f)).z; };
+    for (const auto& entry : world.Sprites()) {
+        const SpriteRenderer& sprite = *entry.Item;
+        if (!sprite.Enabled() || !entry.Object().ActiveInHierarchy()) continue;
+        const Transform& transform = entry.Object().GetTransform();
+        const auto& texture = sprite.GetSprite() ? sprite.GetSprite()->GetTexture() : nullptr;
+        const Vector2 pivot = sprite.GetSprite() ? sprite.GetSprite()->Pivot() : Vector2(0.5f);
+        const Vector2 size = sprite.DrawSize();
+        const Matrix4 model = transform.LocalToWorld();
+        Vector3 corners[4];
+        const Vector2 local[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int k = 0; k < 4; ++k) corners[k] = Vector3(model * Vector4((local[k] - pivot) * size, 0.0f, 1.0f));
+        Color tint = sprite.GetColor();
+        if (sprite.SharedMaterial()) tint = tint * sprite.SharedMaterial()->DrawTint();
+        const Vector2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        AddQuad(m_world, TextureFor(texture), depthOf(Vector3(model[3])), OrderOf(entry.Object(), eSprite), corners, uvs,
+                tint);
+    }
+    if (m_font) {
+        for (const auto& entry : world.WorldLabels()) {
+            const WorldLabel& label = *entry.Item;
+            if (label.Text().empty() || !entry.Object().ActiveInHierarchy()) continue;
+            const Transform& transform = entry.Object().GetTransform();
             const TextBlock block =
-                LayoutText(*m_font, ParseRichText(label->Text(), label->Size(), label->GetColor()), eTextAlignment::Center);
+                LayoutText(*m_font, ParseRichText(label.Text(), label.Size(), label.GetColor()), eTextAlignment::Center);
             // Centred on the object, reading along +x and up +y.
-            const Matrix4 place =
-                transform.LocalToWorld() * glm::translate(Matrix4(1.0f), Vector3(-block.Size.x * 0.5f, block.Size.y * 0.5f, 0.0f));
-            AddText(m_world, block, place, (camera->View * Vector4(transform.Position(), 1.0f)).z);
-        }
-        if (auto* trail = object.GetComponent<TrailRenderer>(); trail && trail->Enabled() && m_font) {
-            auto& state = m_trails[trail];
-            if (!state || state->Owner.Get() != trail) {
-                state = std::make_unique<TrailState>();
-                state->Owner = trail;
-                state->ClearCount = trail->ClearCount();
-            }
-            if (state->ClearCount != trail->ClearCount()) {
-                state->History.Clear();
-                state->ClearCount = trail->ClearCount();
-            }
-            state->LastFrame = m_frame;
-            const Vector3 head = transform.Position();
-            state->History.Sample(head, now, trail->Time());
-            const Material* material = trail->SharedMaterial().get();
-            const Color tint = material ? TintOf(*material) : Color::White();
-            AddStrip(state->History.Points(head, now, trail->Time(), trail->StartWidth(), trail->EndWidth(), tint), false,
-                     *camera, (camera->View * Vector4(head, 1.0f)).z);
-        }
-        if (auto* line = object.GetComponent<LineRenderer>(); line && line->Enabled() && m_font && line->PositionCount() > 1) {
             const Matrix4 model = transform.LocalToWorld();
-            const Material* material = line->SharedMaterial().get();
-            const Color tint = material ? TintOf(*material) : Color::White();
-            const int count = line->PositionCount();
-            std::vector<RibbonPoint> points;
-            points.reserve(static_cast<std::size_t>(count));
-            Vector3 middle(0.0f);
-            for (int i = 0; i < count; ++i) {
-                const float t = static_cast<float>(i) / static_cast<float>(count - 1);
-                const Vector3 world(model * Vector4(line->GetPosition(i), 1.0f));
-                points.push_back({world, line->StartWidth() + (line->EndWidth() - line->StartWidth()) * t, tint});
-                middle += world / static_cast<float>(count);
-            }
-            AddStrip(points, line->Loop(), *camera, (camera->View * Vector4(middle, 1.0f)).z);
-        }
-        if (auto* system = object.GetComponent<ParticleSystem>(); system && system->Enabled() && system->ParticleCount() > 0) {
-            const ParticleRenderer* look = object.GetComponent<ParticleRenderer>();
-            if (!look || look->Enabled()) AddParticles(*system, look ? look->SharedMaterial().get() : nullptr, *camera);
+            const Matrix4 place = model * glm::translate(Matrix4(1.0f), Vector3(-block.Size.x * 0.5f, block.Size.y * 0.5f, 0.0f));
+            AddText(m_world, block, place, depthOf(Vector3(model[3])), OrderOf(entry.Object(), eWorldText));
         }
     }
-
-    if (UiRect* rect = object.GetComponent<UiRect>()) {
-        if (auto* image = object.GetComponent<UiImage>(); image && m_font) {
-            const Rect area = ScreenRect(*rect, screen);
-            const Vector3 corners[4] = {Vector3(area.Min, 0.0f), Vector3(area.Max().x, area.Min.y, 0.0f),
-                                        Vector3(area.Max(), 0.0f), Vector3(area.Min.x, area.Max().y, 0.0f)};
-            const auto& texture = image->GetSprite() ? image->GetSprite()->GetTexture() : nullptr;
-            if (texture) {
-                const Vector2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-                AddQuad(m_ui, TextureFor(texture), false, 0.0f, corners, uvs, image->GetColor());
-            } else {
-                const Vector2 solid = m_font->SolidUv();
-                const Vector2 uvs[4] = {solid, solid, solid, solid};
-                AddQuad(m_ui, m_atlasTexture, true, 0.0f, corners, uvs, image->GetColor());
-            }
+    for (const auto& entry : world.Trails()) {
+        TrailRenderer* trail = entry.Item;
+        if (!trail->Enabled() || !entry.Object().ActiveInHierarchy()) continue;
+        auto& state = m_trails[trail];
+        if (!state || state->Owner.Get() != trail) {
+            state = std::make_unique<TrailState>();
+            state->Owner = trail;
+            state->ClearCount = trail->ClearCount();
         }
-        if (auto* label = object.GetComponent<UiLabel>(); label && m_font && !label->Text().empty()) {
-            const Rect area = ScreenRect(*rect, screen);
-            const float scale = FitCanvas(RootRect(*rect), screen).Scale;
-            const TextBlock block =
-                LayoutText(*m_font, ParseRichText(label->Text(), label->FontSize() * scale, label->GetColor()), label->Alignment());
-            const float left = label->Alignment() == eTextAlignment::Left     ? area.Min.x
-                               : label->Alignment() == eTextAlignment::Center ? area.Center().x - block.Size.x * 0.5f
-                                                                              : area.Max().x - block.Size.x;
-            const float top = area.Center().y + block.Size.y * 0.5f;
-            // Whole pixels keep small text crisp.
-            AddText(m_ui, block, glm::translate(Matrix4(1.0f), Vector3(std::round(left), std::round(top), 0.0f)), 0.0f);
+        if (state->ClearCount != trail->ClearCount()) {
+            state->History.Clear();
+            state->ClearCount = trail->ClearCount();
         }
+        state->LastFrame = m_frame;
+        const Vector3 head = entry.Object().GetTransform().Position();
+        state->History.Sample(head, now, trail->Time());
+        const Material* material = trail->SharedMaterial().get();
+        const Color tint = material ? material->DrawTint() : Color::White();
+        AddStrip(state->History.Points(head, now, trail->Time(), trail->StartWidth(), trail->EndWidth(), tint), false, camera,
+                 depthOf(head), OrderOf(entry.Object(), eTrail));
     }
-
-    for (int i = 0; i < object.ChildCount(); ++i) CollectObject(object.Child(i), camera, screen, now);
+    for (const auto& entry : world.Lines()) {
+        const LineRenderer& line = *entry.Item;
+        if (!line.Enabled() || line.PositionCount() < 2 || !entry.Object().ActiveInHierarchy()) continue;
+        const Matrix4 model = entry.Object().GetTransform().LocalToWorld();
+        const Material* material = line.SharedMaterial().get();
+        const Color tint = material ? material->DrawTint() : Color::White();
+        const int count = line.PositionCount();
+        m_linePoints.clear();
+        Vector3 middle(0.0f);
+        for (int i = 0; i < count; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(count - 1);
+            const Vector3 point(model * Vector4(line.GetPosition(i), 1.0f));
+            m_linePoints.push_back({point, line.StartWidth() + (line.EndWidth() - line.StartWidth()) * t, tint});
+            middle += point / static_cast<float>(count);
+        }
+        AddStrip(m_linePoints, line.Loop(), camera, depthOf(middle), OrderOf(entry.Object(), eLine));
+    }
+    for (const auto& entry : world.Particles()) {
+        ParticleSystem& system = *entry.Item;
+        if (!system.Enabled() || system.ParticleCount() == 0 || !entry.Object().ActiveInHierarchy()) continue;
+        const ParticleRenderer* look = entry.With;
+        if (look && !look->Enabled()) continue;
+        AddParticles(system, look ? look->SharedMaterial().get() : nullptr, camera, OrderOf(entry.Object(), eParticles));
+    }
 }
 
-void GlRenderer::AddStrip(const std::vector<RibbonPoint>& points, bool closed, const CameraMatrices& camera, float depth) {
-    std::vector<RibbonVertex> vertices;
-    std::vector<std::uint32_t> indices;
-    AppendRibbon(points, closed, camera.Position, vertices, indices);
-    if (indices.empty()) return;
+void GlRenderer::State::CollectUi(const RenderWorld& world, const Vector2& screen) {
+    // Images and labels interleaved in scene order; on one object the image lies under the label.
+    const auto& images = world.UiImages();
+    const auto& labels = world.UiLabels();
+    std::size_t i = 0, l = 0;
+    while (i < images.size() || l < labels.size()) {
+        const bool image = l == labels.size() ||
+                           (i < images.size() && images[i].Object().TreeOrder() <= labels[l].Object().TreeOrder());
+        if (image) {
+            const auto& entry = images[i++];
+            if (entry.With && entry.Object().ActiveInHierarchy()) AddUiImage(*entry.Item, *entry.With, screen);
+        } else {
+            const auto& entry = labels[l++];
+            if (entry.With && entry.Object().ActiveInHierarchy()) AddUiLabel(*entry.Item, *entry.With, screen);
+        }
+    }
+}
+
+void GlRenderer::State::AddUiImage(const UiImage& image, const UiRect& rect, const Vector2& screen) {
+    const Rect area = ScreenRect(rect, screen);
+    const Vector3 corners[4] = {Vector3(area.Min, 0.0f), Vector3(area.Max().x, area.Min.y, 0.0f), Vector3(area.Max(), 0.0f),
+                                Vector3(area.Min.x, area.Max().y, 0.0f)};
+    const auto& texture = image.GetSprite() ? image.GetSprite()->GetTexture() : nullptr;
+    const Vector2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    AddQuad(m_ui, TextureFor(texture), 0.0f, OrderOf(image.Owner(), eUiImage), corners, uvs, image.GetColor());
+}
+
+void GlRenderer::State::AddUiLabel(const UiLabel& label, const UiRect& rect, const Vector2& screen) {
+    if (!m_font || label.Text().empty()) return;
+    const Rect area = ScreenRect(rect, screen);
+    const float scale = FitCanvas(RootRect(rect), screen).Scale;
+    const TextBlock block =
+        LayoutText(*m_font, ParseRichText(label.Text(), label.FontSize() * scale, label.GetColor()), label.Alignment());
+    const float left = label.Alignment() == eTextAlignment::Left     ? area.Min.x
+                       : label.Alignment() == eTextAlignment::Center ? area.Center().x - block.Size.x * 0.5f
+                                                                     : area.Max().x - block.Size.x;
+    const float top = area.Center().y + block.Size.y * 0.5f;
+    // Whole pixels keep small text crisp.
+    AddText(m_ui, block, glm::translate(Matrix4(1.0f), Vector3(std::round(left), std::round(top), 0.0f)), 0.0f,
+            OrderOf(label.Owner(), eUiText));
+}
+
+void GlRenderer::State::AddStrip(const std::vector<RibbonPoint>& points, bool closed, const CameraMatrices& camera,
+                                 float depth, std::uint64_t order) {
+    m_stripVertices.clear();
+    m_stripIndices.clear();
+    AppendRibbon(points, closed, camera.Position, m_stripVertices, m_stripIndices);
+    if (m_stripIndices.empty()) return;
     const auto base = static_cast<std::uint32_t>(m_world.Vertices.size());
-    for (const RibbonVertex& v : vertices) m_world.Vertices.push_back({v.Position, v.Tint, m_font->SolidUv()});
+    for (const RibbonVertex& v : m_stripVertices) m_world.Vertices.push_back({v.Position, v.Tint, Vector2(0.5f), 0.0f});
     const std::size_t first = m_world.Indices.size();
-    for (std::uint32_t index : indices) m_world.Indices.push_back(base + index);
-    m_world.Pieces.push_back({m_atlasTexture, true, depth, first, indices.size(), -1});
+    for (std::uint32_t index : m_stripIndices) m_world.Indices.push_back(base + index);
+    m_world.Pieces.push_back({m_whiteTexture, depth, order, first, m_stripIndices.size(), -1});
 }
 
-void GlRenderer::AddParticles(ParticleSystem& system, const Material* material, const CameraMatrices& camera) {
+void GlRenderer::State::AddParticles(ParticleSystem& system, const Material* material, const CameraMatrices& camera,
+                                     std::uint64_t order) {
     const bool local = system.Main().SimulationSpace() == eParticleSimulationSpace::Local;
     const Matrix4 place = local ? system.GetTransform().LocalToWorld() : Matrix4(1.0f);
     // The camera's axes in the world: a particle of no rotation faces the camera squarely.
     const glm::mat3 facing = glm::transpose(glm::mat3(camera.View));
-    const Color tint = material ? TintOf(*material) : Color::White();
+    const Color tint = material ? material->DrawTint() : Color::White();
     const bool tinted = !(tint == Color::White());
     const bool additive = material && ParticleRenderer::BlendModeOf(*material) == eParticleBlendMode::Additive;
     // 0: the round spot the shader draws by itself.
@@ -410,35 +651,36 @@ void GlRenderer::AddParticles(ParticleSystem& system, const Material* material, 
         std::copy(sorted.begin(), sorted.end(), out.begin() + static_cast<std::ptrdiff_t>(first));
     }
     m_world.Runs.push_back({texture, additive, first, count});
-    m_world.Pieces.push_back({texture, false, static_cast<float>(depthSum / static_cast<double>(count)), 0, 0,
+    m_world.Pieces.push_back({texture, static_cast<float>(depthSum / static_cast<double>(count)), order, 0, 0,
                               static_cast<int>(m_world.Runs.size() - 1)});
     ++m_stats.ParticleSystems;
     m_stats.Particles += static_cast<int>(count);
 }
 
-void GlRenderer::AddQuad(FlatList& list, GLuint texture, bool coverage, float depth, const Vector3 corners[4],
-                         const Vector2 uvs[4], const Color& tint) {
+void GlRenderer::State::AddQuad(FlatList& list, GLuint texture, float depth, std::uint64_t order,
+                                const Vector3 corners[4], const Vector2 uvs[4], const Color& tint) {
     const auto base = static_cast<std::uint32_t>(list.Vertices.size());
-    for (int k = 0; k < 4; ++k) list.Vertices.push_back({corners[k], tint, uvs[k]});
+    for (int k = 0; k < 4; ++k) list.Vertices.push_back({corners[k], tint, uvs[k], 0.0f});
     const std::size_t first = list.Indices.size();
     list.Indices.insert(list.Indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    list.Pieces.push_back({texture, coverage, depth, first, 6, -1});
+    list.Pieces.push_back({texture, depth, order, first, 6, -1});
 }
 
-void GlRenderer::AddText(FlatList& list, const TextBlock& block, const Matrix4& place, float depth) {
+void GlRenderer::State::AddText(FlatList& list, const TextBlock& block, const Matrix4& place, float depth,
+                                std::uint64_t order) {
     if (block.Quads.empty()) return;
     const std::size_t first = list.Indices.size();
     for (const GlyphQuad& q : block.Quads) {
         const auto base = static_cast<std::uint32_t>(list.Vertices.size());
         const Vector2 corners[4] = {q.Min, {q.Max.x, q.Min.y}, q.Max, {q.Min.x, q.Max.y}};
         const Vector2 uvs[4] = {q.UvMin, {q.UvMax.x, q.UvMin.y}, q.UvMax, {q.UvMin.x, q.UvMax.y}};
-        for (int k = 0; k < 4; ++k) list.Vertices.push_back({Vector3(place * Vector4(corners[k], 0.0f, 1.0f)), q.Tint, uvs[k]});
+        for (int k = 0; k < 4; ++k) list.Vertices.push_back({Vector3(place * Vector4(corners[k], 0.0f, 1.0f)), q.Tint, uvs[k], 1.0f});
         list.Indices.insert(list.Indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    list.Pieces.push_back({m_atlasTexture, true, depth, first, list.Indices.size() - first, -1});
+    list.Pieces.push_back({m_whiteTexture, depth, order, first, list.Indices.size() - first, -1});
 }
 
-GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
+GlRenderer::State::GpuMesh* GlRenderer::State::Upload(const std::shared_ptr<Mesh>& mesh) {
     auto& slot = m_meshes[mesh.get()];
     // The same address may now hold another mesh: the old one died and memory was reused.
     if (!slot || slot->Source.lock() != mesh) {
@@ -507,7 +749,7 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
     return &gpu;
 }
 
-GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
+GLuint GlRenderer::State::TextureFor(const std::shared_ptr<const Texture>& texture) {
     if (!texture) return m_whiteTexture;
     auto& slot = m_textures[texture.get()];
     if (!slot || slot->Source.lock() != texture) {
@@ -518,38 +760,40 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
     return slot->Id;
 }
 
-void GlRenderer::DrawMeshes(const CameraMatrices& camera) {
+void GlRenderer::State::DrawMeshes(const CameraMatrices& camera) {
     const auto& batches = m_batcher.Batches();
     m_stats.MeshElements = static_cast<int>(m_batcher.ElementCount());
     m_stats.Lights = static_cast<int>(m_lights.size());
     if (batches.empty()) return;
 
-    std::vector<GpuInstance> packed;
-    packed.reserve(m_batcher.Instances().size());
+    std::vector<GpuInstance>& packed = m_packed;
+    packed.clear();
     for (const InstanceData& instance : m_batcher.Instances()) packed.push_back(Pack(instance));
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(GpuInstance)), packed.data(), GL_STREAM_DRAW);
 
     const GLuint program = m_lit.Id();
     glUseProgram(program);
-    glUniformMatrix4fv(m_lit.Uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(camera.ViewProjection));
-    glUniform3fv(m_lit.Uniform("u_cameraPosition"), 1, glm::value_ptr(camera.Position));
-    glUniform3f(m_lit.Uniform("u_ambient"), m_settings.Ambient.r, m_settings.Ambient.g, m_settings.Ambient.b);
-    glUniform1i(m_lit.Uniform("u_texture"), 0);
+    const auto& u = m_litUniforms;
+    glUniformMatrix4fv(u.ViewProjection, 1, GL_FALSE, glm::value_ptr(camera.ViewProjection));
+    glUniform3fv(u.CameraPosition, 1, glm::value_ptr(camera.Position));
+    glUniform3f(u.Ambient, m_settings.Ambient.r, m_settings.Ambient.g, m_settings.Ambient.b);
     const auto lightCount = static_cast<GLsizei>(m_lights.size());
-    glUniform1i(m_lit.Uniform("u_lightCount"), lightCount);
+    glUniform1i(u.LightCount, lightCount);
     if (lightCount > 0) {
-        std::vector<float> positions, directions, colors, shapes;
-        for (const LightData& l : m_lights) {
-            positions.insert(positions.end(), {l.Position.x, l.Position.y, l.Position.z, l.Position.w});
-            directions.insert(directions.end(), {l.Direction.x, l.Direction.y, l.Direction.z});
-            colors.insert(colors.end(), {l.Color.x, l.Color.y, l.Color.z});
-            shapes.insert(shapes.end(), {l.Shape.x, l.Shape.y, l.Shape.z});
+        float positions[shaders::c_maxLights * 4], directions[shaders::c_maxLights * 3], colors[shaders::c_maxLights * 3],
+            shapes[shaders::c_maxLights * 3];
+        for (std::size_t i = 0; i < m_lights.size(); ++i) {
+            const LightData& l = m_lights[i];
+            std::copy_n(glm::value_ptr(l.Position), 4, positions + i * 4);
+            std::copy_n(glm::value_ptr(l.Direction), 3, directions + i * 3);
+            std::copy_n(glm::value_ptr(l.Color), 3, colors + i * 3);
+            std::copy_n(glm::value_ptr(l.Shape), 3, shapes + i * 3);
         }
-        glUniform4fv(m_lit.Uniform("u_lightPosition"), lightCount, positions.data());
-        glUniform3fv(m_lit.Uniform("u_lightDirection"), lightCount, directions.data());
-        glUniform3fv(m_lit.Uniform("u_lightColor"), lightCount, colors.data());
-        glUniform3fv(m_lit.Uniform("u_lightShape"), lightCount, shapes.data());
+        glUniform4fv(u.LightPosition, lightCount, positions);
+        glUniform3fv(u.LightDirection, lightCount, directions);
+        glUniform3fv(u.LightColor, lightCount, colors);
+        glUniform3fv(u.LightShape, lightCount, shapes);
     }
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
@@ -602,26 +846,27 @@ void GlRenderer::DrawMeshes(const CameraMatrices& camera) {
     glBindVertexArray(0);
 }
 
-void GlRenderer::DrawFlat(FlatList& list, const Matrix4& viewProjection, bool sortByDepth) {
+void GlRenderer::State::DrawFlat(FlatList& list, const Matrix4& viewProjection, bool sortByDepth) {
     if (list.Pieces.empty()) return;
-    std::vector<std::size_t> order(list.Pieces.size());
+    std::vector<std::size_t>& order = m_drawOrder;
+    order.resize(list.Pieces.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
+    // Farthest first; between equal depths, scene order (so a frame draws the same whatever the lists' history).
     if (sortByDepth)
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return list.Pieces[a].Depth > list.Pieces[b].Depth; });
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            const FlatPiece& pa = list.Pieces[a];
+            const FlatPiece& pb = list.Pieces[b];
+            if (pa.Depth != pb.Depth) return pa.Depth > pb.Depth;
+            return pa.Order != pb.Order ? pa.Order < pb.Order : a < b;
+        });
 
     // Indices and particles in drawing order, so neighbours with the same texture are one range.
-    std::vector<std::uint32_t> indices;
-    indices.reserve(list.Indices.size());
-    std::vector<ParticleInstance> particles;
-    particles.reserve(list.Particles.size());
-    enum class eKind { Geometry, Coverage, AlphaParticles, AdditiveParticles };
-    struct Range {
-        GLuint Texture;
-        eKind Kind;
-        std::size_t First, Count;  // into indices, or into particles
-    };
-    std::vector<Range> ranges;
+    std::vector<std::uint32_t>& indices = m_drawIndices;
+    indices.clear();
+    std::vector<ParticleInstance>& particles = m_drawParticles;
+    particles.clear();
+    std::vector<Range>& ranges = m_drawRanges;
+    ranges.clear();
     auto extend = [&ranges](GLuint texture, eKind kind, std::size_t first) -> Range& {
         if (ranges.empty() || ranges.back().Texture != texture || ranges.back().Kind != kind)
             ranges.push_back({texture, kind, first, 0});
@@ -637,7 +882,7 @@ void GlRenderer::DrawFlat(FlatList& list, const Matrix4& viewProjection, bool so
             particles.insert(particles.end(), begin, begin + static_cast<std::ptrdiff_t>(run.Count));
             continue;
         }
-        extend(piece.TextureId, piece.Coverage ? eKind::Coverage : eKind::Geometry, indices.size()).Count += piece.IndexCount;
+        extend(piece.TextureId, eKind::Geometry, indices.size()).Count += piece.IndexCount;
         indices.insert(indices.end(), list.Indices.begin() + static_cast<std::ptrdiff_t>(piece.FirstIndex),
                        list.Indices.begin() + static_cast<std::ptrdiff_t>(piece.FirstIndex + piece.IndexCount));
     }
@@ -651,19 +896,17 @@ void GlRenderer::DrawFlat(FlatList& list, const Matrix4& viewProjection, bool so
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                      GL_STREAM_DRAW);
         glUseProgram(m_flat.Id());
-        glUniformMatrix4fv(m_flat.Uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform1i(m_flat.Uniform("u_texture"), 0);
+        glUniformMatrix4fv(m_flatViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, m_atlasTexture ? m_atlasTexture : m_whiteTexture);
     }
     if (!particles.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, m_particleBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles.size() * sizeof(ParticleInstance)), particles.data(),
                      GL_STREAM_DRAW);
         glUseProgram(m_particle.Id());
-        glUniformMatrix4fv(m_particle.Uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform1i(m_particle.Uniform("u_texture"), 0);
+        glUniformMatrix4fv(m_particleViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     }
-    const GLint coverage = m_flat.Uniform("u_coverage");
-    const GLint spot = m_particle.Uniform("u_spot");
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
     bool drawingParticles = !particles.empty();  // the program bound last
@@ -680,7 +923,7 @@ void GlRenderer::DrawFlat(FlatList& list, const Matrix4& viewProjection, bool so
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glBindTexture(GL_TEXTURE_2D, range.Texture ? range.Texture : m_whiteTexture);
         if (isParticles) {
-            glUniform1i(spot, range.Texture ? 0 : 1);
+            glUniform1i(m_particleSpot, range.Texture ? 0 : 1);
             glBindVertexArray(m_particleVao);
             glBindBuffer(GL_ARRAY_BUFFER, m_particleBuffer);
             const auto stride = static_cast<GLsizei>(sizeof(ParticleInstance));
@@ -695,7 +938,6 @@ void GlRenderer::DrawFlat(FlatList& list, const Matrix4& viewProjection, bool so
             ++m_stats.ParticleBatches;
         } else {
             glBindVertexArray(m_flatVao);
-            glUniform1i(coverage, range.Kind == eKind::Coverage ? 1 : 0);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.Count), GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(range.First * sizeof(std::uint32_t)));
         }
@@ -705,7 +947,7 @@ void GlRenderer::DrawFlat(FlatList& list, const Matrix4& viewProjection, bool so
     glBindVertexArray(0);
 }
 
-void GlRenderer::Sweep() {
+void GlRenderer::State::Sweep() {
     for (auto it = m_meshes.begin(); it != m_meshes.end();)
         it = it->second->Source.expired() ? m_meshes.erase(it) : std::next(it);
     for (auto it = m_textures.begin(); it != m_textures.end();)

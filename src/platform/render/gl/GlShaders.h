@@ -14,6 +14,7 @@ enum eAttribute : unsigned {
     eNormalMatrix = 8,  // 3 columns: 8..10
     eTint = 11,
     eEmission = 12,
+    eCoverage = 1,  // the flat program's: 1 where the font atlas gives the alpha
 };
 
 // The particle program's own layout: a corner of the unit quad per vertex,
@@ -108,18 +109,23 @@ void main() {
 )";
 
 // Everything drawn from vertices built each frame: UI, world text, sprites,
-// trails and lines. With u_coverage the texture is the font atlas, whose one
-// channel is the alpha; otherwise it is an RGBA image.
+// trails and lines. Where a vertex's coverage is 1 (text) the alpha comes from
+// the font atlas's one channel; elsewhere the colour is tinted by the RGBA
+// picture. Both are sampled everywhere (texture lookups want uniform control
+// flow for their derivatives) and one is kept.
 constexpr const char* c_flatVertex = R"(
 layout(location = 0) in vec3 a_position;
+layout(location = 1) in float a_coverage;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
 uniform mat4 u_viewProjection;
 out vec2 v_uv;
 out vec4 v_color;
+flat out float v_coverage;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
+    v_coverage = a_coverage;
     gl_Position = u_viewProjection * vec4(a_position, 1.0);
 }
 )";
@@ -127,12 +133,14 @@ void main() {
 constexpr const char* c_flatFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
+flat in float v_coverage;
 uniform sampler2D u_texture;
-uniform int u_coverage;
+uniform sampler2D u_atlas;
 out vec4 o_color;
 void main() {
-    vec4 texel = texture(u_texture, v_uv);
-    o_color = u_coverage != 0 ? vec4(v_color.rgb, v_color.a * texel.r) : v_color * texel;
+    vec4 picture = texture(u_texture, v_uv);
+    float coverage = texture(u_atlas, v_uv).r;
+    o_color = v_coverage != 0.0 ? vec4(v_color.rgb, v_color.a * coverage) : v_color * picture;
     if (o_color.a <= 0.002) discard;
 }
 )";

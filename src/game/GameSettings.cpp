@@ -1,0 +1,33 @@
+#include "game/GameSettings.h"
+
+#include "save/GorvaSaveData.h"
+
+#include <algorithm>
+
+namespace kelno {
+using ZRM::GorvaSaveData;
+
+GameSettings GameSettings::Load() {
+    GameSettings settings;
+    settings.MusicVolume = GorvaSaveData::GetIntValue(c_musicVolumeId, settings.MusicVolume);
+    settings.EffectsVolume = GorvaSaveData::GetIntValue(c_effectsVolumeId, settings.EffectsVolume);
+    settings.AudioOffsetMs = GorvaSaveData::GetIntValue(c_audioOffsetId, settings.AudioOffsetMs);
+    return settings.Clamped();
+}
+
+GameSettings GameSettings::Clamped() const {
+    GameSettings clamped = *this;
+    clamped.MusicVolume = std::clamp(MusicVolume, 0, 100);
+    clamped.EffectsVolume = std::clamp(EffectsVolume, 0, 100);
+    clamped.AudioOffsetMs = std::clamp(AudioOffsetMs, -c_maxOffsetMs, c_maxOffsetMs);
+    return clamped;
+}
+
+void GameSettings::Save() const {
+    const GameSettings clamped = Clamped();
+    GorvaSaveData::SetIntValue(c_musicVolumeId, clamped.MusicVolume, false);
+    GorvaSaveData::SetIntValue(c_effectsVolumeId, clamped.EffectsVolume, false);
+    GorvaSaveData::SetIntValue(c_audioOffsetId, clamped.AudioOffsetMs, true);
+}
+
+}  // namespace kelno

@@ -1,0 +1,33 @@
+#pragma once
+// The player's settings: music and effects volume and the audio offset. They
+// live in the save store as integer cells whose ids start with "SETTINGS_",
+// so the save file keeps its format, and are written at once on every change.
+#include <cstdint>
+#include <string_view>
+
+namespace kelno {
+
+struct GameSettings {
+    static constexpr std::string_view c_musicVolumeId = "SETTINGS_MusicVolume";      // percent
+    static constexpr std::string_view c_effectsVolumeId = "SETTINGS_EffectsVolume";  // percent
+    static constexpr std::string_view c_audioOffsetId = "SETTINGS_AudioOffsetMs";    // milliseconds
+    static constexpr std::string_view c_helpShownId = "SETTINGS_HelpShown";          // 1 once the first-run help was closed
+    static constexpr int c_maxOffsetMs = 500;
+
+    int MusicVolume = 100;
+    int EffectsVolume = 100;
+    // How late the player hears the sound: the game's clock for judging and
+    // drawing runs this much behind the song player's.
+    int AudioOffsetMs = 0;
+
+    float MusicGain() const { return static_cast<float>(MusicVolume) / 100.0f; }
+    float EffectsGain() const { return static_cast<float>(EffectsVolume) / 100.0f; }
+    float AudioOffsetSeconds() const { return static_cast<float>(AudioOffsetMs) / 1000.0f; }
+
+    // Out-of-range values (a hand-edited save) are brought into range.
+    static GameSettings Load();
+    void Save() const;
+    GameSettings Clamped() const;
+};
+
+}  // namespace kelno

@@ -1,0 +1,49 @@
+#pragma once
+// What a player sees and hears of each landing, without touching the score:
+// a burst of particles from the landing spot in the colour of the landing's
+// points (the rank colours), and a short tick when the landing scored full
+// points. It watches the controller's platform count and points, so the play
+// loop stays as it is.
+#include "platform/audio/AudioPlayer.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Color.h"
+#include "platform/render/ParticleSystem.h"
+
+#include <vector>
+
+namespace kelno {
+
+class KelnoAudioGame;
+class SpringToy;
+
+class LandingFeedback : public platform::Behaviour {
+public:
+    static constexpr int c_particles = 28;
+    static constexpr int c_fullPoints = 100;
+
+    struct Parts {
+        platform::Ref<KelnoAudioGame> Game;
+        platform::Ref<SpringToy> Spring;
+        platform::Ref<platform::ParticleSystem> Burst;
+        platform::Ref<platform::AudioPlayer> Tick;
+        std::vector<float> RankThresholds;  // best first, as the controller's
+        std::vector<platform::Color> RankColors;
+    };
+    void Configure(Parts parts) { m_parts = std::move(parts); }
+    platform::Color ColorFor(int points) const;
+    int Bursts() const { return m_bursts; }
+    int Ticks() const { return m_ticks; }
+
+protected:
+    void OnFrame() override;
+
+private:
+    Parts m_parts;
+    int m_seenPlatforms = 0;
+    int m_seenPoints = 0;
+    int m_bursts = 0;
+    int m_ticks = 0;
+};
+
+}  // namespace kelno

@@ -1,0 +1,230 @@
+#include "scenes/PlayerScreens.h"
+
+#include "game/GameSettings.h"
+#include "game/KelnoAudioGame.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/QuitRequest.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/UiImage.h"
+#include "save/GorvaSaveData.h"
+#include "scenes/CalibrationScreen.h"
+#include "scenes/ClickSounds.h"
+#include "scenes/GameScene.h"
+#include "scenes/LandingFeedback.h"
+#include "scenes/SettingsScreen.h"
+#include "scenes/UiBuilders.h"
+
+namespace kelno {
+using namespace platform;
+
+namespace {
+
+const Color c_screenColor{0.05f, 0.06f, 0.12f, 0.96f};
+const Color c_badgeColor{1.0f, 0.78f, 0.35f, 1.0f};
+const Color c_captionColor{0.8f, 0.82f, 0.95f, 0.75f};
+
+// What the score line says, explained beside it; its own text is the play loop's.
+constexpr const char* c_scoreCaption = "points\nplatforms left | rank so far (average points)";
+
+constexpr const char* c_helpText =
+    "<size=150%>HOW TO PLAY</size>\n\n"
+    "Hold and drag left or right to steer the aim.\n"
+    "Mouse: hold the button. Keys: \u2190 \u2192 step one lane.\n"
+    "When the music reaches a platform the spring\n"
+    "hops to the aim: the nearer the centre,\n"
+    "the more points, up to 100.\n\n"
+    "The score line, top left:\n"
+    "the big number is your points;\n"
+    "below it, platforms left | rank so far\n"
+    "(your average points per platform).\n\n"
+    "Escape or II pauses. SETTINGS has the volumes\n"
+    "and the audio offset.";
+
+// A row of the settings: the value in the middle, a step down and up beside it.
+UiLabel& AddStepRow(Scene& scene, SceneObject& screen, const char* name, float y, std::function<void()> down,
+                    std::function<void()> up) {
+    UiLabel& label = AddLabel(scene, name, screen, {0.5f, 0.5f}, {0, y}, {420, 72}, 34);
+    AddButton(scene, "Down", screen, "-", {0.5f, 0.5f}, {-270, y}, {72, 72}, 44).Bind(std::move(down));
+    AddButton(scene, "Up", screen, "+", {0.5f, 0.5f}, {270, y}, {72, 72}, 44).Bind(std::move(up));
+    return label;
+}
+
+SettingsScreen& AddSettingsScreen(Scene& scene, SceneObject& canvas, PlayerScreensRefs& out) {
+    SceneObject& screen = AddPanel(scene, "Settings", canvas, c_screenColor);
+    auto& settings = screen.AddComponent<SettingsScreen>();
+    SettingsScreen* s = &settings;
+    AddLabel(scene, "Title", screen, {0.5f, 0.5f}, {0, 280}, {600, 90}, 60).SetText("SETTINGS");
+    SettingsScreen::Labels labels;
+    labels.Music = &AddStepRow(scene, screen, "Music", 170, [s] { s->Change(-1, 0, 0); }, [s] { s->Change(1, 0, 0); });
+    labels.Effects = &AddStepRow(scene, screen, "Effects", 80, [s] { s->Change(0, -1, 0); }, [s] { s->Change(0, 1, 0); });
+    labels.Offset = &AddStepRow(scene, screen, "Offset", -10, [s] { s->Change(0, 0, -1); }, [s] { s->Change(0, 0, 1); });
+    AddLabel(scene, "Offset Note", screen, {0.5f, 0.5f}, {0, -62}, {640, 36}, 20)
+        .SetText("+ if you hear the music late (wireless headphones)");
+    out.CalibrateButton = &AddButton(scene, "Calibrate", screen, "CALIBRATE", {0.5f, 0.5f}, {0, -130}, {300, 72});
+    out.SettingsBackButton = &AddButton(scene, "Back", screen, "BACK", {0.5f, 0.5f}, {0, -230});
+    out.SettingsBackButton->Bind([s] { s->Close(); });
+    screen.SetActive(false);
+    settings.Configure(labels, nullptr);
+    return settings;
+}
+
+CalibrationScreen& AddCalibrationScreen(Scene& scene, SceneObject& canvas, SettingsScreen& settings, PlayerScreensRefs& out) {
+    SceneObject& screen = AddPanel(scene, "Calibration", canvas, c_screenColor);
+    auto& calibration = screen.AddComponent<CalibrationScreen>();
+    CalibrationScreen* c = &calibration;
+    AddLabel(scene, "Title", screen, {0.5f, 0.5f}, {0, 270}, {640, 90}, 56).SetText("AUDIO OFFSET");
+    UiLabel& status = AddLabel(scene, "Status", screen, {0.5f, 0.5f}, {0, 120}, {660, 180}, 28);
+    auto& clicks = scene.CreateObject("Calibration Clicks", &screen).AddComponent<AudioPlayer>();
+    clicks.SetClip(ClickTrack(CalibrationScreen::c_clicks, CalibrationScreen::c_firstClick, CalibrationScreen::c_interval));
+    out.CalibrationClicks = &clicks;
+    out.CalibrationStartButton = &AddButton(scene, "Start", screen, "START", {0.5f, 0.5f}, {0, -40});
+    out.CalibrationStartButton->Bind([c] { c->Start(); });
+    out.CalibrationUseButton = &AddButton(scene, "Use", screen, "USE IT", {0.5f, 0.5f}, {0, -130});
+    out.CalibrationUseButton->Bind([c] { c->Use(); });
+    out.CalibrationBackButton = &AddButton(scene, "Back", screen, "BACK", {0.5f, 0.5f}, {0, -220});
+    out.CalibrationBackButton->Bind([c] { c->Close(); });
+    CalibrationScreen::Parts parts;
+    parts.Status = &status;
+    parts.Start = out.CalibrationStartButton;
+    parts.Use = out.CalibrationUseButton;
+    parts.Clicks = &clicks;
+    parts.Settings = &settings;
+    calibration.Configure(parts);
+    screen.SetActive(false);
+    return calibration;
+}
+
+}  // namespace
+
+void PlayerScreens::Configure(PlayerScreensRefs refs, Ref<KelnoAudioGame> game, Ref<SceneObject> summary, bool firstRunHelp) {
+    m_refs = std::move(refs);
+    m_game = std::move(game);
+    m_summary = std::move(summary);
+    m_firstRunHelp = firstRunHelp;
+}
+
+void PlayerScreens::OnCreate() {
+    // The save store came to life first, so the saved settings and progress are read by now.
+    if (m_refs.Settings) m_refs.Settings->LoadAndApply();
+    const ZRM::GorvaSaveData* store = ZRM::GorvaSaveData::Instance();
+    const bool noSaveYet = store && store->IntCells().Count() == 0 && store->StringCells().Count() == 0;
+    m_firstSession = m_firstRunHelp && noSaveYet;
+    if (m_refs.Help) m_refs.Help->SetActive(m_firstSession);
+    if (m_refs.ScoreCaption) m_refs.ScoreCaption->SetActive(m_firstSession);
+}
+
+void PlayerScreens::CloseHelp() {
+    if (m_refs.Help) m_refs.Help->SetActive(false);
+    ZRM::GorvaSaveData::SetIntValue(GameSettings::c_helpShownId, 1, true);
+}
+
+bool PlayerScreens::ScreenOpen() const {
+    return (m_refs.Settings && m_refs.Settings->Owner().ActiveSelf()) ||
+           (m_refs.Calibration && m_refs.Calibration->Owner().ActiveSelf());
+}
+
+void PlayerScreens::OnFrame() {
+    KelnoAudioGame* game = m_game.Get();
+    const bool running = game && game->Owner().ActiveSelf();
+    if (running && m_refs.Help && m_refs.Help->ActiveSelf()) m_refs.Help->SetActive(false);
+    if (m_refs.QuitButton) m_refs.QuitButton->Owner().SetActive(GetScene().Service<QuitRequest>().Supported());
+    if (m_refs.NewBestBadge && game) m_refs.NewBestBadge->SetActive(game->LastRunBeatBest());
+}
+
+PlayerScreensRefs AddPlayerScreens(Scene& scene, SceneObject& canvas, const GameSceneRefs& refs, AudioPlayer& metronome,
+                                   bool firstRunHelp) {
+    PlayerScreensRefs out;
+    KelnoAudioGame* game = refs.Game.Get();
+
+    SettingsScreen& settings = AddSettingsScreen(scene, canvas, out);
+    CalibrationScreen& calibration = AddCalibrationScreen(scene, canvas, settings, out);
+    out.Settings = &settings;
+    out.Calibration = &calibration;
+    CalibrationScreen* c = &calibration;
+    out.CalibrateButton->Bind([c] { c->Open(); });
+
+    // The menu's corner buttons.
+    SceneObject& menu = *refs.LevelSelection;
+    SettingsScreen* s = &settings;
+    SceneObject* menuObject = &menu;
+    out.MenuSettingsButton = &AddButton(scene, "Settings", menu, "SETTINGS", {1.0f, 1.0f}, {-20, -20}, {220, 72}, 30, {1.0f, 1.0f});
+    out.MenuSettingsButton->Bind([s, menuObject] { s->Open(menuObject); });
+    out.HelpButton = &AddButton(scene, "Help", menu, "?", {0.0f, 1.0f}, {20, -20}, {72, 72}, 38, {0.0f, 1.0f});
+    out.QuitButton = &AddButton(scene, "Quit", menu, "QUIT", {0.0f, 0.0f}, {20, 20}, {150, 72}, 30, {0.0f, 0.0f});
+    out.QuitButton->Bind([&scene] { scene.Service<QuitRequest>().Request(); });
+
+    // The pause menu gains a restart and the settings.
+    SceneObject* pauseMenu = refs.PauseMenu.Get();
+    out.RestartButton = &AddButton(scene, "Restart", *pauseMenu, "RESTART", {0.5f, 0.5f}, {0, -190});
+    out.RestartButton->Bind([game] { game->ReplayLevel(); });
+    out.PauseSettingsButton = &AddButton(scene, "Settings", *pauseMenu, "SETTINGS", {0.5f, 0.5f}, {0, -290});
+    out.PauseSettingsButton->Bind([s, pauseMenu] { s->Open(pauseMenu); });
+
+    // The summary's badge, above its text (the text itself is the play loop's).
+    SceneObject& summary = *refs.SummaryScreen;
+    UiLabel& badge = AddLabel(scene, "New Best", summary, {0.5f, 0.5f}, {0, 330}, {500, 70}, 50);
+    badge.SetText("NEW BEST");
+    badge.SetColor(c_badgeColor);
+    out.NewBestBadge = &badge.Owner();
+
+    // Captions beside the score line on the first run.
+    UiLabel& caption = AddLabel(scene, "Score Caption", *refs.Ingame, {0.0f, 1.0f}, {30, -146}, {620, 56}, 20,
+                                eTextAlignment::Left);
+    caption.SetText(c_scoreCaption);
+    caption.SetColor(c_captionColor);
+    out.ScoreCaption = &caption.Owner();
+
+    // The first-run help, over the menu.
+    SceneObject& help = AddPanel(scene, "Help", canvas, c_screenColor);
+    AddLabel(scene, "Text", help, {0.5f, 0.5f}, {0, 60}, {660, 560}, 24).SetText(c_helpText);
+    out.HelpCloseButton = &AddButton(scene, "Got It", help, "GOT IT", {0.5f, 0.0f}, {0, 70});
+    out.Help = &help;
+    help.SetActive(false);
+    SceneObject* helpObject = &help;
+    out.HelpButton->Bind([helpObject] { helpObject->SetActive(true); });
+
+    // Landing feedback: the burst and the tick.
+    SceneObject& feedback = scene.CreateObject("Landing Feedback");
+    auto& burst = scene.CreateObject("Landing Burst", &feedback).AddComponent<ParticleSystem>();
+    ParticleMainModule main = burst.Main();
+    main.SetStartSpeed(3.2f);
+    main.SetStartLifetime(0.45f);
+    main.SetStartSize(0.12f);
+    main.SetMaxParticles(400);
+    main.SetSimulationSpace(eParticleSimulationSpace::World);
+    burst.Emission().SetRateOverTime(0.0f);
+    burst.Emission().SetShapeRadius(0.3f);
+    auto& tick = scene.CreateObject("Tick", &feedback).AddComponent<AudioPlayer>();
+    tick.SetClip(TickClip());
+    out.Tick = &tick;
+    auto& landing = feedback.AddComponent<LandingFeedback>();
+    LandingFeedback::Parts parts;
+    parts.Game = refs.Game;
+    parts.Spring = refs.Spring;
+    parts.Burst = &burst;
+    parts.Tick = &tick;
+    parts.RankThresholds = GameScene::RankThresholds();
+    parts.RankColors = GameScene::RankColors();
+    landing.Configure(parts);
+    out.Landing = &landing;
+
+    // Settings take effect at once: the song, the countdown clicks, the effects.
+    AudioPlayer* metronomePlayer = &metronome;
+    AudioPlayer* tickPlayer = &tick;
+    AudioPlayer* clicksPlayer = out.CalibrationClicks.Get();
+    settings.SetApply([game, metronomePlayer, tickPlayer, clicksPlayer](const GameSettings& chosen) {
+        game->SetMusicVolume(chosen.MusicGain());
+        game->SetAudioOffset(chosen.AudioOffsetSeconds());
+        for (AudioPlayer* effect : {metronomePlayer, tickPlayer, clicksPlayer})
+            if (effect) effect->SetVolume(chosen.EffectsGain());
+    });
+
+    auto& glue = scene.CreateObject("Player Screens").AddComponent<PlayerScreens>();
+    glue.Configure(out, refs.Game, refs.SummaryScreen, firstRunHelp);
+    PlayerScreens* g = &glue;
+    out.HelpCloseButton->Bind([g] { g->CloseHelp(); });
+    return out;
+}
+
+}  // namespace kelno

@@ -1,0 +1,68 @@
+#include "scenes/SettingsScreen.h"
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/PauseRequest.h"
+
+#include <fmt/format.h>
+
+namespace kelno {
+
+void SettingsScreen::Configure(Labels labels, ApplyAction apply) {
+    m_labels = std::move(labels);
+    m_apply = std::move(apply);
+}
+
+void SettingsScreen::LoadAndApply() {
+    m_settings = GameSettings::Load();
+    if (m_apply) m_apply(m_settings);
+    Refresh();
+}
+
+void SettingsScreen::Open(platform::SceneObject* from) {
+    m_from = from;
+    if (from) from->SetActive(false);
+    m_settings = GameSettings::Load();
+    Refresh();
+    Owner().SetActive(true);
+}
+
+void SettingsScreen::Close() {
+    Owner().SetActive(false);
+    if (m_from) m_from->SetActive(true);
+    m_from.Reset();
+}
+
+void SettingsScreen::Change(int musicSteps, int effectsSteps, int offsetSteps) {
+    GameSettings changed = m_settings;
+    changed.MusicVolume += musicSteps * c_volumeStep;
+    changed.EffectsVolume += effectsSteps * c_volumeStep;
+    changed.AudioOffsetMs += offsetSteps * c_offsetStep;
+    Commit(changed.Clamped());
+}
+
+void SettingsScreen::SetAudioOffset(int milliseconds) {
+    GameSettings changed = m_settings;
+    changed.AudioOffsetMs = milliseconds;
+    Commit(changed.Clamped());
+}
+
+void SettingsScreen::Commit(const GameSettings& settings) {
+    m_settings = settings;
+    m_settings.Save();
+    if (m_apply) m_apply(m_settings);
+    Refresh();
+}
+
+void SettingsScreen::Refresh() {
+    if (m_labels.Music) m_labels.Music->SetText(fmt::format("MUSIC  {}%", m_settings.MusicVolume));
+    if (m_labels.Effects) m_labels.Effects->SetText(fmt::format("EFFECTS  {}%", m_settings.EffectsVolume));
+    if (m_labels.Offset) m_labels.Offset->SetText(fmt::format("AUDIO OFFSET  {:+} ms", m_settings.AudioOffsetMs));
+}
+
+void SettingsScreen::OnFrame() {
+    // Escape or the back key leaves the screen, as it would any other on a phone.
+    if (GetScene().Service<platform::PauseRequest>().Requested()) Close();
+}
+
+}  // namespace kelno

@@ -1,0 +1,273 @@
+// The screens around play, used as a player would: through the pointer and
+// keys (the input translator) or the buttons' clicks, on a real save file.
+#include "GameTestLevels.h"
+
+#include "../platform/files/ScopedEnvironment.h"
+#include "game/GameSettings.h"
+#include "game/KelnoAudioGame.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/HeadlessDriver.h"
+#include "platform/files/TemporaryFolder.h"
+#include "platform/input/InputTranslator.h"
+#include "platform/input/PauseRequest.h"
+#include "platform/input/QuitRequest.h"
+#include "platform/ui/UiPointer.h"
+#include "save/GorvaSaveData.h"
+#include "scenes/CalibrationScreen.h"
+#include "scenes/GameScene.h"
+#include "scenes/LandingFeedback.h"
+#include "scenes/SettingsScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace kelno {
+namespace {
+
+using platform::eKey;
+using platform::Scene;
+
+constexpr int c_width = 1280;
+constexpr int c_height = 720;
+
+class PlayerScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_environment.Set("KELNO_DATA_DIR", m_data.Path().string()); }
+    void Open(float fps = 60.0f, std::vector<std::shared_ptr<LevelScriptable>> levels = {testing::MakeLevel("Screens", 6.0f)}) {
+        m_refs = {};
+        m_driver.reset();
+        m_scene = std::make_unique<Scene>();
+        m_driver = std::make_unique<platform::HeadlessDriver>(*m_scene, 1.0f / fps);
+        m_events = {};
+        m_events.SetScreenSize(c_width, c_height);
+        m_driver->BeforeFrame([this](float delta) {
+            m_events.WriteFrame(m_scene->Service<platform::Input>(), m_scene->Service<platform::PauseRequest>(), delta);
+        });
+        platform::AttachUiPointer(*m_driver, *m_scene);
+        m_refs = GameScene::Build(*m_scene, std::move(levels));
+        platform::AttachHeadlessAudio(*m_driver, *m_scene);
+    }
+    KelnoAudioGame& Game() { return *m_refs.Game; }
+    const PlayerScreensRefs& Player() { return m_refs.Player; }
+    void Step(int frames = 1) { m_driver->Step(frames); }
+    void Tap() {
+        m_events.TouchDown(1, 640.0f, 400.0f);
+        m_events.TouchUp(1, 640.0f, 400.0f);
+    }
+    void RunToSummary() {
+        for (int i = 0; i < 60 * 30 && !m_refs.SummaryScreen->ActiveSelf(); ++i) Step();
+        ASSERT_TRUE(m_refs.SummaryScreen->ActiveSelf());
+    }
+
+    platform::TemporaryFolder m_data;
+    platform::testing::ScopedEnvironment m_environment;
+    std::unique_ptr<Scene> m_scene;
+    std::unique_ptr<platform::HeadlessDriver> m_driver;
+    platform::InputTranslator m_events;
+    GameSceneRefs m_refs;
+};
+
+TEST_F(PlayerScreensTest, SettingsAreSavedAsIntegerCellsAndAppliedAtOnce) {
+    Open();
+    ASSERT_TRUE(Player().MenuSettingsButton->Click());
+    EXPECT_TRUE(Player().Settings->Owner().ActiveSelf());
+    EXPECT_FALSE(m_refs.LevelSelection->ActiveSelf());
+    SettingsScreen& settings = *Player().Settings;
+    settings.Change(-3, -5, 4);  // music 70 %, effects 50 %, offset +20 ms
+    EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue(GameSettings::c_musicVolumeId, -1), 70);
+    EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue(GameSettings::c_effectsVolumeId, -1), 50);
+    EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue(GameSettings::c_audioOffsetId, -1), 20);
+    EXPECT_FLOAT_EQ(Game().AudioOffset(), 0.02f);
+    EXPECT_FLOAT_EQ(Game().Scene().Metronome->Volume(), 0.5f);
+    EXPECT_FLOAT_EQ(Player().Tick->Volume(), 0.5f);
+    settings.Change(-20, 0, 200);  // clamped to the ranges
+    EXPECT_EQ(settings.Settings().MusicVolume, 0);
+    EXPECT_EQ(settings.Settings().AudioOffsetMs, GameSettings::c_maxOffsetMs);
+    settings.Change(7, 0, -100);
+    ASSERT_TRUE(Player().SettingsBackButton->Click());
+    EXPECT_TRUE(m_refs.LevelSelection->ActiveSelf());
+
+    // The next start reads them back, and the song plays at the music volume.
+    Open();
+    ASSERT_TRUE(m_refs.LevelButton(0)->Click());
+    EXPECT_FLOAT_EQ(Game().Audio()->Volume(), 0.7f);
+    EXPECT_FLOAT_EQ(Game().AudioOffset(), 0.0f);
+    for (const auto& cell : ZRM::GorvaSaveData::Instance()->IntCells())
+        if (cell.Id.rfind("SETTINGS_", 0) != 0) ADD_FAILURE() << "an unexpected cell " << cell.Id;
+}
+
+TEST_F(PlayerScreensTest, TheAudioOffsetHoldsTheGamesClockBackForJudgingAndDrawing) {
+    Open();
+    Player().Settings->SetAudioOffset(120);
+    ASSERT_TRUE(m_refs.LevelButton(0)->Click());
+    for (int i = 0; i < 400 && Game().Cooldown() > 0.0f; ++i) Step();
+    Step(60);
+    ASSERT_TRUE(Game().Audio()->IsPlaying());
+    // The song player has moved on by the frame since the game read it.
+    EXPECT_NEAR(Game().Audio()->Time() - Game().Timer(), 0.12f + 1.0f / 60.0f, 1e-3f);
+    // The aim line, and so the hops, follow the held-back clock.
+    EXPECT_NEAR(Game().Aim().z, KelnoAudioGame::m_defaultDistance * Game().Timer(), 1e-3f);
+}
+
+TEST_F(PlayerScreensTest, CalibrationTapsAlongTheClickGiveTheOffsetWithinTwoMilliseconds) {
+    constexpr float c_fps = 1000.0f;
+    constexpr float c_late = 0.043f;
+    Open(c_fps);
+    Player().MenuSettingsButton->Click();
+    ASSERT_TRUE(Player().CalibrateButton->Click());
+    CalibrationScreen& calibration = *Player().Calibration;
+    EXPECT_TRUE(calibration.Owner().ActiveSelf());
+    EXPECT_FALSE(Player().Settings->Owner().ActiveSelf());
+    EXPECT_FALSE(Player().CalibrationUseButton->Owner().ActiveSelf());
+    ASSERT_TRUE(Player().CalibrationStartButton->Click());
+    // A player who hears the clicks 43 ms late taps then, give or take a few ms; one tap is a slip.
+    const float jitter[] = {0.004f, -0.003f, 0.006f, -0.005f, 0.0f, 0.002f, -0.006f, 0.003f};
+    int next = 0;
+    platform::AudioPlayer& clicks = *Player().CalibrationClicks;
+    for (int frame = 0; frame < 12 * 1000 && calibration.Running(); ++frame) {
+        if (next < CalibrationScreen::c_clicks) {
+            float due = CalibrationScreen::c_firstClick + CalibrationScreen::c_interval * next + c_late + jitter[next % 8];
+            if (next == 9) due += 0.17f;
+            if (clicks.Time() + 1.0f / c_fps >= due) {
+                Tap();
+                ++next;
+            }
+        }
+        Step();
+    }
+    EXPECT_FALSE(calibration.Running());
+    EXPECT_EQ(calibration.Calibration().Taps(), CalibrationScreen::c_clicks);
+    ASSERT_TRUE(calibration.Result().Valid);
+    EXPECT_NEAR(calibration.Result().Offset, c_late, 0.002f);
+    EXPECT_EQ(calibration.Result().Discarded, 1);
+    ASSERT_TRUE(Player().CalibrationUseButton->Owner().ActiveSelf());
+    ASSERT_TRUE(Player().CalibrationUseButton->Click());
+    EXPECT_TRUE(Player().Settings->Owner().ActiveSelf());
+    EXPECT_NEAR(Player().Settings->Settings().AudioOffsetMs, 43, 2);
+    EXPECT_NEAR(Game().AudioOffset(), c_late, 0.002f);
+}
+
+TEST_F(PlayerScreensTest, PauseMenuRestartsTheRunAndEscapeLeavesItsSettings) {
+    Open();
+    ASSERT_TRUE(m_refs.LevelButton(0)->Click());
+    for (int i = 0; i < 400 && Game().Points() == 0; ++i) Step();
+    ASSERT_GT(Game().Points(), 0);
+    m_events.RequestPause();
+    Step();
+    ASSERT_TRUE(Game().IsPaused());
+    ASSERT_TRUE(Player().PauseSettingsButton->Click());
+    EXPECT_FALSE(m_refs.PauseMenu->ActiveSelf());
+    m_events.RequestPause();  // back out of the settings: still paused
+    Step();
+    EXPECT_FALSE(Player().Settings->Owner().ActiveSelf());
+    EXPECT_TRUE(m_refs.PauseMenu->ActiveSelf());
+    EXPECT_TRUE(Game().IsPaused());
+    ASSERT_TRUE(Player().RestartButton->Click());
+    EXPECT_FALSE(Game().IsPaused());
+    EXPECT_FALSE(m_refs.PauseMenu->ActiveSelf());
+    EXPECT_EQ(Game().Points(), 0);
+    EXPECT_EQ(Game().CurrentPlatformIndex(), 0);
+    EXPECT_FLOAT_EQ(Game().Cooldown(), KelnoAudioGame::c_countdownSeconds);
+}
+
+TEST_F(PlayerScreensTest, NewBestBadgeShowsOnlyWhenTheRunBeatTheOldBestAndTheSummaryTextStays) {
+    Open();
+    ASSERT_TRUE(m_refs.LevelButton(0)->Click());
+    m_events.MouseButton(true, c_width / 2.0f, 300.0f);  // the middle lane, where every platform is
+    RunToSummary();
+    const int first = Game().Points();
+    EXPECT_TRUE(Player().NewBestBadge->ActiveSelf());
+    EXPECT_EQ(Game().Scene().Summary->Text(),
+              "Screens\n\nPOINTS\n" + std::to_string(first) + "<size=50%>\nBEST: 0<size=100%>\n\nRANK: S");
+    m_events.MouseButton(false, c_width / 2.0f, 300.0f);
+    Step();
+    ASSERT_TRUE(m_refs.ReplayButton->Click());
+    m_events.MouseButton(true, c_width - 1.0f, 300.0f);  // beside every platform
+    RunToSummary();
+    EXPECT_LT(Game().Points(), first);
+    EXPECT_FALSE(Player().NewBestBadge->ActiveSelf());
+}
+
+TEST_F(PlayerScreensTest, EachLandingBurstsInItsPointsColourAndFullPointsTick) {
+    Open();
+    ASSERT_TRUE(m_refs.LevelButton(0)->Click());
+    m_events.MouseButton(true, c_width / 2.0f, 300.0f);
+    for (int i = 0; i < 400 && Game().Cooldown() > 0.0f; ++i) Step();
+    for (int i = 0; i < 70 && Game().CurrentPlatformIndex() < 2; ++i) Step();
+    const LandingFeedback& feedback = *Player().Landing;
+    ASSERT_EQ(Game().CurrentPlatformIndex(), 2);
+    Step();
+    EXPECT_EQ(Game().Points(), 200);
+    EXPECT_EQ(feedback.Bursts(), 2);
+    EXPECT_EQ(feedback.Ticks(), 2);
+    EXPECT_TRUE(Player().Tick->IsPlaying());
+    EXPECT_EQ(feedback.ColorFor(100), GameScene::RankColors().front());
+    EXPECT_EQ(feedback.ColorFor(-10), GameScene::RankColors().back());
+
+    // Off the platforms: a burst each, no tick.
+    m_events.MouseMotion(c_width - 1.0f, 300.0f);
+    Step();
+    for (int i = 0; i < 70 && Game().CurrentPlatformIndex() < 3; ++i) Step();
+    Step();
+    EXPECT_EQ(Game().Points(), 190);
+    EXPECT_EQ(feedback.Bursts(), 3);
+    EXPECT_EQ(feedback.Ticks(), 2);
+}
+
+TEST_F(PlayerScreensTest, FirstRunHelpShowsOnceOverAnEmptySave) {
+    Open();
+    ASSERT_TRUE(Player().Help->ActiveSelf());
+    EXPECT_TRUE(m_refs.LevelButton(0)->Click());  // a level can start from under it; the help goes
+    Step();
+    EXPECT_FALSE(Player().Help->ActiveSelf());
+    EXPECT_TRUE(Player().ScoreCaption->ActiveSelf()) << "the first run explains the score line";
+    Open();
+    ASSERT_TRUE(Player().Help->ActiveSelf());
+    ASSERT_TRUE(Player().HelpCloseButton->Click());
+    EXPECT_FALSE(Player().Help->ActiveSelf());
+    Open();
+    EXPECT_FALSE(Player().Help->ActiveSelf()) << "the save is no longer empty";
+    EXPECT_FALSE(Player().ScoreCaption->ActiveSelf());
+    ASSERT_TRUE(Player().HelpButton->Click());
+    EXPECT_TRUE(Player().Help->ActiveSelf());
+}
+
+TEST_F(PlayerScreensTest, ButtonsShowHoverAndPressAndQuitOnlyWhereTheProgramCanEnd) {
+    Open();
+    Player().HelpCloseButton->Click();
+    Step();
+    EXPECT_FALSE(Player().QuitButton->Owner().ActiveSelf()) << "no backend here can end the program";
+    platform::UiButton& settings = *Player().MenuSettingsButton;
+    // The settings button sits in the top right corner.
+    m_events.MouseMotion(c_width - 120.0f, 50.0f);
+    Step();
+    EXPECT_EQ(settings.Look(), platform::eUiButtonLook::Hovered);
+    m_events.MouseButton(true, c_width - 120.0f, 50.0f);
+    Step();
+    EXPECT_EQ(settings.Look(), platform::eUiButtonLook::Pressed);
+    m_events.MouseMotion(c_width / 2.0f, 400.0f);  // slides off: no longer lit
+    Step();
+    EXPECT_EQ(settings.Look(), platform::eUiButtonLook::Normal);
+    m_events.MouseButton(false, c_width / 2.0f, 400.0f);
+    Step();
+    EXPECT_FALSE(Player().Settings->Owner().ActiveSelf()) << "released elsewhere: no click";
+    // A finger that lifted leaves nothing hovered.
+    m_events.TouchDown(2, c_width - 120.0f, 50.0f);
+    m_events.TouchUp(2, c_width - 120.0f, 50.0f);
+    Step();
+    EXPECT_TRUE(Player().Settings->Owner().ActiveSelf());
+    Player().SettingsBackButton->Click();
+    Step();
+    EXPECT_EQ(settings.Look(), platform::eUiButtonLook::Normal);
+
+    m_scene->Service<platform::QuitRequest>().SetSupported(true);
+    Step();
+    ASSERT_TRUE(Player().QuitButton->Owner().ActiveSelf());
+    EXPECT_TRUE(Player().QuitButton->Click());
+    EXPECT_TRUE(m_scene->Service<platform::QuitRequest>().Requested());
+}
+
+}  // namespace
+}  // namespace kelno
