@@ -20,6 +20,7 @@ import { Browser, Describe, FindChromium, Sleep, c_landscapePhone, c_portraitPho
 import { DesktopFrameMs } from './lib/DesktopFrame.mjs';
 import { DesktopSave } from './lib/DesktopSave.mjs';
 import { ClockJitter, DownloadSize, SteadyPlay } from './lib/Figures.mjs';
+import { ColourCount, DecodePng, DifferentShare, SpringPlace } from './lib/Picture.mjs';
 import { ListStoredFiles, ReplaceStoredFile } from './lib/StoredFiles.mjs';
 
 const c_repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -158,18 +159,29 @@ async function CheckLevelList(game, checks, figures, screen, outDir, freshProfil
     });
     checks.That(`${screen.name}: the page marks when the level list is first drawn`, mark !== null);
     if (mark !== null) figures.startupMs.push(mark);
-    await game.Screenshot(path.join(outDir, `levels-${screen.name}.png`));
+    const picture = DecodePng(await game.Screenshot(path.join(outDir, `levels-${screen.name}.png`)));
+    checks.That(`${screen.name}: the level list is drawn`, ColourCount(picture) >= 3, `${ColourCount(picture)} colours`);
+    s_levelPictures.set(screen.name, picture);
     return state;
 }
 
-// Taps a level and follows the countdown into play.
-async function StartLevel(game, checks, screen, pattern) {
+// The level list's picture on each screen, to tell the game's pictures from it.
+const s_levelPictures = new Map();
+
+// Taps a level and follows the countdown into play; with outDir, the countdown's picture goes there.
+async function StartLevel(game, checks, screen, pattern, outDir = null) {
     const list = await game.State();
     const button = FindButton(list, pattern);
     checks.Must(`${screen.name}: a level button matching ${pattern}`, button !== undefined, list.buttons.map((b) => b.text).join(' | '));
     await game.Tap(button);
     const counting = await game.WaitFor('the countdown after the tap', (s) => s.screen === 'countdown' || s.countdownSeen, 10_000);
     checks.That(`${screen.name}: the tap starts a countdown`, counting.countdownSeen === true || counting.screen === 'countdown', Describe(counting));
+    if (outDir && counting.screen === 'countdown') {
+        const picture = DecodePng(await game.Screenshot(path.join(outDir, `countdown-${screen.name}.png`)));
+        const list = s_levelPictures.get(screen.name);
+        checks.That(`${screen.name}: the countdown shows the scene, not the level list`, list !== undefined && DifferentShare(list, picture) > 0.1,
+            `${list ? (100 * DifferentShare(list, picture)).toFixed(0) : '?'}% of the picture changed`);
+    }
     const unlocked = await game.WaitFor('sound after the tap', (s) => s.audioUnlocked, 5_000).catch((error) => error);
     checks.That(`${screen.name}: the tap unlocks the sound`, !(unlocked instanceof Error), unlocked instanceof Error ? unlocked.message : '');
     const playing = await game.WaitFor('play after the countdown', (s) => s.screen === 'playing' && s.songTime > 0, 15_000);
@@ -194,14 +206,31 @@ async function SteerAWhile(game, state, seconds) {
     await game.Touch('touchEnd');
 }
 
+// The finger held left of the middle, then right of it: the spring follows it
+// across the picture.
+async function CheckSteering(game, checks, screen, state, outDir) {
+    const places = [];
+    for (const [side, at] of [['left', 0.3], ['right', 0.7]]) {
+        await game.Touch('touchStart', state.cssWidth * at, state.cssHeight * 0.75);
+        await Sleep(1200);
+        places.push(SpringPlace(DecodePng(await game.Screenshot(path.join(outDir, `steer-${side}-${screen.name}.png`)))));
+        await game.Touch('touchEnd');
+    }
+    const [left, right] = places;
+    checks.That(`${screen.name}: the spring follows the finger across the screen`,
+        left.count > 200 && right.count > 200 && right.x - left.x > 0.1,
+        `spring at ${(100 * left.x).toFixed(0)}% with the finger at 30%, at ${(100 * right.x).toFixed(0)}% with it at 70%`);
+}
+
 async function PlayAndPause(game, checks, figures, screen, outDir) {
-    const { playing } = await StartLevel(game, checks, screen, /./);
+    const { playing } = await StartLevel(game, checks, screen, /./, outDir);
     const songAtStart = playing.songTime;
     await SteerAWhile(game, playing, 5);
     // The clock's samples before the screenshot, which stalls the page for a moment.
     const samples = await game.Evaluate(() => window.kelnoTest.clockSamples());
     const played = await game.State();
-    await game.Screenshot(path.join(outDir, `play-${screen.name}.png`));
+    const picture = DecodePng(await game.Screenshot(path.join(outDir, `play-${screen.name}.png`)));
+    checks.That(`${screen.name}: play draws the scene`, ColourCount(picture) >= 8, `${ColourCount(picture)} colours`);
     checks.That(`${screen.name}: the song time advances in play`, played.songTime > songAtStart + 3,
         `${songAtStart.toFixed(2)} s -> ${played.songTime.toFixed(2)} s`);
     checks.That(`${screen.name}: platforms are passed`, played.platformsPassed > 0, `${played.platformsPassed} of ${played.platformsTotal}`);
@@ -209,6 +238,8 @@ async function PlayAndPause(game, checks, figures, screen, outDir) {
     figures.frameMs.push({ screen: screen.name, pixels: `${played.pixelWidth}x${played.pixelHeight}`, medianMs: played.frameMsMedian });
     const steady = SteadyPlay(samples);
     figures.jitter.push({ screen: screen.name, ...ClockJitter(steady), samples: steady });
+
+    await CheckSteering(game, checks, screen, played, outDir);
 
     // A second finger must not take over the steering from the first.
     await game.Touch('touchStart', played.cssWidth * 0.5, played.cssHeight * 0.75);

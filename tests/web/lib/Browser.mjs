@@ -188,8 +188,9 @@ export class GamePage {
         await this.m_page.setViewportSize({ width: screen.width, height: screen.height });
     }
 
+    // Writes the picture to `file` and returns its PNG bytes.
     async Screenshot(file) {
-        await this.m_page.screenshot({ path: file, timeout: 30_000 });
+        return this.m_page.screenshot({ path: file, timeout: 30_000 });
     }
 }
 
