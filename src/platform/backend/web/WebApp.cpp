@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/input/PauseRequest.h"
+#include "platform/render/gl/Gl.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPointer.h"
 
