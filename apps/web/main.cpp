@@ -34,12 +34,14 @@ Game* s_game = nullptr;
 }  // namespace
 
 // The page shows problems in a box over the canvas, and the start-up failures instead of the game.
+// A problem the game runs on with fades after a while, so the box does not hide the menu's lower buttons.
 EM_JS(void, kelno_show_messages, (const char* json, int fatal), {
     const messages = JSON.parse(UTF8ToString(json));
     const box = document.getElementById("messages");
     if (!box || messages.length === 0) return;
     box.textContent = messages.join("\n");
     box.className = fatal ? "fatal" : "shown";
+    if (!fatal) setTimeout(() => box.classList.add("faded"), 15000);
 });
 
 namespace {

@@ -82,6 +82,7 @@ void Draw(benchmark::State& state, platform::Scene& scene) {
     state.counters["mesh_elements"] = app.Stats().MeshElements;
     state.counters["mesh_batches"] = app.Stats().MeshBatches;
     state.counters["meshes_culled"] = app.Stats().MeshesCulled;
+    state.counters["lights"] = app.Stats().Lights;
     state.counters["particles"] = app.Stats().Particles;
 }
 

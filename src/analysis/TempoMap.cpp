@@ -142,10 +142,35 @@ GridFit ChoosePhase(const OnsetEnvelope& envelope, const std::vector<float>& e, 
     return FitGrid(e, hop, from, to, fit.Period, 0.002, fit.Phase);
 }
 
+// The period (seconds) of the band's most regular fast pulse between `shortest`
+// and `longest`, from its autocorrelation over [from, to); 0 when it has none.
+double PulsePeriod(const std::vector<float>& band, double hop, double from, double to, double shortest, double longest) {
+    const auto first = static_cast<std::size_t>(std::max(0.0, from / hop));
+    const auto last = std::min(band.size(), static_cast<std::size_t>(std::max(0.0, to / hop)));
+    const auto minLag = static_cast<std::size_t>(std::floor(shortest / hop));
+    const auto maxLag = static_cast<std::size_t>(std::ceil(longest / hop)) + 1;
+    if (last <= first + 2 * maxLag || minLag < 1) return 0.0;
+    double mean = 0.0;
+    for (std::size_t i = first; i < last; ++i) mean += band[i];
+    mean /= static_cast<double>(last - first);
+    std::vector<double> r(2 * maxLag + 2, 0.0);
+    for (std::size_t lag = 1; lag < r.size(); ++lag) {
+        double sum = 0.0;
+        for (std::size_t i = first; i + lag < last; ++i) sum += (band[i] - mean) * (band[i + lag] - mean);
+        r[lag] = sum / static_cast<double>(last - first - lag);
+    }
+    double best = 0.0, bestScore = 0.0;
+    for (std::size_t lag = minLag; lag <= maxLag; ++lag) {
+        const double score = r[lag] + 0.5 * r[2 * lag];
+        if (score > bestScore) bestScore = score, best = static_cast<double>(lag) * hop;
+    }
+    return best;
+}
+
 // The beat among the pulses the grid could be: a grid whose half-way points
 // are nearly empty is the subdivision, so its beats are halved; a grid whose
-// half-way points carry the snare band about as strongly as its beats is at
-// half the tempo, so it is doubled.
+// half-way points carry the snare band about as strongly as its beats, or
+// whose hats come four to a beat, is at half the tempo, so it is doubled.
 GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to, GridFit fit) {
     const double hop = envelope.HopSeconds;
     auto shift = [&](const std::vector<float>& band, double period, double phase) {
@@ -156,7 +181,14 @@ GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, 
         fit.Period *= 2.0;
     else if (std::fabs(shift(envelope.Mid, fit.Period, fit.Phase)) < 0.15 && bpm * 2.0 <= TempoMap::c_maximumBpm)
         fit.Period *= 0.5;
-    return ChoosePhase(envelope, e, from, to, fit);
+    fit = ChoosePhase(envelope, e, from, to, fit);
+    // Hats four to a beat mean the beat is twice as fast (hats ride on eighths
+    // far more often than on sixteenths). The beats found stay beats: the new
+    // ones fall half-way between them.
+    const double hats = PulsePeriod(envelope.High, hop, from, to, 0.1, 0.5);
+    if (hats > 0.0 && fit.Period / hats > 3.5 && 120.0 / fit.Period <= TempoMap::c_maximumBpm)
+        fit = FitGrid(e, hop, from, to, fit.Period * 0.5, 0.002, fit.Phase);
+    return fit;
 }
 
 struct Group {
@@ -247,18 +279,37 @@ TempoMap TempoMap::Fit(const OnsetEnvelope& envelope, double seconds) {
         const double to = merged[i].To - (i + 1 < merged.size() ? margin : 0.0);
         fits.push_back(FitGrid(e, hop, from, std::max(to, from + 4.0 * merged[i].Period), merged[i].Period, 0.03));
     }
+    for (std::size_t i = 0; i < merged.size(); ++i) fits[i] = ChooseLevel(envelope, e, merged[i].From, merged[i].To, fits[i]);
+
+    // A song does not jump by near an octave, or by three beats to two, from
+    // one section to another: such a jump is a sparse section's level going
+    // astray, so it is folded onto the song's longest section.
+    std::size_t longest = 0;
+    for (std::size_t i = 1; i < merged.size(); ++i)
+        if (merged[i].To - merged[i].From > merged[longest].To - merged[longest].From) longest = i;
     for (std::size_t i = 0; i < merged.size(); ++i) {
-        fits[i] = ChooseLevel(envelope, e, merged[i].From, merged[i].To, fits[i]);
-        // A song does not jump by near an octave from one section to the next:
-        // such a jump is the level choice going astray, so fold it back.
-        if (i == 0) continue;
+        const double reference = fits[longest].Period;
         double period = fits[i].Period;
-        while (period < fits[i - 1].Period / 1.45) period *= 2.0;
-        while (period > fits[i - 1].Period * 1.45) period *= 0.5;
-        if (period != fits[i].Period) {
-            fits[i].Period = period;
+        while (period < reference / 1.45) period *= 2.0;
+        while (period > reference * 1.45) period *= 0.5;
+        // After octave folding, two beats heard as three show as 3:4 or 4:3.
+        for (double ratio : {1.5, 2.0 / 3.0, 0.75, 4.0 / 3.0})
+            if (std::fabs(period / reference / ratio - 1.0) < c_changeRatio) period = reference;
+        if (std::fabs(period / fits[i].Period - 1.0) > 1e-9) {
+            fits[i] = FitGrid(e, hop, merged[i].From, merged[i].To, period, 0.002);
             fits[i] = ChoosePhase(envelope, e, merged[i].From, merged[i].To, fits[i]);
         }
+    }
+    // Neighbours that now agree are one section.
+    for (std::size_t i = 1; i < merged.size();) {
+        if (std::fabs(fits[i].Period / fits[i - 1].Period - 1.0) >= c_changeRatio) {
+            ++i;
+            continue;
+        }
+        merged[i - 1].To = merged[i].To;
+        fits[i - 1] = FitGrid(e, hop, merged[i - 1].From, merged[i - 1].To, fits[i - 1].Period, 0.002, fits[i - 1].Phase);
+        merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(i));
+        fits.erase(fits.begin() + static_cast<std::ptrdiff_t>(i));
     }
 
     // The first beat: the first of the grid with a real peak under it, so a

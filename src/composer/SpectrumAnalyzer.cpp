@@ -1,6 +1,6 @@
 #include "composer/SpectrumAnalyzer.h"
 
-#include <kissfft/kissfft.hh>
+#include <kissfft.hh>
 
 #include <cmath>
 #include <complex>

@@ -239,7 +239,7 @@ void KelnoAudioGame::UpdateProgress() {
 void KelnoAudioGame::Steer(const platform::Input& input) {
     if (input.PointerHeld()) {
         const int width = std::max(1, input.ScreenWidth());
-        m_horizontalOffset = (input.PointerX() - static_cast<float>(width / 2)) / static_cast<float>(width) * 6.0f;
+        m_horizontalOffset = (input.PointerX() - static_cast<float>(width / 2)) / static_cast<float>(width) * (2.0f * c_outerLane);
         return;
     }
     m_horizontalOffset = StepLanes(m_horizontalOffset, input.LaneSteps());
@@ -271,7 +271,7 @@ void KelnoAudioGame::PlaceAimAndCamera() {
 void KelnoAudioGame::RunCountdown() {
     PlaceAimAndCamera();
     if (!m_isPaused) m_cooldown -= Time().UnscaledDeltaTime();
-    SetText(m_setup.CountDown, fmt::format("{}", static_cast<int>(std::ceil(m_cooldown / c_countdownSeconds * 4.0f))));
+    SetText(m_setup.CountDown, fmt::format("{}", static_cast<int>(std::ceil(m_cooldown / c_countdownSeconds * c_countdownSteps))));
     if (m_cooldown <= 0.0f) {
         if (m_audio) m_audio->Play();
         SetText(m_setup.CountDown, "");
@@ -287,7 +287,7 @@ void KelnoAudioGame::RunPlaying() {
         m_timer += Time().DeltaTime();
 
     const float melodyDuration = m_levelData && m_levelData->MelodyData ? m_levelData->MelodyData->Duration() : 0.0f;
-    if (m_timer > melodyDuration + 2.0f && !(m_setup.SummaryScreen && m_setup.SummaryScreen->ActiveSelf())) Finish();
+    if (m_timer > melodyDuration + c_finishAfterMelodySeconds && !(m_setup.SummaryScreen && m_setup.SummaryScreen->ActiveSelf())) Finish();
 
     PlaceAimAndCamera();
     UpdateProgress();
@@ -310,15 +310,16 @@ void KelnoAudioGame::Hop() {
         interval = d[at] - d[at - 1];
     else
         interval = m_defaultDistance;  // the only platform: a hop of one second of music
-    const float duration = interval / m_defaultDistance * 0.9f;
+    const float duration = interval / m_defaultDistance * c_hopShareOfInterval;
     const float songTime = m_audio ? HeardSongTime() : m_timer;
     // How late the hop starts, in seconds of music (the hop's own unit), not in track units.
     const float timeProgress = (songTime * m_defaultDistance - d[at]) / m_defaultDistance;
 
     const float r = spring->GoTo({m_aim.x, 0.0f, d[at]}, duration, timeProgress);
-    const float miss = r <= 0.15f ? 0.0f : (r - 0.15f) / 0.85f;
-    int points = 100 - static_cast<int>(miss * 100.0f);
-    if (points < 0) points = -10;
+    const float miss =
+        r <= c_fullPointsDistance ? 0.0f : (r - c_fullPointsDistance) / c_pointsFalloffDistance;
+    int points = c_fullPoints - static_cast<int>(miss * static_cast<float>(c_fullPoints));
+    if (points < 0) points = c_missPoints;
 
     const int before = m_points;
     m_points += points;

@@ -40,6 +40,19 @@ public:
     // The pointer's formula gives offsets from -3 (left edge) to 3 (right edge);
     // the keys step whole lanes within the same range.
     static constexpr float c_outerLane = 3.0f;
+    // The countdown shows this many steps over its seconds (4, 3, 2, 1).
+    static constexpr float c_countdownSteps = 4.0f;
+    // The run finishes this long after the melody's end.
+    static constexpr float c_finishAfterMelodySeconds = 2.0f;
+    // A hop lasts this share of the music time to the next platform.
+    static constexpr float c_hopShareOfInterval = 0.9f;
+    // Landing scores: full points up to this landing distance, then falling
+    // linearly to none over the next c_pointsFalloffDistance (none at 1.0); a
+    // landing worse than none scores c_missPoints.
+    static constexpr float c_fullPointsDistance = 0.15f;
+    static constexpr float c_pointsFalloffDistance = 0.85f;
+    static constexpr int c_fullPoints = 100;
+    static constexpr int c_missPoints = -10;
 
     // What the scene author sets; the controller reads it at creation.
     struct Setup {

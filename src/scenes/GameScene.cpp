@@ -140,6 +140,8 @@ ObjectTemplate LevelButtonTemplate() {
 ObjectTemplate EqualizerCellTemplate() {
     auto mesh = Primitives::Cube();
     auto material = MakeMaterial("Equalizer Cell", Color::White());
+    // Hundreds of flat-faced cells: light per corner looks the same and costs far fewer fragments.
+    material->SetInt(Material::c_vertexLightingName, 1);
     return ObjectTemplate("Equalizer Cell", [mesh, material](Scene& scene, SceneObject* parent) -> SceneObject& {
         SceneObject& root = scene.CreateObject("Equalizer Cell", parent);
         SceneObject& cube = MeshObject(scene, "Cube", &root, mesh, material);

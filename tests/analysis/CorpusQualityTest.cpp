@@ -179,7 +179,7 @@ TEST(CorpusQuality, TempoBeatsAndMelodyAgainstTheComposersTruth) {
     // what the analyzer reaches today, so that it cannot slip.
     EXPECT_GE(onBeatShare, 0.95);
     EXPECT_GE(foundShare, 0.80);
-    EXPECT_GE(tempoRight, static_cast<int>(figures.size()) - 5);
+    EXPECT_GE(tempoRight, static_cast<int>(figures.size()) - 3);
 }
 
 }  // namespace

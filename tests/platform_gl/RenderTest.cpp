@@ -96,6 +96,21 @@ TEST_F(RenderTest, LitCubeOnTheBackgroundAndItsLightMatters) {
     EXPECT_LT(green.r, 90);
 }
 
+TEST_F(RenderTest, LightPerVertexLooksLikeLightPerPixelOnAFlatFaceLitFromAfar) {
+    Material& material = m_scene.Find("Cube")->GetComponent<MeshRenderer>()->GetMaterial();
+    for (Color light : {Color(1, 1, 1, 1), Color(0.3f, 0.3f, 0.3f, 1)}) {
+        m_light->SetColor(light);
+        material.SetInt(Material::c_vertexLightingName, 0);
+        const Pixel perPixel = At(m_app->RenderToPixels(m_scene), c_width / 2, c_height / 2);
+        material.SetInt(Material::c_vertexLightingName, 1);
+        const Pixel perVertex = At(m_app->RenderToPixels(m_scene), c_width / 2, c_height / 2);
+        EXPECT_NEAR(perVertex.r, perPixel.r, 6) << "light " << light.r;
+        // Green is the highlight alone (the cube is red): worked out at the corners it comes out a little weaker.
+        EXPECT_NEAR(perVertex.g, perPixel.g, 14) << "light " << light.r;
+        EXPECT_GT(perVertex.r, light.r > 0.5f ? 220 : 60) << "the face is lit, not only ambient";
+    }
+}
+
 TEST_F(RenderTest, ManyIdenticalMeshesAreOneDrawCallAndUiDrawsOnTop) {
     for (int i = 0; i < 300; ++i) {
         SceneObject& small = m_scene.CreateObject("Cell");

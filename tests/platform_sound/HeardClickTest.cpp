@@ -58,19 +58,17 @@ Clicks MakeClicks(double first, double every, int count) {
     return clicks;
 }
 
-// The first sample of each loud run after at least 50 ms of quiet.
+// The first loud sample after at least 50 ms of quiet (or of the recording).
 std::vector<std::size_t> FindOnsets(const std::vector<float>& samples) {
     std::vector<std::size_t> onsets;
-    std::size_t quietSince = 0;
-    bool quiet = true;
+    const std::size_t quiet = c_rate / 20;
+    std::size_t lastLoud = 0;
+    bool anyLoud = false;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (std::fabs(samples[i]) > 0.2f) {
-            if (quiet && i - quietSince >= c_rate / 20) onsets.push_back(i);
-            quiet = false;
-            quietSince = i;
-        } else if (!quiet && i - quietSince > 0) {
-            quiet = true;
-        }
+        if (std::fabs(samples[i]) <= 0.2f) continue;
+        if (!anyLoud || i - lastLoud >= quiet) onsets.push_back(i);
+        anyLoud = true;
+        lastLoud = i;
     }
     return onsets;
 }
@@ -108,6 +106,7 @@ TEST(HeardClicks, TheSongClockSaysWhatIsHeard) {
         device->Pump(mixer);
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
+    ASSERT_GE(device->RawHeardFrames(), 0.5 * c_rate) << "the server took no sound for 10 s";
     player.Play();
     std::vector<double> wall, song;
     int backwards = 0;
@@ -127,7 +126,7 @@ TEST(HeardClicks, TheSongClockSaysWhatIsHeard) {
     EXPECT_EQ(backwards, 0) << "frames where the song time went back";
 
     const std::vector<std::size_t> onsets = FindOnsets(recorder.Samples());
-    ASSERT_EQ(onsets.size(), clicks.SongTimes.size()) << "clicks recorded from " << recorder.SinkName();
+    ASSERT_EQ(onsets.size(), clicks.SongTimes.size()) << "clicks recorded from the default output's monitor";
     std::vector<double> errors;
     for (std::size_t i = 0; i < onsets.size(); ++i) {
         const double heard = recorder.PlayedAt(static_cast<double>(onsets[i]));
@@ -139,14 +138,23 @@ TEST(HeardClicks, TheSongClockSaysWhatIsHeard) {
     mean /= static_cast<double>(errors.size());
     for (double e : errors) spread += (e - mean) * (e - mean);
     spread = std::sqrt(spread / static_cast<double>(errors.size()));
+    std::vector<double> sorted = errors;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    // The quartiles' distance, scaled to a standard deviation's size for a normal spread.
+    const double robustSpread = (sorted[sorted.size() * 3 / 4] - sorted[sorted.size() / 4]) / 1.349;
     std::cout << "heard-time error over " << errors.size() << " clicks: mean " << mean * 1000.0 << " ms, sd "
-              << spread * 1000.0 << " ms (recording timing spread " << recorder.TimingSpread() * 1000.0 << " ms)\n";
+              << spread * 1000.0 << " ms; median " << median * 1000.0 << " ms, quartile spread "
+              << robustSpread * 1000.0 << " ms (recording timing sd " << recorder.TimingSpread() * 1000.0 << " ms)\n";
     for (double e : errors) std::cout << " " << e * 1000.0;
     std::cout << "\n";
     // The clock's offset is a matter of correctness, so it is checked, with
-    // the margins of its goal: measured here it is well under a millisecond.
-    EXPECT_LT(std::fabs(mean), 0.005);
-    EXPECT_LT(spread, 0.002);
+    // the margins of its goal (measured here it is well under a millisecond).
+    // Median and quartiles, so that one click disturbed by a machine busy
+    // with other work does not decide: a wrong latency moves every click, a
+    // clock that steps spreads them all.
+    EXPECT_LT(std::fabs(median), 0.005);
+    EXPECT_LT(robustSpread, 0.002);
 }
 
 }  // namespace

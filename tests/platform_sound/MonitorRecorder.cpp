@@ -55,29 +55,6 @@ MonitorRecorder::MonitorRecorder(int rate) : m_rate(rate), m_pulse(std::make_uni
         return;
     }
 
-    struct Lookup {
-        pa_threaded_mainloop* Loop;
-        std::string Sink;
-        bool Done = false;
-    } lookup{p.Loop, {}};
-    pa_operation* op = pa_context_get_server_info(
-        p.Context,
-        [](pa_context*, const pa_server_info* info, void* data) {
-            auto& l = *static_cast<Lookup*>(data);
-            if (info && info->default_sink_name) l.Sink = info->default_sink_name;
-            l.Done = true;
-            Signal(l.Loop);
-        },
-        &lookup);
-    WaitFor(p.Loop, [&] { return lookup.Done; }, [] { return false; });
-    pa_operation_unref(op);
-    m_sinkName = lookup.Sink;
-    if (m_sinkName.empty()) {
-        pa_threaded_mainloop_unlock(p.Loop);
-        Fail("the sound server has no output");
-        return;
-    }
-
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(rate), 1};
     p.Stream = pa_stream_new(p.Context, "kelno monitor", &spec, nullptr);
     pa_stream_set_state_callback(
@@ -90,7 +67,8 @@ MonitorRecorder::MonitorRecorder(int rate) : m_rate(rate), m_pulse(std::make_uni
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = attr.prebuf = attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(2000, &spec));
-    const std::string monitor = m_sinkName + ".monitor";
+    // The server's name for the monitor of whatever its default output is.
+    const std::string monitor = "@DEFAULT_MONITOR@";
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
                                                       PA_STREAM_AUTO_TIMING_UPDATE);
     bool ready = pa_stream_connect_record(p.Stream, monitor.c_str(), &attr, flags) >= 0 &&

@@ -23,9 +23,6 @@ public:
 
     bool Recording() const { return m_error.empty(); }
     const std::string& Error() const { return m_error; }
-    // The output whose monitor is recorded.
-    const std::string& SinkName() const { return m_sinkName; }
-
     // Stops recording; the samples and their times stay.
     void Stop();
     const std::vector<float>& Samples() const { return m_samples; }
@@ -42,7 +39,6 @@ private:
     int m_rate;
     std::unique_ptr<Pulse> m_pulse;
     std::string m_error;
-    std::string m_sinkName;
     std::vector<float> m_samples;
     struct Offset {
         double Index;    // samples recorded when the server's timing was read

@@ -318,5 +318,22 @@ TEST_F(GameFlow, AOnePlatformLevelHopsForNinetyPercentOfASecond) {
     EXPECT_FALSE(m_refs.Spring->Swinging());
 }
 
+TEST_F(GameFlow, ALevelImportedWhileTheGameRunsJoinsTheListAndAReimportTakesItsPlace) {
+    Open({MakeLevel("Bundled", 6.0f)});
+    auto imported = MakeLevel("Imported", 6.0f);
+    imported->SourcePath = "/levels/imported/imported.level.json";
+    Game().AddLevel(imported);
+    ASSERT_NE(m_refs.LevelButton(1), nullptr);
+    EXPECT_EQ(m_refs.LevelButton(2), nullptr);
+    auto again = MakeLevel("Imported again", 8.0f);
+    again->SourcePath = imported->SourcePath;
+    Game().AddLevel(again);
+    EXPECT_EQ(m_refs.LevelButton(2), nullptr);
+    ASSERT_EQ(Game().LevelsList().size(), 2u);
+    EXPECT_EQ(Game().LevelsList()[1], again);
+    ASSERT_TRUE(m_refs.LevelButton(1)->Click());
+    EXPECT_EQ(Game().LevelData(), again);
+}
+
 }  // namespace
 }  // namespace kelno

@@ -11,15 +11,30 @@ void SongClock::Reset() {
     m_lastNow = 0.0;
     m_running = false;
     m_holding = false;
+    m_interval = 0.0;
+}
+
+double SongClock::SnapFrames() const {
+    return std::max(m_settings.SnapSeconds, 2.5 * m_interval) * m_settings.Rate;
+}
+
+double SongClock::Horizon() const {
+    return m_reports.back().At + std::max(m_settings.HoldAfterSeconds, 3.0 * m_interval);
 }
 
 void SongClock::Report(double at, double frames) {
-    // A report far off the line so far starts a new line: mixing the two
-    // would tilt the fit for a whole window.
-    if (!m_reports.empty() && std::fabs(frames - TargetAt(at)) > m_settings.SnapSeconds * m_settings.Rate)
-        m_reports.clear();
+    if (!m_reports.empty()) {
+        // A gap of a second is a stall, not the device's pace.
+        const double gap = at - m_reports.back().At;
+        if (gap >= 0.0 && gap < 1.0) m_interval = m_interval > 0.0 ? m_interval + (gap - m_interval) * 0.05 : gap;
+        // A report far off the line so far starts a new line: mixing the two
+        // would tilt the fit for a whole window.
+        if (std::fabs(frames - TargetAt(at)) > SnapFrames()) m_reports.clear();
+    }
     m_reports.push_back({at, frames});
-    while (m_reports.size() > 2 && m_reports.front().At < at - m_settings.WindowSeconds) m_reports.pop_front();
+    // The line needs as many reports from a device with large buffers as from one with small.
+    const double window = std::max(m_settings.WindowSeconds, 64.0 * m_interval);
+    while (m_reports.size() > 2 && m_reports.front().At < at - window) m_reports.pop_front();
     Fit();
 }
 
@@ -69,7 +84,7 @@ double SongClock::FramesAt(double now) {
     m_lastNow = now;
     const double predicted = m_frames + ran * m_slope;
     const double error = target - predicted;
-    const double snap = m_settings.SnapSeconds * m_settings.Rate;
+    const double snap = SnapFrames();
     if (error < -snap) m_holding = true;
     if (m_holding && target < m_frames) return m_frames;  // the sound fell behind: wait for it
     m_holding = false;

@@ -15,6 +15,8 @@
 // it, and the clock jumps forward to it or, when the sound has fallen behind,
 // holds still until the sound catches up. When the reports stop, the clock
 // stops HoldAfterSeconds after the last one rather than run on into silence.
+// Both limits grow with the time between reports, so a device that takes
+// large buffers (a phone's, 85 ms and more) and two at once is no stall.
 #include <cstddef>
 #include <deque>
 
@@ -54,8 +56,10 @@ private:
         double Frames;
     };
     void Fit();
+    // How far off the line a report is a discontinuity, in frames.
+    double SnapFrames() const;
     // The latest time the line may be followed to: a little past the last report.
-    double Horizon() const { return m_reports.back().At + m_settings.HoldAfterSeconds; }
+    double Horizon() const;
 
     Settings m_settings;
     std::deque<Sample> m_reports;
@@ -63,6 +67,8 @@ private:
     double m_meanAt = 0.0;
     double m_meanFrames = 0.0;
     double m_slope = 0.0;
+    // The usual time between reports (a running mean; bursts count as 0), seconds.
+    double m_interval = 0.0;
 
     double m_frames = 0.0;
     double m_lastNow = 0.0;

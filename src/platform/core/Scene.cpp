@@ -152,6 +152,7 @@ void Scene::Link(std::unique_ptr<SceneObject> object, SceneObject* parent) {
     SceneObject& linked = *object;
     (parent ? parent->m_children : m_roots).push_back(std::move(object));
     linked.RefreshActiveInHierarchy();
+    linked.GetTransform().Touch();  // a new parent places it anew
     StructureChanged();
 }
 

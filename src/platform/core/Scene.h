@@ -96,6 +96,7 @@ public:
 private:
     friend class SceneObject;
     friend class Behaviour;
+    friend class Transform;
 
     void EndBuild();
     void Register(Behaviour& behaviour);
@@ -110,6 +111,9 @@ private:
     // Puts a behaviour with running routines on the list the frame resumes (once).
     void WatchRoutines(Behaviour& behaviour);
     void StructureChanged() { ++m_structureVersion; }
+    // Stamps for the transforms' kept world matrices (Transform.h).
+    std::uint64_t AdvanceTransformClock() { return ++m_transformClock; }
+    std::uint64_t TransformClock() const { return m_transformClock; }
 
     FrameTime m_time;
     // Declared first so it is destroyed last.
@@ -131,6 +135,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> m_graveyard;
     std::vector<SceneObject*> m_treeWalk;
     std::uint64_t m_structureVersion = 1;
+    std::uint64_t m_transformClock = 1;
     std::uint64_t m_treeOrderVersion = 0;
     int m_buildDepth = 0;
     bool m_tearingDown = false;

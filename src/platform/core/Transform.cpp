@@ -1,9 +1,12 @@
 #include "platform/core/Transform.h"
 
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Rotation.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -18,9 +21,16 @@ Matrix4 Transform::LocalMatrix() const {
     return glm::scale(m, m_localScale);
 }
 
+void Transform::Touch() { m_stamp = m_owner->GetScene().AdvanceTransformClock(); }
+
 Matrix4 Transform::LocalToWorld() const {
     const Transform* parent = Parent();
-    return parent ? parent->LocalToWorld() * LocalMatrix() : LocalMatrix();
+    std::uint64_t newest = m_stamp;
+    for (const Transform* up = parent; up; up = up->Parent()) newest = std::max(newest, up->m_stamp);
+    if (m_worldStamp != 0 && newest <= m_worldStamp) return m_world;
+    m_world = parent ? parent->LocalToWorld() * LocalMatrix() : LocalMatrix();
+    m_worldStamp = m_owner->GetScene().TransformClock();
+    return m_world;
 }
 
 Matrix4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
@@ -33,6 +43,7 @@ Vector3 Transform::Position() const {
 void Transform::SetPosition(const Vector3& world) {
     const Transform* parent = Parent();
     m_localPosition = parent ? parent->InverseTransformPoint(world) : world;
+    Touch();
 }
 
 Quaternion Transform::Rotation() const {
@@ -43,6 +54,7 @@ Quaternion Transform::Rotation() const {
 void Transform::SetRotation(const Quaternion& world) {
     const Transform* parent = Parent();
     m_localRotation = parent ? glm::normalize(glm::inverse(parent->Rotation()) * world) : world;
+    Touch();
 }
 
 Vector3 Transform::LossyScale() const {

@@ -45,6 +45,20 @@ std::optional<float> IntersectBox(const Vector3& origin, const Vector3& directio
     return enter;
 }
 
+// True when the box (centre and half size in the space the matrix places)
+// lies wholly away from the segment: its bounding sphere does not reach it.
+// NaNs make it false, leaving the exact test to decide.
+bool FarFromSegment(const Matrix4& toWorld, const Vector3& center, const Vector3& half, const Vector3& origin,
+                    const Vector3& unit, float length) {
+    const Vector3 middle(toWorld * Vector4(center, 1.0f));
+    const float scale = std::sqrt(std::max({glm::dot(Vector3(toWorld[0]), Vector3(toWorld[0])),
+                                            glm::dot(Vector3(toWorld[1]), Vector3(toWorld[1])),
+                                            glm::dot(Vector3(toWorld[2]), Vector3(toWorld[2]))}));
+    const float radius = glm::length(half) * scale * 1.001f + 1e-4f;
+    const float along = std::clamp(glm::dot(middle - origin, unit), 0.0f, length);
+    return glm::length(origin + unit * along - middle) > radius;
+}
+
 }  // namespace
 
 std::optional<RaycastHit> Physics::Raycast(const Vector3& origin, const Vector3& direction, float length) const {
@@ -56,14 +70,18 @@ std::optional<RaycastHit> Physics::Raycast(const Vector3& origin, const Vector3&
         BoxCollider* collider = ref.Get();
         if (!collider || !collider->IsActiveAndEnabled()) continue;
         Transform& transform = collider->GetTransform();
-        const Matrix4 toLocal = transform.WorldToLocal();
+        const Matrix4 toWorld = transform.LocalToWorld();
+        const Vector3 half = collider->Size() * 0.5f;
+        // Most boxes of a long track are nowhere near the ray: a sphere around
+        // the box rules them out before the matrix is inverted.
+        if (FarFromSegment(toWorld, collider->Center(), glm::abs(half), origin, unit, length)) continue;
+        const Matrix4 toLocal = glm::inverse(toWorld);
         const Vector3 localOrigin = Vector3(toLocal * Vector4(origin, 1.0f));
         const Vector3 localDirection = Vector3(toLocal * Vector4(unit, 0.0f));
-        const Vector3 half = collider->Size() * 0.5f;
         auto enter = IntersectBox(localOrigin, localDirection, collider->Center() - glm::abs(half),
                                   collider->Center() + glm::abs(half));
         if (!enter) continue;
-        const Vector3 point = transform.TransformPoint(localOrigin + localDirection * *enter);
+        const Vector3 point = Vector3(toWorld * Vector4(localOrigin + localDirection * *enter, 1.0f));
         const float distance = glm::length(point - origin);
         if (distance > length) continue;
         if (!best || distance < best->Distance)

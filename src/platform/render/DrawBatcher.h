@@ -21,6 +21,7 @@ struct BatchKey {
     const void* MeshKey = nullptr;
     const void* TextureKey = nullptr;  // nullptr: untextured
     bool Transparent = false;
+    bool VertexLit = false;  // drawn with the per-vertex light
 
     friend bool operator==(const BatchKey&, const BatchKey&) = default;
 };

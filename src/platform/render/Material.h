@@ -68,6 +68,14 @@ public:
         Resolve();
         return m_drawEmission;
     }
+    // The integer parameter "_VertexLighting" at 1 asks for light worked out
+    // per vertex instead of per pixel: cheaper, and the same on flat faces lit
+    // from afar (highlights and nearby lights are coarser).
+    static constexpr std::string_view c_vertexLightingName = "_VertexLighting";
+    bool DrawVertexLit() const {
+        Resolve();
+        return m_drawVertexLit;
+    }
 
 private:
     void Resolve() const {
@@ -75,6 +83,7 @@ private:
         m_drawTint = MainColor();
         if (HasColor("_BaseColor")) m_drawTint = m_drawTint * GetColor("_BaseColor");
         m_drawEmission = GetColor("_EmissionColor");
+        m_drawVertexLit = GetInt(c_vertexLightingName) == 1;
         m_resolved = m_version;
     }
 
@@ -103,6 +112,7 @@ private:
     mutable std::uint64_t m_resolved = ~std::uint64_t(0);
     mutable Color m_drawTint;
     mutable Color m_drawEmission;
+    mutable bool m_drawVertexLit = false;
 };
 
 }  // namespace platform

@@ -11,13 +11,13 @@ namespace platform {
 namespace {
 
 constexpr double c_rate = 48000.0;
-constexpr double c_buffer = 1024.0;
 
 // A device that takes a buffer every 1024 frames of its own (possibly off)
 // rate, each callback late by a random amount, sometimes two at once; the
 // game samples the clock at 60 frames per second with jittery frame times.
 struct Simulation {
     double DeviceRate = c_rate;
+    double Buffer = 1024.0;         // frames a callback takes
     double CallbackJitter = 0.004;  // seconds late, at most
     double BurstShare = 0.1;        // callbacks that arrive together with the next
     double FrameJitter = 0.003;
@@ -38,18 +38,18 @@ Trace Simulate(const Simulation& sim, SongClock& clock) {
     double nextCallback = 0.0;
     double handed = 0.0;
     double frameTime = 0.0;
-    const double period = c_buffer / sim.DeviceRate;
+    const double period = sim.Buffer / sim.DeviceRate;
     while (frameTime < sim.Seconds) {
         // Callbacks due before this frame report what had been heard when they ran.
         while (nextCallback <= frameTime) {
             const double late = unit(random) * sim.CallbackJitter;
             const double at = nextCallback + late;
             const bool burst = unit(random) < sim.BurstShare;
-            clock.Report(at, std::max(0.0, handed - c_buffer));
-            handed += c_buffer;
+            clock.Report(at, std::max(0.0, handed - sim.Buffer));
+            handed += sim.Buffer;
             if (burst) {
-                clock.Report(at, std::max(0.0, handed - c_buffer));
-                handed += c_buffer;
+                clock.Report(at, std::max(0.0, handed - sim.Buffer));
+                handed += sim.Buffer;
                 nextCallback += period;
             }
             nextCallback += period;
@@ -57,7 +57,7 @@ Trace Simulate(const Simulation& sim, SongClock& clock) {
         trace.Times.push_back(frameTime);
         trace.Clock.push_back(clock.FramesAt(frameTime));
         // The truth: the device plays at its own rate, one buffer behind what it was handed.
-        trace.Truth.push_back(std::max(0.0, frameTime * sim.DeviceRate - c_buffer));
+        trace.Truth.push_back(std::max(0.0, frameTime * sim.DeviceRate - sim.Buffer));
         frameTime += 1.0 / 60.0 + (unit(random) - 0.5) * 2.0 * sim.FrameJitter;
     }
     return trace;
@@ -86,20 +86,26 @@ TEST(SongClock, IsSmoothMonotonicAndOnTimeWithAJitteryDevice) {
     struct Case {
         const char* Name;
         Simulation Sim;
+        double Settle = 1.0;  // seconds before the clock is held to the truth
     };
     Simulation drifting;
     drifting.DeviceRate = c_rate * 0.985;  // a device clock 1.5 % slow, as SDL's dummy driver is
     Simulation rough;
     rough.CallbackJitter = 0.012;
     rough.BurstShare = 0.3;
-    for (const Case& c : {Case{"steady", Simulation{}}, Case{"drifting", drifting}, Case{"rough", rough}}) {
+    Simulation large;  // a phone's output: 85 ms between callbacks, late by up to 20 ms
+    large.Buffer = 4096.0;
+    large.CallbackJitter = 0.02;
+    for (const Case& c : {Case{"steady", Simulation{}}, Case{"drifting", drifting}, Case{"rough", rough}, Case{"large", large, 2.5}}) {
         SongClock clock;
-        const Steps steps = Measure(Simulate(c.Sim, clock));
+        const Steps steps = Measure(Simulate(c.Sim, clock), c.Settle);
         EXPECT_TRUE(steps.Monotonic) << c.Name;
-        // A 1024-frame buffer is 21 ms: the steps must show nothing of that size.
+        // A buffer is 21 ms or more: the steps must show nothing of that size.
         EXPECT_LT(steps.MaxDeviation, 0.0015) << c.Name;
-        // Late callbacks make the device look a little behind; that bias stays small.
-        EXPECT_LT(steps.MaxError, 0.012) << c.Name;
+        // Late callbacks make the device look a little behind, by about half
+        // their lateness; that bias stays small. With large buffers the line
+        // needs a couple of seconds of reports to settle.
+        EXPECT_LT(steps.MaxError, std::max(0.012, c.Sim.CallbackJitter)) << c.Name;
         // The clock runs at the device's own rate, not the nominal one (1.5 %
         // off in the drifting case); jitter blurs the fit by a few tenths of that.
         EXPECT_NEAR(clock.FittedRate(), c.Sim.DeviceRate, 0.005 * c_rate) << c.Name;

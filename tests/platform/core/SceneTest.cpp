@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -339,6 +340,40 @@ TEST(Transform, WorldPoseFollowsParentsAndRotatesAboutPoints) {
     child.SetParent(nullptr);
     EXPECT_NEAR(child.GetTransform().Position().y, 1.0f, 1e-5f);
     EXPECT_EQ(parent.ChildCount(), 0);
+}
+
+TEST(Transform, AKeptWorldMatrixFollowsEveryChangeUpTheChain) {
+    Scene scene;
+    SceneObject& top = scene.CreateObject("top");
+    SceneObject& middle = scene.CreateObject("middle", &top);
+    SceneObject& leaf = scene.CreateObject("leaf", &middle);
+    SceneObject& other = scene.CreateObject("other");
+    other.GetTransform().SetLocalPosition({0, 100, 0});
+    leaf.GetTransform().SetLocalPosition({1, 0, 0});
+    Transform& t = leaf.GetTransform();
+    // Each step reads the world position first, so a kept matrix is there to go stale.
+    struct Step {
+        const char* What;
+        std::function<void()> Change;
+        Vector3 Expected;
+    };
+    const Step steps[] = {
+        {"as built", [] {}, {1, 0, 0}},
+        {"the grandparent moves", [&] { top.GetTransform().SetLocalPosition({0, 0, 5}); }, {1, 0, 5}},
+        {"the parent scales", [&] { middle.GetTransform().SetLocalScale(Vector3(2)); }, {2, 0, 5}},
+        {"the grandparent turns", [&] { top.GetTransform().SetLocalRotation(Euler(0, 90, 0)); }, {0, 0, 3}},
+        {"another parent", [&] { leaf.SetParent(&other, false); }, {1, 100, 0}},
+        {"its own world position", [&] { t.SetPosition({7, 7, 7}); }, {7, 7, 7}},
+        {"the new parent moves it along", [&] { other.GetTransform().SetPosition({0, 0, 0}); }, {7, -93, 7}},
+    };
+    for (const Step& step : steps) {
+        (void)t.Position();
+        step.Change();
+        const Vector3 p = t.Position();
+        EXPECT_NEAR(p.x, step.Expected.x, 1e-4f) << step.What;
+        EXPECT_NEAR(p.y, step.Expected.y, 1e-4f) << step.What;
+        EXPECT_NEAR(p.z, step.Expected.z, 1e-4f) << step.What;
+    }
 }
 
 TEST(Random, SeedRepeatsTheSequenceAndPointsStayInTheSphere) {

@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/SdlAudioDevice.h"
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/backend/sdl/LeakCheckSupport.h"
 #include "platform/core/Log.h"
 
 #include <SDL.h>
@@ -63,6 +64,9 @@ SdlAudioDevice::SdlAudioDevice(const SdlAudioSettings& settings)
             } else {
                 m_latencyFrames = OutputLatencyFrames(SDL_GetCurrentAudioDriver(), got.samples, got.freq) *
                                   settings.Rate / std::max(got.freq, 1);
+                // SDL loads the sound server's client library itself and unloads it on
+                // closing; kept loaded, what it leaks is known by its name.
+                KeepGraphicsDriverLoaded();
                 SDL_PauseAudioDevice(m_device, 0);
                 Log::Info("audio: {} Hz, {} channels, {}-frame buffers on '{}'", got.freq, static_cast<int>(got.channels),
                           static_cast<int>(got.samples), SDL_GetCurrentAudioDriver());

@@ -208,12 +208,21 @@ private:
     void Sweep();
 
     GlProgram m_lit;
+    GlProgram m_vertexLit;
     GlProgram m_flat;
     GlProgram m_particle;
     // Uniform locations, looked up once the programs are linked.
-    struct {
+    struct LitUniforms {
         GLint ViewProjection, CameraPosition, Ambient, LightCount, LightPosition, LightDirection, LightColor, LightShape;
-    } m_litUniforms{};
+        static LitUniforms Of(const GlProgram& program) {
+            return {program.Uniform("u_viewProjection"), program.Uniform("u_cameraPosition"), program.Uniform("u_ambient"),
+                    program.Uniform("u_lightCount"),      program.Uniform("u_lightPosition"),  program.Uniform("u_lightDirection"),
+                    program.Uniform("u_lightColor"),      program.Uniform("u_lightShape")};
+        }
+    };
+    LitUniforms m_litUniforms{};
+    LitUniforms m_vertexLitUniforms{};
+    void SetLitUniforms(GLuint program, const LitUniforms& u, const CameraMatrices& camera);
     GLint m_flatViewProjection = -1;
     GLint m_particleViewProjection = -1;
     GLint m_particleSpot = -1;
@@ -300,21 +309,23 @@ void GlRenderer::Finish() { glFinish(); }
 
 GlRenderer::State::State(const GlRendererSettings& settings) : m_settings(settings) {
     if (!m_lit.Build(shaders::c_litVertex, shaders::c_litFragment, m_error) ||
+        !m_vertexLit.Build(shaders::c_vertexLitVertex, shaders::c_vertexLitFragment, m_error) ||
         !m_flat.Build(shaders::c_flatVertex, shaders::c_flatFragment, m_error) ||
         !m_particle.Build(shaders::c_particleVertex, shaders::c_particleFragment, m_error)) {
         m_error = "GlRenderer: " + m_error;
         Log::Error(m_error);
         return;
     }
-    m_litUniforms = {m_lit.Uniform("u_viewProjection"), m_lit.Uniform("u_cameraPosition"), m_lit.Uniform("u_ambient"),
-                     m_lit.Uniform("u_lightCount"),      m_lit.Uniform("u_lightPosition"),  m_lit.Uniform("u_lightDirection"),
-                     m_lit.Uniform("u_lightColor"),      m_lit.Uniform("u_lightShape")};
+    m_litUniforms = LitUniforms::Of(m_lit);
+    m_vertexLitUniforms = LitUniforms::Of(m_vertexLit);
     m_flatViewProjection = m_flat.Uniform("u_viewProjection");
     m_particleViewProjection = m_particle.Uniform("u_viewProjection");
     m_particleSpot = m_particle.Uniform("u_spot");
     // Samplers keep their texture units for the programs' whole life.
     glUseProgram(m_lit.Id());
     glUniform1i(m_lit.Uniform("u_texture"), 0);
+    glUseProgram(m_vertexLit.Id());
+    glUniform1i(m_vertexLit.Uniform("u_texture"), 0);
     glUseProgram(m_flat.Id());
     glUniform1i(m_flat.Uniform("u_texture"), 0);
     glUniform1i(m_flat.Uniform("u_atlas"), 1);
@@ -460,7 +471,7 @@ void GlRenderer::State::CollectMeshes(const RenderWorld& world, const CameraMatr
         }
         instance.Tint = material.DrawTint();
         instance.Emission = material.DrawEmission();
-        const BatchKey key{mesh.get(), material.MainTexture().get(), instance.Tint.a < 0.999f};
+        const BatchKey key{mesh.get(), material.MainTexture().get(), instance.Tint.a < 0.999f, material.DrawVertexLit()};
         m_frameMeshes.emplace(mesh.get(), mesh);
         if (material.MainTexture()) TextureFor(material.MainTexture());
         const float depth = (camera.View * Vector4(Vector3(instance.Model[3]), 1.0f)).z;
@@ -760,21 +771,8 @@ GLuint GlRenderer::State::TextureFor(const std::shared_ptr<const Texture>& textu
     return slot->Id;
 }
 
-void GlRenderer::State::DrawMeshes(const CameraMatrices& camera) {
-    const auto& batches = m_batcher.Batches();
-    m_stats.MeshElements = static_cast<int>(m_batcher.ElementCount());
-    m_stats.Lights = static_cast<int>(m_lights.size());
-    if (batches.empty()) return;
-
-    std::vector<GpuInstance>& packed = m_packed;
-    packed.clear();
-    for (const InstanceData& instance : m_batcher.Instances()) packed.push_back(Pack(instance));
-    glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(GpuInstance)), packed.data(), GL_STREAM_DRAW);
-
-    const GLuint program = m_lit.Id();
+void GlRenderer::State::SetLitUniforms(GLuint program, const LitUniforms& u, const CameraMatrices& camera) {
     glUseProgram(program);
-    const auto& u = m_litUniforms;
     glUniformMatrix4fv(u.ViewProjection, 1, GL_FALSE, glm::value_ptr(camera.ViewProjection));
     glUniform3fv(u.CameraPosition, 1, glm::value_ptr(camera.Position));
     glUniform3f(u.Ambient, m_settings.Ambient.r, m_settings.Ambient.g, m_settings.Ambient.b);
@@ -795,6 +793,24 @@ void GlRenderer::State::DrawMeshes(const CameraMatrices& camera) {
         glUniform3fv(u.LightColor, lightCount, colors);
         glUniform3fv(u.LightShape, lightCount, shapes);
     }
+}
+
+void GlRenderer::State::DrawMeshes(const CameraMatrices& camera) {
+    const auto& batches = m_batcher.Batches();
+    m_stats.MeshElements = static_cast<int>(m_batcher.ElementCount());
+    m_stats.Lights = static_cast<int>(m_lights.size());
+    if (batches.empty()) return;
+
+    std::vector<GpuInstance>& packed = m_packed;
+    packed.clear();
+    for (const InstanceData& instance : m_batcher.Instances()) packed.push_back(Pack(instance));
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(GpuInstance)), packed.data(), GL_STREAM_DRAW);
+
+    // Both lit programs get the frame's camera and lights; each batch binds the one its key names.
+    SetLitUniforms(m_vertexLit.Id(), m_vertexLitUniforms, camera);
+    SetLitUniforms(m_lit.Id(), m_litUniforms, camera);
+    bool vertexLit = false;  // the program bound last
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -822,6 +838,10 @@ void GlRenderer::State::DrawMeshes(const CameraMatrices& camera) {
             if (t != m_textures.end()) texture = t->second->Id;
         }
         glBindTexture(GL_TEXTURE_2D, texture);
+        if (batch.Key.VertexLit != vertexLit) {
+            vertexLit = batch.Key.VertexLit;
+            glUseProgram(vertexLit ? m_vertexLit.Id() : m_lit.Id());
+        }
         glBindVertexArray(gpu->Vao);
         // Attributes a mesh lacks read these constants (context state, not the vertex array's).
         if (!gpu->HasNormals) glVertexAttrib3f(shaders::eNormal, 0.0f, 0.0f, 0.0f);

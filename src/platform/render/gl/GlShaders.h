@@ -108,6 +108,85 @@ void main() {
 }
 )";
 
+// The same light worked out per vertex, for materials that ask for it (many
+// small flat-faced meshes, where per-pixel light costs the most fragments for
+// the least difference): one lighting pass per corner instead of per pixel.
+// Meshes drawn with it are single-sided (back faces are culled).
+constexpr const char* c_vertexLitVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in mat4 a_model;
+layout(location = 8) in mat3 a_normalMatrix;
+layout(location = 11) in vec4 a_tint;
+layout(location = 12) in vec4 a_emission;
+uniform mat4 u_viewProjection;
+uniform vec3 u_cameraPosition;
+uniform vec3 u_ambient;
+uniform int u_lightCount;
+uniform vec4 u_lightPosition[8];
+uniform vec3 u_lightDirection[8];
+uniform vec3 u_lightColor[8];
+uniform vec3 u_lightShape[8];
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_diffuse;
+out vec3 v_added;  // specular plus emission
+void main() {
+    vec4 world = a_model * vec4(a_position, 1.0);
+    v_uv = a_uv;
+    v_color = a_color * a_tint;
+    gl_Position = u_viewProjection * world;
+    vec3 n = a_normalMatrix * a_normal;
+    if (dot(n, n) < 1e-8) {
+        v_diffuse = vec3(1.0);
+        v_added = a_emission.rgb;
+        return;
+    }
+    n = normalize(n);
+    vec3 toEye = normalize(u_cameraPosition - world.xyz);
+    vec3 diffuse = u_ambient;
+    vec3 specular = vec3(0.0);
+    for (int i = 0; i < u_lightCount; ++i) {
+        vec3 toLight;
+        float reach = 1.0;
+        int type = int(u_lightPosition[i].w + 0.5);
+        if (type == 0) {
+            toLight = -u_lightDirection[i];
+        } else {
+            vec3 d = u_lightPosition[i].xyz - world.xyz;
+            float dist = length(d);
+            toLight = d / max(dist, 1e-5);
+            float x = clamp(dist / max(u_lightShape[i].x, 1e-5), 0.0, 1.0);
+            reach = (1.0 - x * x) * (1.0 - x * x);
+            if (type == 2) reach *= smoothstep(u_lightShape[i].y, u_lightShape[i].z, dot(-toLight, u_lightDirection[i]));
+        }
+        float lambert = max(dot(n, toLight), 0.0);
+        diffuse += u_lightColor[i] * (lambert * reach);
+        if (lambert > 0.0) {
+            float highlight = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 32.0);
+            specular += u_lightColor[i] * (0.25 * highlight * reach);
+        }
+    }
+    v_diffuse = diffuse;
+    v_added = specular + a_emission.rgb;
+}
+)";
+
+constexpr const char* c_vertexLitFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_diffuse;
+in vec3 v_added;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+    vec4 base = v_color * texture(u_texture, v_uv);
+    o_color = vec4(base.rgb * v_diffuse + v_added, base.a);
+}
+)";
+
 // Everything drawn from vertices built each frame: UI, world text, sprites,
 // trails and lines. Where a vertex's coverage is 1 (text) the alpha comes from
 // the font atlas's one channel; elsewhere the colour is tinted by the RGBA

@@ -1,0 +1,80 @@
+// A song dropped onto the running game: the game keeps stepping its frames
+// while the worker analyses it, the label shows the progress and then the
+// result, and the level joins the list; a bad file only says why.
+#include "DropImport.h"
+
+#include "platform/core/HeadlessDriver.h"
+#include "platform/files/TemporaryFolder.h"
+#include "scenes/GameScene.h"
+#include "scenes/UiBuilders.h"
+#include "game/LevelLoader.h"
+#include "platform/assets/AssetsDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace kelno {
+namespace {
+namespace fs = std::filesystem;
+
+TEST(DropImport, ADroppedSongIsImportedWhileTheGameRunsAndJoinsTheList) {
+    platform::TemporaryFolder folder;
+    LevelSet bundled = LevelLoader().LoadFolder(platform::AssetsDirectory() / "levels");
+    ASSERT_EQ(bundled.Levels.size(), 3u);
+    platform::Scene scene;
+    platform::HeadlessDriver driver(scene);
+    const GameSceneRefs refs = GameScene::Build(scene, bundled.Levels);
+    platform::UiLabel& label =
+        AddLabel(scene, "Import Status", *refs.LevelSelection->Parent(), {0.5f, 0.0f}, {0, 30}, {1200, 40}, 26);
+    auto& importer = scene.CreateObject("Drop Import").AddComponent<DropImporter>();
+    importer.Configure(*refs.Game, label, folder.Path() / "levels");
+
+    std::ofstream(folder.Path() / "notes.mp3") << "not a song";
+    importer.Queue(folder.Path() / "notes.mp3");
+    importer.Queue(platform::AssetsDirectory() / "levels" / "sunday-drift.ogg");
+    bool sawProgress = false;
+    int frames = 0;
+    const auto started = std::chrono::steady_clock::now();
+    while (importer.Busy() && std::chrono::steady_clock::now() - started < std::chrono::seconds(120)) {
+        driver.Step();
+        ++frames;
+        sawProgress = sawProgress || label.Text().rfind("importing sunday-drift.ogg", 0) == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(importer.Busy());
+    EXPECT_TRUE(sawProgress);
+    EXPECT_GT(frames, 10);  // the frames went on while the worker analysed
+    EXPECT_EQ(label.Text(), "added \"sunday-drift\": 96.0 bpm, 172 platforms") << label.Text();
+    ASSERT_EQ(refs.Game->LevelsList().size(), 4u);
+    EXPECT_EQ(refs.Game->LevelsList()[3]->TrackName, "sunday-drift");
+    ASSERT_NE(refs.LevelButton(3), nullptr);
+    EXPECT_TRUE(fs::exists(folder.Path() / "levels" / "sunday-drift" / "sunday-drift.level.json"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path() / "levels"), fs::directory_iterator()), 1);
+}
+
+TEST(DropImport, AFileThatIsNotAudioSaysWhyAndAddsNothing) {
+    platform::TemporaryFolder folder;
+    platform::Scene scene;
+    platform::HeadlessDriver driver(scene);
+    const GameSceneRefs refs = GameScene::Build(scene, {});
+    platform::UiLabel& label =
+        AddLabel(scene, "Import Status", *refs.LevelSelection->Parent(), {0.5f, 0.0f}, {0, 30}, {1200, 40}, 26);
+    auto& importer = scene.CreateObject("Drop Import").AddComponent<DropImporter>();
+    importer.Configure(*refs.Game, label, folder.Path() / "levels");
+    std::ofstream(folder.Path() / "notes.mp3") << "not a song";
+    importer.Queue(folder.Path() / "notes.mp3");
+    for (int i = 0; i < 5000 && importer.Busy(); ++i) {
+        driver.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(importer.Busy());
+    EXPECT_NE(label.Text().find("cannot import: "), std::string::npos) << label.Text();
+    EXPECT_NE(label.Text().find("notes.mp3: cannot decode audio"), std::string::npos) << label.Text();
+    EXPECT_TRUE(refs.Game->LevelsList().empty());
+}
+
+}  // namespace
+}  // namespace kelno
