@@ -121,7 +121,8 @@ public:
     platform::AudioPlayer* Audio() const { return m_audio.Get(); }
     const std::shared_ptr<LevelScriptable>& LevelData() const { return m_levelData; }
     const std::vector<std::shared_ptr<LevelScriptable>>& LevelsList() const { return m_levelsList; }
-    const Setup& Scene() const { return m_setup; }
+    // The objects the scene author wired to the controller (not the platform::Scene it lives in).
+    const Setup& SceneSetup() const { return m_setup; }
 
 protected:
     void OnCreate() override;

@@ -199,7 +199,7 @@ void GameScene::BackToMenu(const GameSceneRefs& refs) {
     KelnoAudioGame* game = refs.Game.Get();
     if (!game) return;
     if (AudioPlayer* song = game->Audio()) song->Stop();
-    if (AudioPlayer* metronome = game->Scene().Metronome.Get()) metronome->Stop();
+    if (AudioPlayer* metronome = game->SceneSetup().Metronome.Get()) metronome->Stop();
     if (refs.PauseMenu) refs.PauseMenu->SetActive(false);
     if (refs.SummaryScreen) refs.SummaryScreen->SetActive(false);
     game->UISetup(false);

@@ -95,7 +95,7 @@ HeadlessRunResult PlayLevelHeadless(const std::vector<std::shared_ptr<LevelScrip
     result.Best = bestBefore;
     result.NewBest = result.Points > bestBefore;
     result.Rank = game.GetRank(static_cast<float>(result.Points) / static_cast<float>(result.Platforms));
-    result.Summary = game.Scene().Summary ? game.Scene().Summary->Text() : "";
+    result.Summary = game.SceneSetup().Summary ? game.SceneSetup().Summary->Text() : "";
     return result;
 }
 

@@ -88,13 +88,13 @@ TEST_F(GameFlow, ScoreLineShowsTotalRemainingRankAndAverage) {
     RunCountdown();
     Steer(0.0f);
     EXPECT_EQ(NextLanding(), 100);
-    EXPECT_EQ(Text(Game().Scene().PointsLabel), "<size=150%>100\n<size=65%>49 | ? (0)");
+    EXPECT_EQ(Text(Game().SceneSetup().PointsLabel), "<size=150%>100\n<size=65%>49 | ? (0)");
     Steer(0.1625f);
     EXPECT_EQ(NextLanding(), 80);
-    EXPECT_EQ(Text(Game().Scene().PointsLabel), "<size=150%>180\n<size=65%>48 | S (100.0)");
+    EXPECT_EQ(Text(Game().SceneSetup().PointsLabel), "<size=150%>180\n<size=65%>48 | S (100.0)");
     Steer(0.6f);
     EXPECT_EQ(NextLanding(), -10);
-    EXPECT_EQ(Text(Game().Scene().PointsLabel), "<size=150%>170\n<size=65%>47 | A (90.0)");
+    EXPECT_EQ(Text(Game().SceneSetup().PointsLabel), "<size=150%>170\n<size=65%>47 | A (90.0)");
 }
 
 TEST_F(GameFlow, RanksAndLabelColoursFollowTheTables) {
@@ -127,19 +127,19 @@ TEST_F(GameFlow, CountdownRunsOnRealTimeWhileTheWorldStandsStill) {
     Open({MakeLevel("Count", 6.0f)});
     m_refs.LevelButton(0)->Click();
     EXPECT_EQ(m_scene->Time().TimeScale(), 0.0f);
-    EXPECT_EQ(Text(Game().Scene().CountDown), "");
+    EXPECT_EQ(Text(Game().SceneSetup().CountDown), "");
     Step();
-    EXPECT_EQ(Text(Game().Scene().CountDown), "4");
+    EXPECT_EQ(Text(Game().SceneSetup().CountDown), "4");
     Step(45);  // 0.77 s
-    EXPECT_EQ(Text(Game().Scene().CountDown), "3");
+    EXPECT_EQ(Text(Game().SceneSetup().CountDown), "3");
     Step(90);  // 2.27 s
-    EXPECT_EQ(Text(Game().Scene().CountDown), "1");
+    EXPECT_EQ(Text(Game().SceneSetup().CountDown), "1");
     EXPECT_FALSE(Game().Audio()->IsPlaying());
-    EXPECT_FALSE(Game().Scene().ProgressBar->Owner().ActiveSelf());
+    EXPECT_FALSE(Game().SceneSetup().ProgressBar->Owner().ActiveSelf());
     Step(45);  // 3.02 s
-    EXPECT_EQ(Text(Game().Scene().CountDown), "");
+    EXPECT_EQ(Text(Game().SceneSetup().CountDown), "");
     EXPECT_TRUE(Game().Audio()->IsPlaying());
-    EXPECT_TRUE(Game().Scene().ProgressBar->Owner().ActiveSelf());
+    EXPECT_TRUE(Game().SceneSetup().ProgressBar->Owner().ActiveSelf());
     EXPECT_EQ(m_scene->Time().TimeScale(), 1.0f);
 }
 
@@ -166,7 +166,7 @@ TEST_F(GameFlow, PauseFreezesTheSongAndResumesThroughACountdown) {
     std::vector<std::string> shown;
     for (int i = 0; i < 400 && Game().Cooldown() > 0.0f; ++i) {
         Step();
-        const std::string text = Text(Game().Scene().CountDown);
+        const std::string text = Text(Game().SceneSetup().CountDown);
         if (shown.empty() || shown.back() != text) shown.push_back(text);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"4", "3", "2", "1", ""}));
@@ -213,7 +213,7 @@ TEST_F(GameFlow, TheSummaryShowsTwoSecondsAfterTheMelodyAndSavesANewBest) {
     ASSERT_TRUE(m_refs.SummaryScreen->ActiveSelf());
     EXPECT_GT(Game().Timer(), 5.0f);
     EXPECT_EQ(Game().Points(), 300);
-    EXPECT_EQ(Text(Game().Scene().Summary), "Short\n\nPOINTS\n300<size=50%>\nBEST: 0<size=100%>\n\nRANK: S");
+    EXPECT_EQ(Text(Game().SceneSetup().Summary), "Short\n\nPOINTS\n300<size=50%>\nBEST: 0<size=100%>\n\nRANK: S");
     EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue("Short_HIGHSCORE", 0), 300);
     EXPECT_EQ(ZRM::GorvaSaveData::GetStringValue("Short_RANK").value_or(""), "S");
     EXPECT_EQ(m_scene->Time().TimeScale(), 1.0f);
@@ -229,7 +229,7 @@ TEST_F(GameFlow, TheSummaryShowsTwoSecondsAfterTheMelodyAndSavesANewBest) {
     Steer(2.9f);
     for (int i = 0; i < 600 && !m_refs.SummaryScreen->ActiveSelf(); ++i) Step();
     EXPECT_EQ(Game().Points(), -30);
-    EXPECT_EQ(Text(Game().Scene().Summary), "Short\n\nPOINTS\n-30<size=50%>\nBEST: 300<size=100%>\n\nRANK: E");
+    EXPECT_EQ(Text(Game().SceneSetup().Summary), "Short\n\nPOINTS\n-30<size=50%>\nBEST: 300<size=100%>\n\nRANK: E");
     EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue("Short_HIGHSCORE", 0), 300);
 
     m_refs.SummaryBackButton->Click();

@@ -80,7 +80,7 @@ TEST_F(PlayerScreensTest, SettingsAreSavedAsIntegerCellsAndAppliedAtOnce) {
     EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue(GameSettings::c_effectsVolumeId, -1), 50);
     EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue(GameSettings::c_audioOffsetId, -1), 20);
     EXPECT_FLOAT_EQ(Game().AudioOffset(), 0.02f);
-    EXPECT_FLOAT_EQ(Game().Scene().Metronome->Volume(), 0.5f);
+    EXPECT_FLOAT_EQ(Game().SceneSetup().Metronome->Volume(), 0.5f);
     EXPECT_FLOAT_EQ(Player().Tick->Volume(), 0.5f);
     settings.Change(-20, 0, 200);  // clamped to the ranges
     EXPECT_EQ(settings.Settings().MusicVolume, 0);
@@ -179,7 +179,7 @@ TEST_F(PlayerScreensTest, NewBestBadgeShowsOnlyWhenTheRunBeatTheOldBestAndTheSum
     RunToSummary();
     const int first = Game().Points();
     EXPECT_TRUE(Player().NewBestBadge->ActiveSelf());
-    EXPECT_EQ(Game().Scene().Summary->Text(),
+    EXPECT_EQ(Game().SceneSetup().Summary->Text(),
               "Screens\n\nPOINTS\n" + std::to_string(first) + "<size=50%>\nBEST: 0<size=100%>\n\nRANK: S");
     m_events.MouseButton(false, c_width / 2.0f, 300.0f);
     Step();

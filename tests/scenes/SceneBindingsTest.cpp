@@ -28,7 +28,7 @@ TEST_F(SceneBindings, EachLevelStartHandsTheSongAndTheLevelsStreamsToTheScenery)
     noEnergy->EnergyData = nullptr;
     platform::Scene scene;
     GameSceneRefs refs = GameScene::Build(scene, {first, second, noEnergy});
-    const KelnoAudioGame::Setup& setup = refs.Game->Scene();
+    const KelnoAudioGame::Setup& setup = refs.Game->SceneSetup();
 
     platform::ScopedLogCapture capture;
     refs.Game->StartNewGame(0);
@@ -82,7 +82,7 @@ TEST_F(SceneBindings, WithoutEqualizerPlanesNothingIsBoundToThem) {
     GameSceneRefs refs = GameScene::Build(scene, {testing::MakeLevel("Bare", 5.0f)}, options);
     platform::ScopedLogCapture capture;
     refs.Game->StartNewGame(0);
-    EXPECT_TRUE(refs.Game->Scene().Equalizers.empty());
+    EXPECT_TRUE(refs.Game->SceneSetup().Equalizers.empty());
     for (const auto& line : capture.Sink().Texts(platform::eLogLevel::Info)) EXPECT_NE(line.rfind("Plane: ", 0), 0u) << line;
     EXPECT_TRUE(capture.Sink().Contains("EqualizerFeed AudioSource: "));
 }

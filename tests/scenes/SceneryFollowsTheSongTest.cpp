@@ -38,7 +38,7 @@ protected:
         m_driver->Step(3 * 60 + 1);  // through the countdown: the song plays from here
         ASSERT_TRUE(m_refs.Game->Audio()->IsPlaying());
     }
-    const KelnoAudioGame::Setup& Authored() { return m_refs.Game->Scene(); }
+    const KelnoAudioGame::Setup& Authored() { return m_refs.Game->SceneSetup(); }
 
     platform::TemporaryFolder m_data;
     platform::testing::ScopedEnvironment m_environment;
