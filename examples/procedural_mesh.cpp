@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
         const float height = std::sin((a0 + a1) * 0.5f);
         const platform::Color32 colour = MeshGenerator::ConvertColor(platform::Lerp(feet, top, height));
         for (float radius : {c_radius, c_radius - c_thickness})
-            MeshGenerator::AddQuad(at(a0, radius, 0), at(a1, radius, 0), at(a1, radius, c_depth), at(a0, radius, c_depth),
-                                   colour);
+            MeshGenerator::AddQuad(at(a0, radius, 0), at(a1, radius, 0), at(a1, radius, c_depth),
+                                   at(a0, radius, c_depth), colour);
     }
     auto mesh = MeshGenerator::BuildMesh();
     std::printf("arch: %zu vertices, %zu triangles\n", mesh->Vertices().size(), mesh->Triangles().size() / 3);

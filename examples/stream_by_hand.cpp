@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
     }
     kelno::KelnoData_Scriptable& stream = *loaded.Stream;
     const float seconds = argc > 2 ? static_cast<float>(std::atof(argv[2])) : 3.0f;
-    std::printf("%s: %s, %zu cells over %.2f s\n", stream.Name().c_str(), kelno::InterpretationName(stream.DataInterpretation),
-                stream.Data().size(), stream.Duration());
+    std::printf("%s: %s, %zu cells over %.2f s\n", stream.Name().c_str(),
+                kelno::InterpretationName(stream.DataInterpretation), stream.Data().size(), stream.Duration());
     int events = 0;
     for (float time = 0.25f; time <= seconds + 1e-4f; time += 0.25f) {
         // Moves the shared clock: the window runs from where the clock stood to `time`.

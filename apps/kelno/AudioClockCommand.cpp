@@ -112,18 +112,20 @@ int RunAudioClock(const AudioClockOptions& options) {
     }
     const Spread frameTimes = Measure(frameSteps), smooth = Measure(smoothSteps), rough = Measure(rawSteps);
     auto ms = [](double s) { return s * 1000.0; };
-    std::cout << fmt::format("device: {}, playing after {:.2f} s, output latency {:.1f} ms; {} frames over {:.1f} s, "
-                             "frame time {:.2f} ms (sd {:.2f} ms)\n",
-                             device.Silent() ? "silent" : "sound", settled, ms(device.OutputLatency()), frameSteps.size(),
-                             options.Seconds, ms(frameTimes.Mean), ms(frameTimes.Deviation));
+    std::cout << fmt::format(
+        "device: {}, playing after {:.2f} s, output latency {:.1f} ms; {} frames over {:.1f} s, "
+        "frame time {:.2f} ms (sd {:.2f} ms)\n",
+        device.Silent() ? "silent" : "sound", settled, ms(device.OutputLatency()), frameSteps.size(), options.Seconds,
+        ms(frameTimes.Mean), ms(frameTimes.Deviation));
     std::cout << fmt::format("song time step minus frame step, smoothed: sd {:.3f} ms, p99 {:.3f} ms, max {:.3f} ms\n",
                              ms(smooth.Deviation), ms(smooth.P99), ms(smooth.Max));
     std::cout << fmt::format("                          raw device: sd {:.3f} ms, p99 {:.3f} ms, max {:.3f} ms\n",
                              ms(rough.Deviation), ms(rough.P99), ms(rough.Max));
     // Underruns are counted from the song's first second on: the first
     // buffers of a new song may still meet the ring being filled.
-    std::cout << fmt::format("steps backwards: {}; underruns: {} ({} after the first second); song time {:.3f} s after {:.3f} s\n",
-                             backwards, device.Underruns() - underrunsBefore, underrunsAfterFirstSecond, song.back(), wall.back());
+    std::cout << fmt::format(
+        "steps backwards: {}; underruns: {} ({} after the first second); song time {:.3f} s after {:.3f} s\n",
+        backwards, device.Underruns() - underrunsBefore, underrunsAfterFirstSecond, song.back(), wall.back());
     return 0;
 }
 
@@ -131,9 +133,11 @@ int RunAudioClock(const AudioClockOptions& options) {
 
 void AddAudioClockCommand(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<AudioClockOptions>();
-    CLI::App* command = app.add_subcommand("audio-clock", "Measure the frame-to-frame jitter of the song time on the sound device");
+    CLI::App* command =
+        app.add_subcommand("audio-clock", "Measure the frame-to-frame jitter of the song time on the sound device");
     command->add_option("--seconds", options->Seconds, "How long to measure")->check(CLI::Range(1.0, 600.0));
-    command->add_option("--buffer", options->BufferFrames, "The device's buffer, in frames")->check(CLI::Range(128, 8192));
+    command->add_option("--buffer", options->BufferFrames, "The device's buffer, in frames")
+        ->check(CLI::Range(128, 8192));
     command->add_flag("--silent", options->Silent, "Measure the silent real-time device instead of the sound device");
     command->callback([options, &runner] { runner = [options] { return RunAudioClock(*options); }; });
 }

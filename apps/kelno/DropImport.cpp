@@ -49,7 +49,8 @@ void DropImporter::Finish() {
     } else {
         if (m_game) m_game->AddLevel(level.Level);
         Say(fmt::format("{} \"{}\": {}, {} platforms", imported.Result.Replaced ? "updated" : "added",
-                        imported.Result.TrackName, kelno::TempoText(imported.Result.Analysis.Tempo), imported.Platforms));
+                        imported.Result.TrackName, kelno::TempoText(imported.Result.Analysis.Tempo),
+                        imported.Platforms));
     }
     m_job.reset();
     StartNext();
@@ -63,7 +64,8 @@ void DropImporter::OnFrame() {
             m_label->SetText(fmt::format("importing {} ... {:.0f} %{}", m_job->Song.filename().string(),
                                          100.0 * m_job->Progress, waiting));
         m_said = std::chrono::steady_clock::now();
-    } else if (m_label && std::chrono::duration<double>(std::chrono::steady_clock::now() - m_said).count() > c_messageSeconds) {
+    } else if (m_label &&
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - m_said).count() > c_messageSeconds) {
         m_label->SetText("");
     }
 }

@@ -76,12 +76,14 @@ int RunAnalyze(const AnalyzeOptions& options) {
         std::cerr << "kelno analyze: " << loaded.Error << "\n";
         return 1;
     }
-    const SongAnalysis analysis = SongAnalyzer::Analyze(loaded.Audio, LevelImporter::FileName(std::filesystem::path(options.File).stem().string()));
+    const SongAnalysis analysis = SongAnalyzer::Analyze(
+        loaded.Audio, LevelImporter::FileName(std::filesystem::path(options.File).stem().string()));
     nlohmann::ordered_json tempo = nlohmann::ordered_json::array();
     for (const TempoSection& section : analysis.Tempo.Sections)
         tempo.push_back({{"start", section.Start}, {"bpm", section.Bpm()}});
     nlohmann::ordered_json segments = nlohmann::ordered_json::array();
-    for (const kelno::KelnoDataCell& cell : analysis.Streams.Segments->Data()) segments.push_back({cell.TimeStamp, cell.Value});
+    for (const kelno::KelnoDataCell& cell : analysis.Streams.Segments->Data())
+        segments.push_back({cell.TimeStamp, cell.Value});
     if (options.Json) {
         const nlohmann::ordered_json out = {
             {"file", options.File},
@@ -99,7 +101,8 @@ int RunAnalyze(const AnalyzeOptions& options) {
     }
     std::cout << fmt::format("{}: {:.1f} s, {} Hz, {} channel(s)\n", options.File, analysis.Seconds,
                              loaded.Audio.SampleRate, loaded.Audio.Channels);
-    std::cout << fmt::format("tempo: {}, first beat at {:.3f} s\n", kelno::TempoText(analysis.Tempo), analysis.Tempo.FirstBeat());
+    std::cout << fmt::format("tempo: {}, first beat at {:.3f} s\n", kelno::TempoText(analysis.Tempo),
+                             analysis.Tempo.FirstBeat());
     std::cout << fmt::format("melody: {} notes, MIDI {} to {}\n", analysis.Notes, analysis.Streams.Melody->MinValue(),
                              analysis.Streams.Melody->MaxValue());
     std::cout << fmt::format("loudness: {:.1f} to {:.1f} dB\n", analysis.QuietestDb, analysis.LoudestDb);
@@ -121,7 +124,8 @@ void AddImportCommand(CLI::App& app, CommandRunner& runner) {
     command->callback([options, &runner] { runner = [options] { return RunImport(*options); }; });
 
     auto analyze = std::make_shared<AnalyzeOptions>();
-    CLI::App* analyzeCommand = app.add_subcommand("analyze", "Print the tempo, beats, notes and loudness found in a song");
+    CLI::App* analyzeCommand =
+        app.add_subcommand("analyze", "Print the tempo, beats, notes and loudness found in a song");
     analyzeCommand->add_option("file", analyze->File, "The song file")->required();
     analyzeCommand->add_flag("--json", analyze->Json, "Print JSON");
     analyzeCommand->callback([analyze, &runner] { runner = [analyze] { return RunAnalyze(*analyze); }; });

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
-ImportProgress::ImportProgress(std::string label) : m_label(std::move(label)), m_terminal(isatty(fileno(stderr)) != 0) {}
+ImportProgress::ImportProgress(std::string label)
+    : m_label(std::move(label)), m_terminal(isatty(fileno(stderr)) != 0) {}
 
 void ImportProgress::Show(double fraction) {
     if (!m_terminal) return;

@@ -36,7 +36,8 @@ int RunMeshDemo(const MeshDemoOptions& options) {
     }
     const bool written = writer.WriteFile(options.ObjPath);
 
-    for (const auto& line : capture.Sink().Texts(platform::eLogLevel::Error)) std::cerr << "kelno mesh-demo: " << line << "\n";
+    for (const auto& line : capture.Sink().Texts(platform::eLogLevel::Error))
+        std::cerr << "kelno mesh-demo: " << line << "\n";
     if (!written) return 1;
     std::cout << fmt::format("wrote {}: 2 objects, {} vertices, {} triangles\n", options.ObjPath, vertices, triangles);
     return 0;

@@ -88,8 +88,9 @@ int RunPlay(const PlayOptions& options) {
 void AddPlayCommand(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<PlayOptions>();
     CLI::App* command = app.add_subcommand("play", "Play the game in a window");
-    command->add_option("--levels", options->Levels,
-                        "A folder of *.level.json files (default: the bundled levels, then the player's imported ones)");
+    command->add_option(
+        "--levels", options->Levels,
+        "A folder of *.level.json files (default: the bundled levels, then the player's imported ones)");
     command->add_flag("--fullscreen", options->Fullscreen, "Start in fullscreen (F11 toggles it)");
     command->add_option("--frames", options->Frames, "Quit after this many frames (0: when the window closes)")
         ->check(CLI::NonNegativeNumber);

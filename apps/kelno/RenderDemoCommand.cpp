@@ -51,7 +51,8 @@ public:
 protected:
     void OnFrame() override {
         const float a = Time().TimeSinceLoad() * Speed;
-        GetTransform().SetPosition(Center + Vector3(std::cos(a) * Radius, 0.4f * std::sin(a * 2.0f), std::sin(a) * Radius));
+        GetTransform().SetPosition(Center +
+                                   Vector3(std::cos(a) * Radius, 0.4f * std::sin(a * 2.0f), std::sin(a) * Radius));
     }
 };
 
@@ -113,9 +114,11 @@ void BuildDemo(Scene& scene) {
     spot.SetSpotAngle(40.0f);
 
     AddMesh(scene, "Floor", Primitives::Cube(), {0, -0.05f, 2}, {14, 0.1f, 14}, {0.45f, 0.45f, 0.5f, 1});
-    AddMesh(scene, "Cube", Primitives::Cube(), {-1.4f, 0.6f, 0.0f}, {1.2f, 1.2f, 1.2f}, {0.9f, 0.2f, 0.15f, 1}).AddComponent<Spin>();
+    AddMesh(scene, "Cube", Primitives::Cube(), {-1.4f, 0.6f, 0.0f}, {1.2f, 1.2f, 1.2f}, {0.9f, 0.2f, 0.15f, 1})
+        .AddComponent<Spin>();
     AddMesh(scene, "Ball", Primitives::Sphere(), {1.3f, 0.7f, 0.2f}, {1.4f, 1.4f, 1.4f}, {0.2f, 0.8f, 0.35f, 1});
-    SceneObject& glass = AddMesh(scene, "Glass", Primitives::Cube(), {0.0f, 0.5f, -1.6f}, {0.7f, 0.7f, 0.7f}, {0.3f, 0.7f, 1.0f, 0.45f});
+    SceneObject& glass =
+        AddMesh(scene, "Glass", Primitives::Cube(), {0.0f, 0.5f, -1.6f}, {0.7f, 0.7f, 0.7f}, {0.3f, 0.7f, 1.0f, 0.45f});
     glass.GetTransform().SetRotation(Euler(0.0f, 45.0f, 0.0f));
 
     // Many identical elements: one instanced draw call whatever their number.
@@ -124,7 +127,8 @@ void BuildDemo(Scene& scene) {
         for (int column = 0; column < 25; ++column) {
             const float x = -6.0f + static_cast<float>(column) * 0.5f;
             const float z = 4.0f + static_cast<float>(row) * 0.6f;
-            const float h = 0.2f + 0.8f * (0.5f + 0.5f * std::sin(static_cast<float>(column) * 0.5f + static_cast<float>(row)));
+            const float h =
+                0.2f + 0.8f * (0.5f + 0.5f * std::sin(static_cast<float>(column) * 0.5f + static_cast<float>(row)));
             AddMesh(scene, "Cell", small, {x, h * 0.5f, z}, {0.4f, h, 0.4f},
                     {0.2f + 0.03f * static_cast<float>(column), 0.3f, 1.0f - 0.1f * static_cast<float>(row), 1});
         }
@@ -180,7 +184,8 @@ void BuildDemo(Scene& scene) {
     textRect.AnchorMin = {0.0f, 0.0f};
     textRect.AnchorMax = {1.0f, 1.0f};
     textRect.SizeDelta = {-30.0f, 0.0f};
-    UiLabel& label = text.AddComponent<UiLabel>("<size=150%>render demo</size>\n<color=#ffcc00>lit meshes, text and UI</color>", 28.0f);
+    UiLabel& label = text.AddComponent<UiLabel>(
+        "<size=150%>render demo</size>\n<color=#ffcc00>lit meshes, text and UI</color>", 28.0f);
     label.SetAlignment(eTextAlignment::Left);
 
     SceneObject& buttonObject = scene.CreateObject("Button", &canvasObject);
@@ -222,9 +227,9 @@ int RunRenderDemo(const RenderDemoOptions& options) {
     if (shot) {
         app->Run(scene, options.Frames > 0 ? options.Frames : 40);
         if (!app->Screenshot(scene, options.Screenshot)) return 1;
-        std::cout << fmt::format("{}: {} x {} pixels, {} draw calls ({} mesh elements in {} batches)\n", options.Screenshot,
-                                 app->PixelWidth(), app->PixelHeight(), app->Stats().DrawCalls, app->Stats().MeshElements,
-                                 app->Stats().MeshBatches);
+        std::cout << fmt::format("{}: {} x {} pixels, {} draw calls ({} mesh elements in {} batches)\n",
+                                 options.Screenshot, app->PixelWidth(), app->PixelHeight(), app->Stats().DrawCalls,
+                                 app->Stats().MeshElements, app->Stats().MeshBatches);
         return 0;
     }
     app->Run(scene, options.Frames);
@@ -235,7 +240,8 @@ int RunRenderDemo(const RenderDemoOptions& options) {
 
 void AddRenderDemoCommand(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<RenderDemoOptions>();
-    CLI::App* command = app.add_subcommand("render-demo", "Show a lit scene with meshes, text and UI to check the renderer");
+    CLI::App* command =
+        app.add_subcommand("render-demo", "Show a lit scene with meshes, text and UI to check the renderer");
     command->add_option("--screenshot", options->Screenshot, "Draw a fixed moment into this PNG file and exit");
     command->add_option("--frames", options->Frames, "Stop after this many frames (screenshots: the moment drawn)")
         ->check(CLI::NonNegativeNumber);

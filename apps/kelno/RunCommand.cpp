@@ -37,7 +37,7 @@ struct RunOptions {
     bool Verbose = false;
     std::string Screenshots;
     std::string Screen = "1280x720";
-    bool Save = false;         // into the player's own save
+    bool Save = false;        // into the player's own save
     std::string ScratchSave;  // where the scratch save is kept; empty: a temporary folder
 };
 
@@ -63,7 +63,8 @@ public:
         if (std::optional<fs::path> folder = platform::DataDirectory::Path(noFolder)) {
             const fs::path player = *folder / ZRM::GorvaSaveData::c_fileName;
             if (fs::exists(player) && !fs::copy_file(player, m_file, fs::copy_options::overwrite_existing, failed)) {
-                error = "cannot copy " + player.string() + " to the scratch save " + m_file.string() + ": " + failed.message();
+                error = "cannot copy " + player.string() + " to the scratch save " + m_file.string() + ": " +
+                        failed.message();
                 return false;
             }
             m_player = player;
@@ -119,8 +120,9 @@ bool FindLevel(const std::string& given, std::vector<std::shared_ptr<kelno::Leve
 }
 
 int RunLevel(const RunOptions& options) {
-    static const std::map<std::string, kelno::eAutopilot> autopilots{
-        {"perfect", kelno::eAutopilot::Perfect}, {"random", kelno::eAutopilot::Random}, {"none", kelno::eAutopilot::None}};
+    static const std::map<std::string, kelno::eAutopilot> autopilots{{"perfect", kelno::eAutopilot::Perfect},
+                                                                     {"random", kelno::eAutopilot::Random},
+                                                                     {"none", kelno::eAutopilot::None}};
     std::vector<std::shared_ptr<kelno::LevelScriptable>> levels;
     int index = 0;
     std::string error;
@@ -141,9 +143,10 @@ int RunLevel(const RunOptions& options) {
         }
         run.SaveFile = scratch.File();
     }
-    if (std::sscanf(options.Screen.c_str(), "%dx%d", &run.ScreenWidth, &run.ScreenHeight) != 2 || run.ScreenWidth < 16 ||
-        run.ScreenHeight < 16 || run.ScreenWidth > 8192 || run.ScreenHeight > 8192) {
-        std::cerr << "kelno run: --screen wants WIDTHxHEIGHT in pixels (16 to 8192 each), not '" << options.Screen << "'\n";
+    if (std::sscanf(options.Screen.c_str(), "%dx%d", &run.ScreenWidth, &run.ScreenHeight) != 2 ||
+        run.ScreenWidth < 16 || run.ScreenHeight < 16 || run.ScreenWidth > 8192 || run.ScreenHeight > 8192) {
+        std::cerr << "kelno run: --screen wants WIDTHxHEIGHT in pixels (16 to 8192 each), not '" << options.Screen
+                  << "'\n";
         return 1;
     }
     RunScreenshots screenshots;
@@ -165,7 +168,8 @@ int RunLevel(const RunOptions& options) {
     }
     if (options.Json) {
         nlohmann::ordered_json landings = nlohmann::ordered_json::array();
-        for (const auto& landing : result.Landings) landings.push_back({{"platform", landing.Platform}, {"points", landing.Points}});
+        for (const auto& landing : result.Landings)
+            landings.push_back({{"platform", landing.Platform}, {"points", landing.Points}});
         nlohmann::ordered_json out = {{"trackName", result.TrackName}, {"platforms", result.Platforms},
                                       {"points", result.Points},       {"rank", result.Rank},
                                       {"best", result.Best},           {"newBest", result.NewBest},
@@ -197,15 +201,17 @@ void AddRunCommand(CLI::App& app, CommandRunner& runner) {
     command->add_flag("--json", options->Json, "Print the result as one JSON object");
     command->add_option("--screenshots", options->Screenshots,
                         "Also draw the level selection, countdown, play and summary into PNG files in this folder");
-    command->add_option("--screen", options->Screen,
-                        "The screen's size in pixels, WIDTHxHEIGHT (390x844 is a portrait phone)")
+    command
+        ->add_option("--screen", options->Screen,
+                     "The screen's size in pixels, WIDTHxHEIGHT (390x844 is a portrait phone)")
         ->capture_default_str();
     command->add_flag("--save", options->Save,
                       "Record the run in the player's save like a real run (by default an autopilot run keeps its "
                       "progress in a scratch copy and leaves the player's save as it was)");
-    command->add_option("--scratch-save", options->ScratchSave,
-                        "Keep the scratch save in this file (made anew from a copy of the player's save) instead of "
-                        "a temporary folder")
+    command
+        ->add_option("--scratch-save", options->ScratchSave,
+                     "Keep the scratch save in this file (made anew from a copy of the player's save) instead of "
+                     "a temporary folder")
         ->excludes(command->get_option("--save"));
     command->add_flag("--verbose", options->Verbose, "Print the game's log lines to the error stream");
     command->callback([options, &runner] { runner = [options] { return RunLevel(*options); }; });

@@ -54,7 +54,9 @@ int RunDump(const SaveOptions& options) {
     std::vector<uint8_t> bytes;
     std::string error;
     switch (platform::ReadFileBytes(*path, GorvaSaveData::c_maxFileBytes, bytes, error)) {
-        case platform::eFileRead::Missing: std::cerr << "kelno save: there is no save file at " << *path << "\n"; return 1;
+        case platform::eFileRead::Missing:
+            std::cerr << "kelno save: there is no save file at " << *path << "\n";
+            return 1;
         case platform::eFileRead::Read: break;
         default: std::cerr << "kelno save: cannot read " << *path << ": " << error << "\n"; return 1;
     }
@@ -93,7 +95,8 @@ int RunChange(const SaveOptions& options, Change change) {
 
 // The save file's readers take its texts as UTF-8; other bytes would make the whole file unreadable to them.
 const CLI::Validator c_utf8Text(
-    [](const std::string& text) { return platform::IsValidUtf8(text) ? std::string() : "not valid UTF-8 text"; }, "UTF-8");
+    [](const std::string& text) { return platform::IsValidUtf8(text) ? std::string() : "not valid UTF-8 text"; },
+    "UTF-8");
 
 CLI::App* AddFileOption(CLI::App* command, SaveOptions& options) {
     command->add_option("--file", options.File, "The save file to use instead of the user's");
@@ -134,7 +137,8 @@ void AddSaveCommand(CLI::App& app, CommandRunner& runner) {
     });
 
     CLI::App* reset = AddFileOption(
-        save->add_subcommand("reset", "Remove the cells whose id contains FILTER (all cells without one) and save"), *options);
+        save->add_subcommand("reset", "Remove the cells whose id contains FILTER (all cells without one) and save"),
+        *options);
     reset->add_option("filter", options->Filter, "Part of the ids to remove")->check(c_utf8Text);
     reset->add_flag("--exact", options->Exact, "Remove only the cells whose id is FILTER exactly");
     reset->callback([options, &runner] {

@@ -57,7 +57,8 @@ int RunShowcase(const ShowcaseOptions& options) {
 
     const auto stations = kelno::Showcase::Stations();
     if (options.List) {
-        for (const auto& station : stations) std::cout << fmt::format("{:14} {}: {}\n", station.Id, station.Title, station.Note);
+        for (const auto& station : stations)
+            std::cout << fmt::format("{:14} {}: {}\n", station.Id, station.Title, station.Note);
         return 0;
     }
     std::vector<std::string> only;
@@ -134,7 +135,8 @@ int RunShowcase(const ShowcaseOptions& options) {
         refs.Camera->Show(i);
         refs.Camera->Snap();
         app->Run(scene, 150);
-        const fs::path path = fs::path(options.Screenshots) / fmt::format("{:02}-{}.png", i + 1, refs.StationIds[static_cast<size_t>(i)]);
+        const fs::path path =
+            fs::path(options.Screenshots) / fmt::format("{:02}-{}.png", i + 1, refs.StationIds[static_cast<size_t>(i)]);
         if (!app->Screenshot(scene, path)) {
             std::cerr << "kelno showcase: could not write " << path.string() << "\n";
             return 1;
@@ -148,12 +150,15 @@ int RunShowcase(const ShowcaseOptions& options) {
 
 void AddShowcaseCommand(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<ShowcaseOptions>();
-    CLI::App* command = app.add_subcommand("showcase", "The gallery of audio-reactive components, driven by a bundled song");
+    CLI::App* command =
+        app.add_subcommand("showcase", "The gallery of audio-reactive components, driven by a bundled song");
     command->add_option("station", options->Station, "Show only this station (see --list)");
-    command->add_option("--screenshots", options->Screenshots, "Draw each station headless into a PNG file in this folder");
+    command->add_option("--screenshots", options->Screenshots,
+                        "Draw each station headless into a PNG file in this folder");
     command->add_option("--screen", options->Screen, "The window's size, WIDTHxHEIGHT (390x844 is an upright phone)")
         ->capture_default_str();
-    command->add_option("--song", options->Song, "A level whose song and streams drive the gallery (default: the first bundled level)");
+    command->add_option("--song", options->Song,
+                        "A level whose song and streams drive the gallery (default: the first bundled level)");
     command->add_flag("--list", options->List, "List the stations and exit");
     command->add_flag("--dump", options->Dump, "Print the station's objects and component fields as JSON and exit");
     command->callback([options, &runner] { runner = [options] { return RunShowcase(*options); }; });

@@ -8,8 +8,8 @@
 
 namespace kelno {
 
-SongImport ImportSong(const std::filesystem::path& song, const std::filesystem::path& levels, const std::string& trackName,
-                      const analysis::SongAnalyzer::Progress& progress) {
+SongImport ImportSong(const std::filesystem::path& song, const std::filesystem::path& levels,
+                      const std::string& trackName, const analysis::SongAnalyzer::Progress& progress) {
     SongImport imported;
     analysis::ImportOptions options;
     options.TrackName = trackName;

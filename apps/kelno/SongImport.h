@@ -15,8 +15,8 @@ struct SongImport {
     int Platforms = 0;
 };
 
-SongImport ImportSong(const std::filesystem::path& song, const std::filesystem::path& levels, const std::string& trackName,
-                      const analysis::SongAnalyzer::Progress& progress);
+SongImport ImportSong(const std::filesystem::path& song, const std::filesystem::path& levels,
+                      const std::string& trackName, const analysis::SongAnalyzer::Progress& progress);
 // "128 bpm", or "128 -> 140 bpm" with changes.
 std::string TempoText(const analysis::TempoMap& tempo);
 

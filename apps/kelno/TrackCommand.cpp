@@ -47,7 +47,8 @@ int RunTrack(const TrackOptions& options) {
         nlohmann::ordered_json platforms = nlohmann::ordered_json::array();
         for (const auto& platformRef : builder.Samples()) {
             const platform::Vector3 p = platformRef->GetTransform().Position();
-            platforms.push_back({{"name", platformRef->Name()}, {"x", ShortestDouble(p.x)}, {"z", ShortestDouble(p.z)}});
+            platforms.push_back(
+                {{"name", platformRef->Name()}, {"x", ShortestDouble(p.x)}, {"z", ShortestDouble(p.z)}});
         }
         nlohmann::ordered_json out = {{"tempo", builder.Tempo()}, {"platforms", platforms}};
         std::cout << out.dump() << "\n";

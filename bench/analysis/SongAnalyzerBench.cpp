@@ -70,7 +70,8 @@ void BM_AnalyzerPeakMemory(benchmark::State& state) {
             audio.Mono.reserve(frames);
             while (audio.Mono.size() < frames)
                 audio.Mono.insert(audio.Mono.end(), song.Mono.begin(),
-                                  song.Mono.begin() + static_cast<std::ptrdiff_t>(std::min(song.Mono.size(), frames - audio.Mono.size())));
+                                  song.Mono.begin() + static_cast<std::ptrdiff_t>(
+                                                          std::min(song.Mono.size(), frames - audio.Mono.size())));
             const long before = PeakKilobytes();
             analysis::SongAnalysis result = analysis::SongAnalyzer::Analyze(audio, "song");
             benchmark::DoNotOptimize(result);

@@ -15,7 +15,8 @@ std::shared_ptr<KelnoData_Scriptable> Melody(eKelnoAudioDataInterpretation mode,
     auto stream = std::make_shared<KelnoData_Scriptable>("melody");
     std::vector<KelnoDataCell> data;
     for (int i = 0; i < cells; ++i)
-        data.emplace_back(seconds * static_cast<float>(i) / static_cast<float>(cells), static_cast<float>((i * 7) % 11), 0.0f);
+        data.emplace_back(seconds * static_cast<float>(i) / static_cast<float>(cells), static_cast<float>((i * 7) % 11),
+                          0.0f);
     stream->SetData(std::move(data));
     stream->DataInterpretation = mode;
     stream->SetMinValue(0);
@@ -31,11 +32,12 @@ void BuildTwentyMinuteLevel(benchmark::State& state) {
     level.EnergyData = Melody(eKelnoAudioDataInterpretation::Continuous, 2000, seconds);
     level.SegmentsData = std::make_shared<KelnoData_Scriptable>("segments");
     level.SegmentsData->SetData({{0, 120, 0}, {300, 128, 0}, {900, 110, 0}});
-    level.AudioClip = std::make_shared<platform::AudioClip>("song", 48000, 2, static_cast<std::size_t>(seconds * 48000));
-    platform::ObjectTemplate platformTemplate("Platform", [](platform::Scene& s, platform::SceneObject* parent)
-                                                              -> platform::SceneObject& {
-        return s.CreateObject("Platform", parent);
-    });
+    level.AudioClip =
+        std::make_shared<platform::AudioClip>("song", 48000, 2, static_cast<std::size_t>(seconds * 48000));
+    platform::ObjectTemplate platformTemplate(
+        "Platform", [](platform::Scene& s, platform::SceneObject* parent) -> platform::SceneObject& {
+            return s.CreateObject("Platform", parent);
+        });
     platform::Scene scene;
     auto& builder = scene.CreateObject("Track").AddComponent<TrackBuilder>();
     builder.SetPlatformPrefab(platformTemplate);

@@ -66,8 +66,8 @@ void DeformerFrame(benchmark::State& state, std::shared_ptr<KelnoData_Scriptable
     {
         platform::Scene::BuildScope scope(scene);
         song = &scene.CreateObject("Song").AddComponent<platform::AudioPlayer>();
-        song->SetClip(std::make_shared<platform::AudioClip>("song", 44100, 2,
-                                                           static_cast<std::size_t>(c_songSeconds * 44100)));
+        song->SetClip(
+            std::make_shared<platform::AudioClip>("song", 44100, 2, static_cast<std::size_t>(c_songSeconds * 44100)));
         song->SetLoop(true);
         platform::SceneObject& object = scene.CreateObject("Grid");
         object.AddComponent<platform::MeshFilter>(Grid());
@@ -89,14 +89,14 @@ void DeformerFrame(benchmark::State& state, std::shared_ptr<KelnoData_Scriptable
 }
 
 void RadialOffsetFrame(benchmark::State& state) {
-    DeformerFrame<KelnoAudio_MeshVerticesRadialOffset>(
-        state, Song(eKelnoAudioDataInterpretation::SingleEvents, 30), [](KelnoAudio_MeshVerticesRadialOffset& radial) {
-            radial.SetOffset({0, 1, 0});
-            radial.SetVectorZero({1, 0, 0});
-            radial.SetPointsPerSample(64);
-            radial.SetSamplesPerSecond(30.0f);
-            radial.SetSecondBetweenMinAndMaxDistance(0.5f);
-        });
+    DeformerFrame<KelnoAudio_MeshVerticesRadialOffset>(state, Song(eKelnoAudioDataInterpretation::SingleEvents, 30),
+                                                       [](KelnoAudio_MeshVerticesRadialOffset& radial) {
+                                                           radial.SetOffset({0, 1, 0});
+                                                           radial.SetVectorZero({1, 0, 0});
+                                                           radial.SetPointsPerSample(64);
+                                                           radial.SetSamplesPerSecond(30.0f);
+                                                           radial.SetSecondBetweenMinAndMaxDistance(0.5f);
+                                                       });
 }
 BENCHMARK(RadialOffsetFrame)->Unit(benchmark::kMicrosecond);
 

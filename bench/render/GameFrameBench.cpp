@@ -113,7 +113,8 @@ std::vector<std::pair<int, int>> Sizes() {
         if (std::sscanf(item.c_str(), "%dx%d", &width, &height) == 2 && width > 0 && height > 0)
             sizes.emplace_back(width, height);
         else
-            std::fprintf(stderr, "kelno_game_frame_bench: \"%s\" is not a size like 1280x720; left out\n", item.c_str());
+            std::fprintf(stderr, "kelno_game_frame_bench: \"%s\" is not a size like 1280x720; left out\n",
+                         item.c_str());
     }
     return sizes;
 }
@@ -122,8 +123,9 @@ std::vector<std::pair<int, int>> Sizes() {
 
 int main(int argc, char** argv) {
     for (const auto& [width, height] : Sizes()) {
-        benchmark::RegisterBenchmark(fmt::format("GameFrame/{}x{}", width, height).c_str(),
-                                     [width = width, height = height](benchmark::State& state) { GameFrame(state, width, height); })
+        benchmark::RegisterBenchmark(
+            fmt::format("GameFrame/{}x{}", width, height).c_str(),
+            [width = width, height = height](benchmark::State& state) { GameFrame(state, width, height); })
             ->Iterations(200)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);

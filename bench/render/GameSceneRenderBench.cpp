@@ -68,7 +68,8 @@ platform::SdlApp& App() {
 // Minutes at 128 beats per minute, the melody wandering over the lanes.
 std::shared_ptr<LevelScriptable> BenchLevel(int minutes) {
     std::vector<KelnoDataCell> melody;
-    for (int i = 0; i < 480 * minutes; ++i) melody.emplace_back(i * 0.125f, static_cast<float>((i * 5) % 9) / 8.0f, 0.0f);
+    for (int i = 0; i < 480 * minutes; ++i)
+        melody.emplace_back(i * 0.125f, static_cast<float>((i * 5) % 9) / 8.0f, 0.0f);
     return testing::MakeLevel("Bench", 60.0f * static_cast<float>(minutes), 128.0f, std::move(melody));
 }
 
@@ -114,7 +115,8 @@ void ParticleFrame(benchmark::State& state) {
             platform::Particle particle;
             particle.Position = {radius * std::cos(angle), radius * std::sin(angle), 0.1f * std::sin(3.0f * angle)};
             particle.StartSize = 0.2f;
-            particle.StartColor = platform::ToColor32(platform::Color(static_cast<float>(ring) / c_rings, 0.5f, 1.0f, 0.8f));
+            particle.StartColor =
+                platform::ToColor32(platform::Color(static_cast<float>(ring) / c_rings, 0.5f, 1.0f, 0.8f));
             particle.StartLifetime = particle.RemainingLifetime = platform::ParticleSystem::c_forever;
             particles.push_back(particle);
         }
@@ -144,7 +146,8 @@ void GameSceneFrame(benchmark::State& state) {
     AtTenSecondsIn(static_cast<int>(state.range(0)), [&](platform::Scene& scene) {
         measured = true;
         Draw(state, scene);
-        if (const char* shot = std::getenv("KELNO_RENDER_BENCH_SCREENSHOT"); shot && *shot) App().Screenshot(scene, shot);
+        if (const char* shot = std::getenv("KELNO_RENDER_BENCH_SCREENSHOT"); shot && *shot)
+            App().Screenshot(scene, shot);
     });
     if (!measured) state.SkipWithError("the level ended before the frame to measure");
 }
@@ -163,7 +166,8 @@ void InstancedBaseline(benchmark::State& state) {
             const platform::Matrix4 model = entry.Object().GetTransform().LocalToWorld();
             const platform::Vector4 clip = camera.ViewProjection * model[3];
             // In view by its centre, with a margin: what the game draws, give or take an edge.
-            if (clip.w > 0.0f && std::abs(clip.x) <= 1.2f * clip.w && std::abs(clip.y) <= 1.2f * clip.w) models.push_back(model);
+            if (clip.w > 0.0f && std::abs(clip.x) <= 1.2f * clip.w && std::abs(clip.y) <= 1.2f * clip.w)
+                models.push_back(model);
         }
     });
     App();  // the window and context, as the game frame has them

@@ -72,7 +72,8 @@ void BM_StoreLoad(benchmark::State& state) {
         disk.Store->LoadInternal();
         benchmark::DoNotOptimize(disk.Store->IntCells().Count());
     }
-    if (disk.Store->IntCells().Count() + disk.Store->StringCells().Count() != c_cells) state.SkipWithError("lost cells");
+    if (disk.Store->IntCells().Count() + disk.Store->StringCells().Count() != c_cells)
+        state.SkipWithError("lost cells");
     state.SetItemsProcessed(state.iterations() * c_cells);
 }
 BENCHMARK(BM_StoreLoad)->Unit(benchmark::kMicrosecond);

@@ -31,8 +31,8 @@ using namespace kelno;
 void GameSceneFrame(benchmark::State& state) {
     platform::TemporaryFolder data;
     setenv("KELNO_DATA_DIR", data.Path().c_str(), 1);
-    LevelLoadResult loaded = LevelLoader(platform::eClipDecoding::Full)
-                                 .Load(platform::AssetsDirectory() / "levels/neon-steps.level.json");
+    LevelLoadResult loaded =
+        LevelLoader(platform::eClipDecoding::Full).Load(platform::AssetsDirectory() / "levels/neon-steps.level.json");
     if (!loaded.Ok()) {
         state.SkipWithError(loaded.Error.c_str());
         return;
@@ -67,7 +67,8 @@ void GameSceneFrame(benchmark::State& state) {
             ++quietFrames;
         }
     }
-    state.counters["allocations_per_frame_without_landing"] = quietFrames ? static_cast<double>(quiet) / quietFrames : 0.0;
+    state.counters["allocations_per_frame_without_landing"] =
+        quietFrames ? static_cast<double>(quiet) / quietFrames : 0.0;
     state.counters["allocations_per_landing_frame"] = landings ? static_cast<double>(landing) / landings : 0.0;
     state.counters["landings"] = landings;
 }
@@ -79,7 +80,8 @@ void LevelLengthFrame(benchmark::State& state) {
     setenv("KELNO_DATA_DIR", data.Path().c_str(), 1);
     const int minutes = static_cast<int>(state.range(0));
     std::vector<KelnoDataCell> melody;
-    for (int i = 0; i < minutes * 480; ++i) melody.emplace_back(i * 0.125f, static_cast<float>((i * 5) % 9) / 8.0f, 0.0f);
+    for (int i = 0; i < minutes * 480; ++i)
+        melody.emplace_back(i * 0.125f, static_cast<float>((i * 5) % 9) / 8.0f, 0.0f);
     std::vector<std::shared_ptr<LevelScriptable>> levels{
         testing::MakeLevel("Bench", static_cast<float>(minutes) * 60.0f, 128.0f, std::move(melody))};
     constexpr long c_first = 13 * 60, c_last = c_first + 20 * 60;

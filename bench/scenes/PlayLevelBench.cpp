@@ -21,10 +21,12 @@ std::shared_ptr<LevelScriptable> ThreeMinuteLevel() {
     auto level = std::make_shared<LevelScriptable>();
     level->TrackName = "Bench";
     level->MelodyData = MakeStream("melody", eKelnoAudioDataInterpretation::SingleEvents, std::move(melody), seconds);
-    level->EnergyData = MakeStream("energy", eKelnoAudioDataInterpretation::Continuous, {{0, 0, 0}, {seconds, 1, 0}}, seconds);
+    level->EnergyData =
+        MakeStream("energy", eKelnoAudioDataInterpretation::Continuous, {{0, 0, 0}, {seconds, 1, 0}}, seconds);
     level->SegmentsData = MakeStream("segments", eKelnoAudioDataInterpretation::SingleEvents, {{0, 128, 0}}, 0);
     level->EqualizerData = MakeStream("equalizer", eKelnoAudioDataInterpretation::Continuous, {}, 0);
-    level->AudioClip = std::make_shared<platform::AudioClip>("Bench", 48000, 2, static_cast<std::size_t>(seconds * 48000));
+    level->AudioClip =
+        std::make_shared<platform::AudioClip>("Bench", 48000, 2, static_cast<std::size_t>(seconds * 48000));
     return level;
 }
 
@@ -41,7 +43,7 @@ void PlayThreeMinuteLevel(benchmark::State& state) {
     }
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["us_per_frame"] =
-        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert) ;
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(PlayThreeMinuteLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

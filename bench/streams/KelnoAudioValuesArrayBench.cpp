@@ -29,8 +29,7 @@ std::shared_ptr<KelnoData_Scriptable> Song(int eventsPerSecond) {
     cells.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(eventsPerSecond);
-        cells.emplace_back(t, 0.5f + 0.5f * std::sin(static_cast<float>(i) * 0.61f),
-                           0.5f + 0.5f * std::sin(t * 0.9f));
+        cells.emplace_back(t, 0.5f + 0.5f * std::sin(static_cast<float>(i) * 0.61f), 0.5f + 0.5f * std::sin(t * 0.9f));
     }
     stream->SetData(std::move(cells));
     stream->DataInterpretation = kelno::eKelnoAudioDataInterpretation::SingleEvents;

@@ -157,9 +157,10 @@ public:
     void PrintSummary() const {
         static const char* c_modes[] = {"SingleEvents", "Continuous", "ContinuousWithTransitions",
                                         "ContinuousParallelWithTransitions"};
-        std::printf("\nCost of a window on 1,000,000 cells / on 100 cells (goal: below 3), and heap allocations\n"
-                    "in %d windows after the lists have grown, on 100 / 10,000 / 1,000,000 cells\n",
-                    c_countedWindows);
+        std::printf(
+            "\nCost of a window on 1,000,000 cells / on 100 cells (goal: below 3), and heap allocations\n"
+            "in %d windows after the lists have grown, on 100 / 10,000 / 1,000,000 cells\n",
+            c_countedWindows);
         for (const char* family : {"Playback", "Seek"}) {
             for (int mode = 0; mode < 4; ++mode) {
                 auto small = m_nanoseconds.find({family, mode, 100});
@@ -173,8 +174,8 @@ public:
                                          : AllocationsPerWindows<SeekWindows>(mode, sizes[k], c_countedWindows);
                 }
                 std::printf("  %-8s %-34s %6.1f ns / %6.1f ns = %5.2f   allocations: %zu / %zu / %zu\n", family,
-                            c_modes[mode], large->second, small->second, large->second / small->second,
-                            allocations[0], allocations[1], allocations[2]);
+                            c_modes[mode], large->second, small->second, large->second / small->second, allocations[0],
+                            allocations[1], allocations[2]);
             }
         }
     }

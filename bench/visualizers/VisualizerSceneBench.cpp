@@ -47,8 +47,7 @@ std::shared_ptr<platform::AudioClip> Song() {
 std::shared_ptr<KelnoData_Scriptable> Curve(eKelnoAudioDataInterpretation mode, float step) {
     auto stream = std::make_shared<KelnoData_Scriptable>("curve");
     std::vector<KelnoDataCell> cells;
-    for (float t = 0.0f; t <= c_songSeconds; t += step)
-        cells.emplace_back(t, 0.5f + 0.5f * std::sin(t * 1.7f), 1.0f);
+    for (float t = 0.0f; t <= c_songSeconds; t += step) cells.emplace_back(t, 0.5f + 0.5f * std::sin(t * 1.7f), 1.0f);
     stream->SetData(std::move(cells));
     stream->DataInterpretation = mode;
     stream->SetMinValue(0.0f);
@@ -60,13 +59,13 @@ std::shared_ptr<KelnoData_Scriptable> Curve(eKelnoAudioDataInterpretation mode, 
 }
 
 platform::ObjectTemplate Cube() {
-    return platform::ObjectTemplate("Cube", [](platform::Scene& scene, platform::SceneObject* parent)
-                                                -> platform::SceneObject& {
-        platform::SceneObject& root = scene.CreateObject("Cube", parent);
-        auto& renderer = root.AddComponent<platform::MeshRenderer>();
-        root.AddComponent<SingleVisualizerBase>().SetRenderer(&renderer);
-        return root;
-    });
+    return platform::ObjectTemplate(
+        "Cube", [](platform::Scene& scene, platform::SceneObject* parent) -> platform::SceneObject& {
+            platform::SceneObject& root = scene.CreateObject("Cube", parent);
+            auto& renderer = root.AddComponent<platform::MeshRenderer>();
+            root.AddComponent<SingleVisualizerBase>().SetRenderer(&renderer);
+            return root;
+        });
 }
 
 struct Scenery {

@@ -44,17 +44,50 @@ constexpr int c_maxWindows = 2000;
 
 // Values that sit on the edges the loaders must hold.
 const char* const c_interesting[] = {
-    "0", "-0", "1", "-1", "0.001", "1e-45", "-1e-45", "7199.9", "7200", "7200.001", "1e5", "1e9", "1e10",
-    "2147483520", "2147483647", "2147483648", "-2147483649", "4294967296", "9.2233720368547758e18", "3e38",
-    "3.4028235e38", "-3.4028235e38", "3.5e38", "1e39", "1e308", "NaN", "Infinity", "null", "true", "[]", "{}",
-    "\"\"", "\"SingleEvents\"", "\"ContinuousParallelWithTransitions\"", "4", "3", "18446744073709551616",
+    "0",
+    "-0",
+    "1",
+    "-1",
+    "0.001",
+    "1e-45",
+    "-1e-45",
+    "7199.9",
+    "7200",
+    "7200.001",
+    "1e5",
+    "1e9",
+    "1e10",
+    "2147483520",
+    "2147483647",
+    "2147483648",
+    "-2147483649",
+    "4294967296",
+    "9.2233720368547758e18",
+    "3e38",
+    "3.4028235e38",
+    "-3.4028235e38",
+    "3.5e38",
+    "1e39",
+    "1e308",
+    "NaN",
+    "Infinity",
+    "null",
+    "true",
+    "[]",
+    "{}",
+    "\"\"",
+    "\"SingleEvents\"",
+    "\"ContinuousParallelWithTransitions\"",
+    "4",
+    "3",
+    "18446744073709551616",
 };
 
 const char* const c_streamRoles[] = {"melody", "energy", "segments", "equalizer"};
 
 struct Seed {
-    std::string Stem;                      // "neon-steps"
-    std::map<std::string, Bytes> Files;    // file name -> bytes
+    std::string Stem;                    // "neon-steps"
+    std::map<std::string, Bytes> Files;  // file name -> bytes
 };
 
 Bytes Read(const fs::path& path) {
@@ -92,7 +125,9 @@ public:
 private:
     // Where a number starts and ends, near `at`: numbers are what the loaders weigh most.
     std::pair<size_t, size_t> NumberNear(const Bytes& bytes, size_t at) {
-        auto isNumber = [](uint8_t c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || c == '+'; };
+        auto isNumber = [](uint8_t c) {
+            return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || c == '+';
+        };
         size_t start = at;
         while (start < bytes.size() && !isNumber(bytes[start])) ++start;
         size_t end = start;
@@ -111,14 +146,16 @@ private:
                 break;
             case 2: {  // drop a run
                 const size_t length = std::min(bytes.size() - std::min(at, bytes.size()), 1 + Below(64));
-                bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+                bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
                 break;
             }
             case 3: {  // repeat a run
                 if (bytes.empty()) break;
                 const size_t from = Below(bytes.size());
                 const size_t length = std::min(bytes.size() - from, 1 + Below(256));
-                Bytes run(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(from + length));
+                Bytes run(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(from + length));
                 bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), run.begin(), run.end());
                 break;
             }
@@ -126,7 +163,8 @@ private:
                 auto [start, end] = NumberNear(bytes, at);
                 if (start >= bytes.size()) break;
                 const std::string value = c_interesting[Below(std::size(c_interesting))];
-                bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+                bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(end));
                 bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(start), value.begin(), value.end());
                 break;
             }
@@ -239,7 +277,8 @@ int main(int argc, char** argv) {
         Seed s{stem, {}};
         s.Files[std::string(stem) + ".level.json"] = Read(levels / (std::string(stem) + ".level.json"));
         for (const char* role : c_streamRoles)
-            s.Files[fmt::format("{}_{}.stream.json", stem, role)] = Read(levels / fmt::format("{}_{}.stream.json", stem, role));
+            s.Files[fmt::format("{}_{}.stream.json", stem, role)] =
+                Read(levels / fmt::format("{}_{}.stream.json", stem, role));
         seeds.push_back(std::move(s));
     }
     // Songs are mutated as a small WAV: decoding a whole OGG for each input would leave little time for the rest.
@@ -289,8 +328,8 @@ int main(int argc, char** argv) {
 
         alarm(c_watchdogSeconds);
         const long loadedBefore = stats.Loaded;
-        Execute(work / stem / (stem + ".level.json"), song ? platform::eClipDecoding::Full : platform::eClipDecoding::LengthOnly,
-                mutator, stats);
+        Execute(work / stem / (stem + ".level.json"),
+                song ? platform::eClipDecoding::Full : platform::eClipDecoding::LengthOnly, mutator, stats);
         alarm(0);
         if (stats.Loaded > loadedBefore && !song) {
             if (corpus.size() < c_maxCorpus)
@@ -302,13 +341,15 @@ int main(int argc, char** argv) {
         if (song)
             fs::copy_file(levels / name, target, fs::copy_options::overwrite_existing);
         else
-            Write(target, seeds[0].Stem == stem ? seeds[0].Files[name] : seeds[stem == seeds[1].Stem ? 1 : 2].Files[name]);
+            Write(target,
+                  seeds[0].Stem == stem ? seeds[0].Files[name] : seeds[stem == seeds[1].Stem ? 1 : 2].Files[name]);
     }
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << fmt::format("level fuzzer: seed {}, {} executions in {:.0f} s ({:.0f}/s), {} loaded, {} played in the game "
-                             "scene, {} platforms laid; findings: none\n",
-                             seed, stats.Executions, elapsed, stats.Executions / std::max(elapsed, 1e-9), stats.Loaded,
-                             stats.Played, stats.Platforms);
+    std::cout << fmt::format(
+        "level fuzzer: seed {}, {} executions in {:.0f} s ({:.0f}/s), {} loaded, {} played in the game "
+        "scene, {} platforms laid; findings: none\n",
+        seed, stats.Executions, elapsed, stats.Executions / std::max(elapsed, 1e-9), stats.Loaded, stats.Played,
+        stats.Platforms);
     std::vector<std::pair<long, std::string>> kinds;
     for (const auto& [kind, count] : stats.Refusals) kinds.emplace_back(count, kind);
     std::sort(kinds.rbegin(), kinds.rend());

@@ -80,7 +80,8 @@ public:
                 const auto centre = static_cast<long long>(at);
                 for (long long k = -half; k <= half; ++k) {
                     const long long source = centre + k;
-                    if (source >= 0 && source < size) sample += m_taps[static_cast<std::size_t>(k + half)] * m_mono[static_cast<std::size_t>(source)];
+                    if (source >= 0 && source < size)
+                        sample += m_taps[static_cast<std::size_t>(k + half)] * m_mono[static_cast<std::size_t>(source)];
                 }
             }
             m_noise = m_noise * 1664525u + 1013904223u;

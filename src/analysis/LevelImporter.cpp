@@ -96,7 +96,8 @@ ImportResult LevelImporter::Import(const fs::path& song, const ImportOptions& op
     fs::create_directories(options.LevelsFolder, ec);
     Scratch scratch{Beside(target, "import")};
     if (ec || !fs::create_directory(scratch.Path, ec)) {
-        result.Error = options.LevelsFolder.string() + ": cannot write into the levels folder" + (ec ? ": " + ec.message() : "");
+        result.Error =
+            options.LevelsFolder.string() + ": cannot write into the levels folder" + (ec ? ": " + ec.message() : "");
         return result;
     }
     composer::LevelWriteResult written =

@@ -18,9 +18,9 @@
 namespace kelno::analysis {
 
 struct ImportOptions {
-    std::string TrackName;                // empty: the file's name without its extension
-    std::filesystem::path LevelsFolder;   // the folder that holds the level folders
-    double Quality = 0.4;                 // Vorbis quality for converted songs
+    std::string TrackName;               // empty: the file's name without its extension
+    std::filesystem::path LevelsFolder;  // the folder that holds the level folders
+    double Quality = 0.4;                // Vorbis quality for converted songs
     // Called on the finished level file in the temporary folder before it
     // replaces anything; a non-empty answer refuses the level with that reason.
     std::function<std::string(const std::filesystem::path&)> Check;
@@ -29,9 +29,9 @@ struct ImportOptions {
 struct ImportResult {
     std::filesystem::path LevelFile;  // in its final place
     std::string TrackName;
-    bool Replaced = false;            // an earlier import of the same name was updated
+    bool Replaced = false;  // an earlier import of the same name was updated
     SongAnalysis Analysis;
-    std::string Error;                // "FILE: problem"
+    std::string Error;  // "FILE: problem"
     bool Ok() const { return Error.empty(); }
 };
 

@@ -13,8 +13,8 @@ std::vector<KelnoDataCell> LoudnessMeter::Measure(const std::vector<float>& mono
     // A raised-cosine weighting keeps a beat entering the window from making a step.
     std::vector<float> weight(static_cast<std::size_t>(2 * half + 1));
     for (long long i = -half; i <= half; ++i)
-        weight[static_cast<std::size_t>(i + half)] =
-            static_cast<float>(0.5 + 0.5 * std::cos(3.141592653589793 * static_cast<double>(i) / static_cast<double>(half)));
+        weight[static_cast<std::size_t>(i + half)] = static_cast<float>(
+            0.5 + 0.5 * std::cos(3.141592653589793 * static_cast<double>(i) / static_cast<double>(half)));
     for (long long k = 0;; ++k) {
         const double t = static_cast<double>(k) / c_cellsPerSecond;
         if (t > seconds + 1e-9) break;

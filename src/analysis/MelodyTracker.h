@@ -23,8 +23,8 @@ struct MelodyNotes {
 class MelodyTracker {
 public:
     static constexpr double c_hopSeconds = 512.0 / 44100.0;
-    static constexpr double c_shortestNote = 0.06;      // seconds
-    static constexpr float c_steadySemitones = 0.5f;    // neighbouring frames of one note agree this closely
+    static constexpr double c_shortestNote = 0.06;    // seconds
+    static constexpr float c_steadySemitones = 0.5f;  // neighbouring frames of one note agree this closely
     // A lead line's register: MIDI G3 to C8, heard above c_lowestHertz.
     static constexpr float c_lowestPitch = 55.0f;
     static constexpr float c_highestPitch = 108.0f;

@@ -64,7 +64,8 @@ OnsetEnvelope OnsetEnvelope::Measure(const std::vector<float>& mono, int songRat
         lastMid = midLevel;
         aubio_onset_do(onset.get(), reader.Buffer(), out.get());
         envelope.Values.push_back(std::max(0.0f, aubio_onset_get_descriptor(onset.get())));
-        if (out->data[0] != 0.0f) envelope.Onsets.push_back(static_cast<double>(aubio_onset_get_last(onset.get())) / sampleRate);
+        if (out->data[0] != 0.0f)
+            envelope.Onsets.push_back(static_cast<double>(aubio_onset_get_last(onset.get())) / sampleRate);
     }
     return envelope;
 }

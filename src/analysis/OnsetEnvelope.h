@@ -18,7 +18,7 @@ struct OnsetEnvelope {
     std::vector<float> Low;
     std::vector<float> Mid;
     std::vector<float> High;
-    std::vector<double> Onsets;        // seconds
+    std::vector<double> Onsets;  // seconds
 
     // The envelope at a time in seconds, read linearly between hops (0 outside).
     float At(double seconds) const;

@@ -21,20 +21,21 @@ SongAnalysis SongAnalyzer::Analyze(const SongAudio& audio, const std::string& na
     const OnsetEnvelope envelope = OnsetEnvelope::Measure(audio.Mono, audio.SampleRate);
     report(0.3);
     analysis.Tempo = TempoMap::Fit(envelope, analysis.Seconds);
-    analysis.Streams.Segments = StreamBuilder::MakeStream(name + "_segments", eKelnoAudioDataInterpretation::SingleEvents,
-                                           SegmentsPlanner::Plan(analysis.Tempo), duration);
+    analysis.Streams.Segments =
+        StreamBuilder::MakeStream(name + "_segments", eKelnoAudioDataInterpretation::SingleEvents,
+                                  SegmentsPlanner::Plan(analysis.Tempo), duration);
     report(0.4);
     MelodyNotes melody = MelodyTracker::Track(audio.Mono, audio.SampleRate, envelope);
     analysis.Notes = melody.Cells.size();
     analysis.Streams.Melody = StreamBuilder::MakeStream(name + "_melody", eKelnoAudioDataInterpretation::SingleEvents,
-                                         std::move(melody.Cells), duration);
+                                                        std::move(melody.Cells), duration);
     if (melody.High > melody.Low) {
         analysis.Streams.Melody->SetMinValue(melody.Low);
         analysis.Streams.Melody->SetMaxValue(melody.High);
     }
     report(0.8);
     analysis.Streams.Energy = StreamBuilder::MakeStream(name + "_energy", eKelnoAudioDataInterpretation::Continuous,
-                                         LoudnessMeter::Measure(audio.Mono, audio.SampleRate), duration);
+                                                        LoudnessMeter::Measure(audio.Mono, audio.SampleRate), duration);
     analysis.QuietestDb = analysis.Streams.Energy->MinValue();
     analysis.LoudestDb = analysis.Streams.Energy->MaxValue();
     report(0.9);

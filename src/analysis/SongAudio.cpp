@@ -18,7 +18,8 @@ std::string SongAudioLoader::Check(const SongAudio& audio, const std::filesystem
         return file + fmt::format("the song lasts {:.1f} s; a level needs at least {:.0f} s", audio.Seconds(),
                                   SongAudio::c_minimumSeconds);
     if (audio.Seconds() > SongAudio::c_maximumSeconds)
-        return file + fmt::format("the song lasts {:.0f} min; songs of up to 20 min can be imported", audio.Seconds() / 60.0);
+        return file +
+               fmt::format("the song lasts {:.0f} min; songs of up to 20 min can be imported", audio.Seconds() / 60.0);
     float peak = 0.0f;
     for (float sample : audio.Mono) {
         if (!std::isfinite(sample)) return file + "the audio holds samples that are not numbers";

@@ -91,7 +91,7 @@ double GridScore(const std::vector<float>& e, double hop, double from, double to
 // The period within `spread` (a ratio) of `period` and the phase whose beats
 // over [from, to) sit best on the envelope's peaks: coarse, then fine.
 GridFit FitGrid(const std::vector<float>& e, double hop, double from, double to, double period, double spread,
-               double phaseHint = NAN) {
+                double phaseHint = NAN) {
     GridFit best;
     auto search = [&](double low, double high, int periodSteps, double phaseStep, double phaseFrom, double phaseTo) {
         for (int i = 0; i <= periodSteps; ++i) {
@@ -107,11 +107,13 @@ GridFit FitGrid(const std::vector<float>& e, double hop, double from, double to,
     if (std::isnan(phaseHint))
         search(period * (1.0 - spread), period * (1.0 + spread), 40, hop, NAN, NAN);
     else  // near a known beat: a tenth of a beat either way
-        search(period * (1.0 - spread), period * (1.0 + spread), 40, hop, phaseHint - 0.1 * period, phaseHint + 0.1 * period);
+        search(period * (1.0 - spread), period * (1.0 + spread), 40, hop, phaseHint - 0.1 * period,
+               phaseHint + 0.1 * period);
     if (best.Period <= 0.0) return {period, from, 0.0};
     const GridFit coarse = best;
     const double step = period * spread / 20.0;
-    search(coarse.Period - step, coarse.Period + step, 20, hop / 8.0, coarse.Phase - 2.0 * hop, coarse.Phase + 2.0 * hop);
+    search(coarse.Period - step, coarse.Period + step, 20, hop / 8.0, coarse.Phase - 2.0 * hop,
+           coarse.Phase + 2.0 * hop);
     return best;
 }
 
@@ -144,7 +146,8 @@ GridFit ChoosePhase(const OnsetEnvelope& envelope, const std::vector<float>& e, 
 
 // The period (seconds) of the band's most regular fast pulse between `shortest`
 // and `longest`, from its autocorrelation over [from, to); 0 when it has none.
-double PulsePeriod(const std::vector<float>& band, double hop, double from, double to, double shortest, double longest) {
+double PulsePeriod(const std::vector<float>& band, double hop, double from, double to, double shortest,
+                   double longest) {
     const auto first = static_cast<std::size_t>(std::max(0.0, from / hop));
     const auto last = std::min(band.size(), static_cast<std::size_t>(std::max(0.0, to / hop)));
     const auto minLag = static_cast<std::size_t>(std::floor(shortest / hop));
@@ -279,7 +282,8 @@ TempoMap TempoMap::Fit(const OnsetEnvelope& envelope, double seconds) {
         const double to = merged[i].To - (i + 1 < merged.size() ? margin : 0.0);
         fits.push_back(FitGrid(e, hop, from, std::max(to, from + 4.0 * merged[i].Period), merged[i].Period, 0.03));
     }
-    for (std::size_t i = 0; i < merged.size(); ++i) fits[i] = ChooseLevel(envelope, e, merged[i].From, merged[i].To, fits[i]);
+    for (std::size_t i = 0; i < merged.size(); ++i)
+        fits[i] = ChooseLevel(envelope, e, merged[i].From, merged[i].To, fits[i]);
 
     // A song does not jump by near an octave, or by three beats to two, from
     // one section to another: such a jump is a sparse section's level going
@@ -307,7 +311,8 @@ TempoMap TempoMap::Fit(const OnsetEnvelope& envelope, double seconds) {
             continue;
         }
         merged[i - 1].To = merged[i].To;
-        fits[i - 1] = FitGrid(e, hop, merged[i - 1].From, merged[i - 1].To, fits[i - 1].Period, 0.002, fits[i - 1].Phase);
+        fits[i - 1] =
+            FitGrid(e, hop, merged[i - 1].From, merged[i - 1].To, fits[i - 1].Period, 0.002, fits[i - 1].Phase);
         merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(i));
         fits.erase(fits.begin() + static_cast<std::ptrdiff_t>(i));
     }

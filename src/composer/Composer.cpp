@@ -42,7 +42,8 @@ DrumBar Steps(std::initializer_list<std::pair<int, float>> hits) {
 
 DrumBar Eighths(float onBeat, float offBeat) {
     DrumBar bar{};
-    for (int step = 0; step < c_stepsPerBar; step += 2) bar[static_cast<std::size_t>(step)] = step % 4 == 0 ? onBeat : offBeat;
+    for (int step = 0; step < c_stepsPerBar; step += 2)
+        bar[static_cast<std::size_t>(step)] = step % 4 == 0 ? onBeat : offBeat;
     return bar;
 }
 
@@ -51,75 +52,75 @@ DrumGroove Groove(eStyle style, int intensity, int bar) {
     DrumGroove g;
     const bool second = bar % 2 == 1;
     switch (style) {
-    case eStyle::Chill:
-        if (intensity == 1) {
-            g.Kick = Steps({{0, 0.6f}});
-            g.ClosedHat = Eighths(0.32f, 0.22f);
-            g.Snare = Steps({{12, 0.3f}});
+        case eStyle::Chill:
+            if (intensity == 1) {
+                g.Kick = Steps({{0, 0.6f}});
+                g.ClosedHat = Eighths(0.32f, 0.22f);
+                g.Snare = Steps({{12, 0.3f}});
+                break;
+            }
+            g.Kick = second ? Steps({{0, 1.0f}, {8, 0.6f}, {10, 0.9f}}) : Steps({{0, 1.0f}, {7, 0.6f}, {10, 0.85f}});
+            g.Snare = Steps({{4, 0.9f}, {12, 0.9f}});
+            g.ClosedHat = Eighths(0.5f, 0.32f);
+            g.ClosedHat[15] = 0.22f;
+            if (intensity >= 3) {
+                g.Snare[7] = 0.18f;
+                g.Snare[15] = 0.2f;
+                g.OpenHat[14] = 0.3f;
+            }
             break;
-        }
-        g.Kick = second ? Steps({{0, 1.0f}, {8, 0.6f}, {10, 0.9f}}) : Steps({{0, 1.0f}, {7, 0.6f}, {10, 0.85f}});
-        g.Snare = Steps({{4, 0.9f}, {12, 0.9f}});
-        g.ClosedHat = Eighths(0.5f, 0.32f);
-        g.ClosedHat[15] = 0.22f;
-        if (intensity >= 3) {
-            g.Snare[7] = 0.18f;
-            g.Snare[15] = 0.2f;
-            g.OpenHat[14] = 0.3f;
-        }
-        break;
-    case eStyle::House:
-        g.Kick = Steps({{0, 1.0f}, {4, 1.0f}, {8, 1.0f}, {12, 1.0f}});
-        if (intensity == 1) {
-            g.Kick = Steps({{0, 0.85f}, {4, 0.85f}, {8, 0.85f}, {12, 0.85f}});
-            g.ClosedHat = Steps({{2, 0.3f}, {6, 0.3f}, {10, 0.3f}, {14, 0.3f}});
+        case eStyle::House:
+            g.Kick = Steps({{0, 1.0f}, {4, 1.0f}, {8, 1.0f}, {12, 1.0f}});
+            if (intensity == 1) {
+                g.Kick = Steps({{0, 0.85f}, {4, 0.85f}, {8, 0.85f}, {12, 0.85f}});
+                g.ClosedHat = Steps({{2, 0.3f}, {6, 0.3f}, {10, 0.3f}, {14, 0.3f}});
+                break;
+            }
+            g.Clap = Steps({{4, 0.85f}, {12, 0.85f}});
+            g.OpenHat = Steps({{2, 0.45f}, {6, 0.45f}, {10, 0.45f}, {14, 0.45f}});
+            for (int step = 1; step < c_stepsPerBar; step += 2) g.ClosedHat[static_cast<std::size_t>(step)] = 0.18f;
+            if (intensity >= 3) {
+                for (int step = 0; step < c_stepsPerBar; step += 4) g.ClosedHat[static_cast<std::size_t>(step)] = 0.22f;
+                g.Snare = second ? Steps({{15, 0.3f}}) : Steps({{12, 0.25f}});
+            }
             break;
-        }
-        g.Clap = Steps({{4, 0.85f}, {12, 0.85f}});
-        g.OpenHat = Steps({{2, 0.45f}, {6, 0.45f}, {10, 0.45f}, {14, 0.45f}});
-        for (int step = 1; step < c_stepsPerBar; step += 2) g.ClosedHat[static_cast<std::size_t>(step)] = 0.18f;
-        if (intensity >= 3) {
-            for (int step = 0; step < c_stepsPerBar; step += 4) g.ClosedHat[static_cast<std::size_t>(step)] = 0.22f;
-            g.Snare = second ? Steps({{15, 0.3f}}) : Steps({{12, 0.25f}});
-        }
-        break;
-    case eStyle::DrumAndBass:
-        if (intensity == 1) {
-            g.Kick = Steps({{0, 0.7f}});
-            g.ClosedHat = Eighths(0.35f, 0.25f);
+        case eStyle::DrumAndBass:
+            if (intensity == 1) {
+                g.Kick = Steps({{0, 0.7f}});
+                g.ClosedHat = Eighths(0.35f, 0.25f);
+                break;
+            }
+            g.Kick = second ? Steps({{0, 1.0f}, {2, 0.7f}, {10, 0.9f}}) : Steps({{0, 1.0f}, {10, 0.9f}});
+            g.Snare = Steps({{4, 1.0f}, {12, 1.0f}, {7, 0.16f}, {14, 0.2f}});
+            g.ClosedHat = Eighths(0.42f, 0.3f);
+            if (intensity >= 3) {
+                g.ClosedHat[3] = 0.18f;
+                g.ClosedHat[11] = 0.18f;
+                g.OpenHat[6] = 0.3f;
+            }
             break;
-        }
-        g.Kick = second ? Steps({{0, 1.0f}, {2, 0.7f}, {10, 0.9f}}) : Steps({{0, 1.0f}, {10, 0.9f}});
-        g.Snare = Steps({{4, 1.0f}, {12, 1.0f}, {7, 0.16f}, {14, 0.2f}});
-        g.ClosedHat = Eighths(0.42f, 0.3f);
-        if (intensity >= 3) {
-            g.ClosedHat[3] = 0.18f;
-            g.ClosedHat[11] = 0.18f;
-            g.OpenHat[6] = 0.3f;
-        }
-        break;
     }
     return g;
 }
 
 std::vector<BarRhythm> LeadRhythms(eStyle style) {
     switch (style) {
-    case eStyle::Chill:
-        return {{{0, 1.5}, {1.5, 0.5}, {2, 1}, {3, 1}},
-                {{0, 0.5}, {0.5, 0.5}, {1, 1}, {2, 0.5}, {2.5, 0.5}, {3, 1}},
-                {{0, 1}, {1, 0.5}, {1.5, 1.5}, {3, 0.5}, {3.5, 0.5}},
-                {{0, 0.75}, {0.75, 0.75}, {1.5, 0.5}, {2, 1.5}, {3.5, 0.5}},
-                {{0, 2}, {2, 0.5}, {2.5, 0.5}, {3, 1}}};
-    case eStyle::House:
-        return {{{0, 0.5}, {0.5, 0.5}, {1, 0.5}, {1.5, 1}, {2.5, 0.5}, {3, 1}},
-                {{0, 0.75}, {0.75, 0.75}, {1.5, 0.5}, {2, 0.5}, {2.5, 1}, {3.5, 0.5}},
-                {{0, 1}, {1, 0.5}, {1.5, 0.5}, {2, 0.75}, {2.75, 0.75}, {3.5, 0.5}},
-                {{0, 0.5}, {0.5, 1}, {1.5, 0.5}, {2, 1}, {3, 0.5}, {3.5, 0.5}}};
-    case eStyle::DrumAndBass:
-        return {{{0, 1}, {1, 0.5}, {1.5, 1}, {2.5, 0.5}, {3, 1}},
-                {{0, 1.5}, {1.5, 1.5}, {3, 1}},
-                {{0, 0.5}, {0.5, 1}, {1.5, 0.5}, {2, 1.5}, {3.5, 0.5}},
-                {{0, 2}, {2, 1}, {3, 1}}};
+        case eStyle::Chill:
+            return {{{0, 1.5}, {1.5, 0.5}, {2, 1}, {3, 1}},
+                    {{0, 0.5}, {0.5, 0.5}, {1, 1}, {2, 0.5}, {2.5, 0.5}, {3, 1}},
+                    {{0, 1}, {1, 0.5}, {1.5, 1.5}, {3, 0.5}, {3.5, 0.5}},
+                    {{0, 0.75}, {0.75, 0.75}, {1.5, 0.5}, {2, 1.5}, {3.5, 0.5}},
+                    {{0, 2}, {2, 0.5}, {2.5, 0.5}, {3, 1}}};
+        case eStyle::House:
+            return {{{0, 0.5}, {0.5, 0.5}, {1, 0.5}, {1.5, 1}, {2.5, 0.5}, {3, 1}},
+                    {{0, 0.75}, {0.75, 0.75}, {1.5, 0.5}, {2, 0.5}, {2.5, 1}, {3.5, 0.5}},
+                    {{0, 1}, {1, 0.5}, {1.5, 0.5}, {2, 0.75}, {2.75, 0.75}, {3.5, 0.5}},
+                    {{0, 0.5}, {0.5, 1}, {1.5, 0.5}, {2, 1}, {3, 0.5}, {3.5, 0.5}}};
+        case eStyle::DrumAndBass:
+            return {{{0, 1}, {1, 0.5}, {1.5, 1}, {2.5, 0.5}, {3, 1}},
+                    {{0, 1.5}, {1.5, 1.5}, {3, 1}},
+                    {{0, 0.5}, {0.5, 1}, {1.5, 0.5}, {2, 1.5}, {3.5, 0.5}},
+                    {{0, 2}, {2, 1}, {3, 1}}};
     }
     return {};
 }
@@ -234,30 +235,32 @@ private:
             const int root = key.ChordRootNear(chord, 40);
             const double b = bar * 4.0;
             switch (m_plan.Style) {
-            case eStyle::Chill: {
-                const Chord* next = NextChord(sectionIndex, part, bar);
-                const int target = next ? key.ChordRootNear(*next, 40) : root;
-                // Approach the next chord's root from the scale tone next to it.
-                const std::vector<int> tones = key.ScaleTones(target - 3, target + 3);
-                int approach = target;
-                for (int tone : tones)
-                    if (tone != target && std::abs(tone - target) <= 2 && (tone - target) * (target - root) <= 0) approach = tone;
-                Add(eVoice::Bass, section, b, 1.4, root, 0.9f);
-                Add(eVoice::Bass, section, b + 1.5, 0.45, root, 0.6f);
-                Add(eVoice::Bass, section, b + 2.5, 0.45, root + 12, 0.55f);
-                Add(eVoice::Bass, section, b + 3, 0.45, root + 7, 0.7f);
-                Add(eVoice::Bass, section, b + 3.5, 0.45, approach, 0.65f);
-                break;
-            }
-            case eStyle::House:
-                for (int beat = 0; beat < 4; ++beat)
-                    Add(eVoice::Bass, section, b + beat + 0.5, 0.35, beat == 3 ? root + 12 : root, beat == 3 ? 0.7f : 0.85f);
-                break;
-            case eStyle::DrumAndBass:
-                Add(eVoice::Bass, section, b, 1.9, root, 0.9f);
-                Add(eVoice::Bass, section, b + 2.5, 0.45, root, 0.7f);
-                Add(eVoice::Bass, section, b + 3, 0.9, root + 12, 0.6f);
-                break;
+                case eStyle::Chill: {
+                    const Chord* next = NextChord(sectionIndex, part, bar);
+                    const int target = next ? key.ChordRootNear(*next, 40) : root;
+                    // Approach the next chord's root from the scale tone next to it.
+                    const std::vector<int> tones = key.ScaleTones(target - 3, target + 3);
+                    int approach = target;
+                    for (int tone : tones)
+                        if (tone != target && std::abs(tone - target) <= 2 && (tone - target) * (target - root) <= 0)
+                            approach = tone;
+                    Add(eVoice::Bass, section, b, 1.4, root, 0.9f);
+                    Add(eVoice::Bass, section, b + 1.5, 0.45, root, 0.6f);
+                    Add(eVoice::Bass, section, b + 2.5, 0.45, root + 12, 0.55f);
+                    Add(eVoice::Bass, section, b + 3, 0.45, root + 7, 0.7f);
+                    Add(eVoice::Bass, section, b + 3.5, 0.45, approach, 0.65f);
+                    break;
+                }
+                case eStyle::House:
+                    for (int beat = 0; beat < 4; ++beat)
+                        Add(eVoice::Bass, section, b + beat + 0.5, 0.35, beat == 3 ? root + 12 : root,
+                            beat == 3 ? 0.7f : 0.85f);
+                    break;
+                case eStyle::DrumAndBass:
+                    Add(eVoice::Bass, section, b, 1.9, root, 0.9f);
+                    Add(eVoice::Bass, section, b + 2.5, 0.45, root, 0.7f);
+                    Add(eVoice::Bass, section, b + 3, 0.9, root + 12, 0.6f);
+                    break;
             }
         }
     }
@@ -343,9 +346,10 @@ private:
         const std::vector<BarRhythm> rhythms = LeadRhythms(m_plan.Style);
         Motif motif;
         for (int bar = 0; bar < 2; ++bar) {
-            const BarRhythm& rhythm = cadence && bar == 1
-                                          ? CadenceRhythm(m_plan.Style)
-                                          : rhythms[static_cast<std::size_t>(m_random.Range(0, static_cast<int>(rhythms.size())))];
+            const BarRhythm& rhythm =
+                cadence && bar == 1
+                    ? CadenceRhythm(m_plan.Style)
+                    : rhythms[static_cast<std::size_t>(m_random.Range(0, static_cast<int>(rhythms.size())))];
             for (const Hit& hit : rhythm) motif.Hits.push_back({hit.Beat + 4.0 * bar, hit.Length});
         }
         int direction = m_random.Chance(0.5) ? 1 : -1;
@@ -354,11 +358,16 @@ private:
         for (std::size_t i = 1; i < motif.Hits.size(); ++i) {
             const double r = m_random.Uniform();
             int step;
-            if (r < 0.08) step = 0;
-            else if (r < 0.5) step = direction;
-            else if (r < 0.8) step = 2 * direction;
-            else if (r < 0.9) step = -direction;
-            else step = 3 * direction;
+            if (r < 0.08)
+                step = 0;
+            else if (r < 0.5)
+                step = direction;
+            else if (r < 0.8)
+                step = 2 * direction;
+            else if (r < 0.9)
+                step = -direction;
+            else
+                step = 3 * direction;
             motif.Steps.push_back(step);
             ++run;
             // A leap turns the line back, and so does a long run one way.
@@ -383,7 +392,8 @@ private:
         const std::vector<int> tones = m_plan.SongKey.ScaleTones(m_plan.LeadLow - 12, m_plan.LeadHigh + 12);
         const int nearest = NearestTone(tones, pitch);
         auto it = std::find(tones.begin(), tones.end(), nearest);
-        const auto index = std::clamp<std::ptrdiff_t>((it - tones.begin()) + steps, 0, static_cast<std::ptrdiff_t>(tones.size()) - 1);
+        const auto index =
+            std::clamp<std::ptrdiff_t>((it - tones.begin()) + steps, 0, static_cast<std::ptrdiff_t>(tones.size()) - 1);
         return tones[static_cast<std::size_t>(index)];
     }
 

@@ -3,8 +3,8 @@
 namespace kelno::composer {
 namespace {
 
-SectionPlan Part(const char* name, double bpm, int bars, std::vector<Chord> chords, int drums, bool bass, eLeadPart lead,
-                 int leadRegister) {
+SectionPlan Part(const char* name, double bpm, int bars, std::vector<Chord> chords, int drums, bool bass,
+                 eLeadPart lead, int leadRegister) {
     SectionPlan part;
     part.Name = name;
     part.Bpm = bpm;

@@ -25,9 +25,9 @@ double PhaseFrom(std::uint32_t seed, int index) {
 
 Envelope BassEnvelope(eStyle style) {
     switch (style) {
-    case eStyle::Chill: return {0.005, 0.4, 0.7, 0.06};
-    case eStyle::House: return {0.003, 0.15, 0.6, 0.03};
-    case eStyle::DrumAndBass: return {0.01, 0.5, 0.85, 0.08};
+        case eStyle::Chill: return {0.005, 0.4, 0.7, 0.06};
+        case eStyle::House: return {0.003, 0.15, 0.6, 0.03};
+        case eStyle::DrumAndBass: return {0.01, 0.5, 0.85, 0.08};
     }
     return {};
 }
@@ -41,9 +41,9 @@ Envelope PadEnvelope(eStyle style) {
 // (about -60 dB), since cutting a low sine short clicks.
 double KickDecay(eStyle style) {
     switch (style) {
-    case eStyle::Chill: return 0.28;
-    case eStyle::House: return 0.32;
-    case eStyle::DrumAndBass: return 0.22;
+        case eStyle::Chill: return 0.28;
+        case eStyle::House: return 0.32;
+        case eStyle::DrumAndBass: return 0.22;
     }
     return 0.3;
 }
@@ -52,9 +52,9 @@ Envelope ElectricPianoEnvelope() { return {0.002, 1.1, 0.25, 0.35}; }
 
 Envelope LeadEnvelope(eStyle style) {
     switch (style) {
-    case eStyle::Chill: return {0.01, 0.3, 0.7, 0.12};
-    case eStyle::House: return {0.003, 0.25, 0.55, 0.08};
-    case eStyle::DrumAndBass: return {0.008, 0.4, 0.75, 0.15};
+        case eStyle::Chill: return {0.01, 0.3, 0.7, 0.12};
+        case eStyle::House: return {0.003, 0.25, 0.55, 0.08};
+        case eStyle::DrumAndBass: return {0.008, 0.4, 0.75, 0.15};
     }
     return {};
 }
@@ -78,36 +78,39 @@ void Instruments::Write(const Note& note, double seconds, std::vector<float>& ou
 
 double Instruments::SoundingLength(const Note& note) const {
     switch (note.Voice) {
-    case eVoice::Kick: return 7.0 * KickDecay(m_style);
-    case eVoice::Snare: return 0.5;
-    case eVoice::Clap: return 0.8;
-    case eVoice::ClosedHat: return 0.2;
-    case eVoice::OpenHat: return 0.9;
-    case eVoice::Crash: return 5.5;
-    case eVoice::Riser: return note.Length + 0.07;
-    case eVoice::Bass: return BassEnvelope(m_style).End(note.Length);
-    case eVoice::Chords:
-        return m_style == eStyle::Chill ? ElectricPianoEnvelope().End(note.Length) : PadEnvelope(m_style).End(note.Length);
-    case eVoice::Lead: return LeadEnvelope(m_style).End(note.Length);
+        case eVoice::Kick: return 7.0 * KickDecay(m_style);
+        case eVoice::Snare: return 0.5;
+        case eVoice::Clap: return 0.8;
+        case eVoice::ClosedHat: return 0.2;
+        case eVoice::OpenHat: return 0.9;
+        case eVoice::Crash: return 5.5;
+        case eVoice::Riser: return note.Length + 0.07;
+        case eVoice::Bass: return BassEnvelope(m_style).End(note.Length);
+        case eVoice::Chords:
+            return m_style == eStyle::Chill ? ElectricPianoEnvelope().End(note.Length)
+                                            : PadEnvelope(m_style).End(note.Length);
+        case eVoice::Lead: return LeadEnvelope(m_style).End(note.Length);
     }
     return note.Length;
 }
 
 void Instruments::Play(const Note& note, std::uint32_t seed, std::vector<float>& out) const {
     switch (note.Voice) {
-    case eVoice::Kick: Kick(note, seed, out); break;
-    case eVoice::Snare: Snare(note, seed, out); break;
-    case eVoice::Clap: Clap(note, seed, out); break;
-    case eVoice::ClosedHat: Hat(note, seed, 0.035, out); break;
-    case eVoice::OpenHat: Hat(note, seed, 0.16, out); break;
-    case eVoice::Crash: Crash(note, seed, out); break;
-    case eVoice::Riser: Riser(note, seed, out); break;
-    case eVoice::Bass: Bass(note, out); break;
-    case eVoice::Chords:
-        if (m_style == eStyle::Chill) ElectricPiano(note, out);
-        else Pad(note, seed, out);
-        break;
-    case eVoice::Lead: Lead(note, seed, out); break;
+        case eVoice::Kick: Kick(note, seed, out); break;
+        case eVoice::Snare: Snare(note, seed, out); break;
+        case eVoice::Clap: Clap(note, seed, out); break;
+        case eVoice::ClosedHat: Hat(note, seed, 0.035, out); break;
+        case eVoice::OpenHat: Hat(note, seed, 0.16, out); break;
+        case eVoice::Crash: Crash(note, seed, out); break;
+        case eVoice::Riser: Riser(note, seed, out); break;
+        case eVoice::Bass: Bass(note, out); break;
+        case eVoice::Chords:
+            if (m_style == eStyle::Chill)
+                ElectricPiano(note, out);
+            else
+                Pad(note, seed, out);
+            break;
+        case eVoice::Lead: Lead(note, seed, out); break;
     }
 }
 
@@ -137,7 +140,8 @@ void Instruments::Snare(const Note& note, std::uint32_t seed, std::vector<float>
     const double decay = m_style == eStyle::House ? 0.09 : 0.07;
     const float velocity = note.Velocity;
     Write(note, SoundingLength(note), out, [&](double t) {
-        const double tone = (std::sin(c_twoPi * 185.0 * t) * 0.6 + std::sin(c_twoPi * 330.0 * t) * 0.3) * std::exp(-t / 0.045);
+        const double tone =
+            (std::sin(c_twoPi * 185.0 * t) * 0.6 + std::sin(c_twoPi * 330.0 * t) * 0.3) * std::exp(-t / 0.045);
         const StateVariableFilter::Output n = band.Process(noise.Next());
         const double rattle = (n.Band * 1.3 + n.High * 0.3) * std::exp(-t / decay);
         return velocity * static_cast<float>(tone + rattle);
@@ -152,8 +156,10 @@ void Instruments::Clap(const Note& note, std::uint32_t seed, std::vector<float>&
     const float velocity = note.Velocity;
     Write(note, SoundingLength(note), out, [&](double t) {
         double level;
-        if (t < 0.03) level = std::exp(-std::fmod(t, 0.01) / 0.0035);
-        else level = std::exp(-(t - 0.03) / 0.13);
+        if (t < 0.03)
+            level = std::exp(-std::fmod(t, 0.01) / 0.0035);
+        else
+            level = std::exp(-(t - 0.03) / 0.13);
         return velocity * 1.8f * band.Process(noise.Next()).Band * static_cast<float>(level);
     });
 }
@@ -214,18 +220,20 @@ void Instruments::Bass(const Note& note, std::vector<float>& out) const {
     Write(note, SoundingLength(note), out, [&](double t) {
         float value = 0.0f;
         switch (style) {
-        case eStyle::Chill:
-            value = sub.Sine() + filter.Process(0.35f * main.Triangle() + 0.2f * main.Saw()).Low;
-            break;
-        case eStyle::House:
-            filter.SetCutoff(static_cast<float>(220.0 + 1600.0 * std::exp(-t / 0.07)), 2.0f, static_cast<float>(rate));
-            value = filter.Process(main.Saw()).Low + 0.5f * sub.Sine();
-            break;
-        case eStyle::DrumAndBass:
-            // Two saws a little apart beat against each other; the sweep keeps the long notes moving.
-            filter.SetCutoff(static_cast<float>(520.0 + 260.0 * std::sin(c_twoPi * 0.5 * t)), 1.2f, static_cast<float>(rate));
-            value = filter.Process(0.5f * (main.Saw() + detuned.Saw())).Low + 0.7f * sub.Sine();
-            break;
+            case eStyle::Chill:
+                value = sub.Sine() + filter.Process(0.35f * main.Triangle() + 0.2f * main.Saw()).Low;
+                break;
+            case eStyle::House:
+                filter.SetCutoff(static_cast<float>(220.0 + 1600.0 * std::exp(-t / 0.07)), 2.0f,
+                                 static_cast<float>(rate));
+                value = filter.Process(main.Saw()).Low + 0.5f * sub.Sine();
+                break;
+            case eStyle::DrumAndBass:
+                // Two saws a little apart beat against each other; the sweep keeps the long notes moving.
+                filter.SetCutoff(static_cast<float>(520.0 + 260.0 * std::sin(c_twoPi * 0.5 * t)), 1.2f,
+                                 static_cast<float>(rate));
+                value = filter.Process(0.5f * (main.Saw() + detuned.Saw())).Low + 0.7f * sub.Sine();
+                break;
         }
         main.Advance();
         detuned.Advance();
@@ -263,7 +271,8 @@ void Instruments::Pad(const Note& note, std::uint32_t seed, std::vector<float>& 
     const double held = note.Length;
     const float velocity = note.Velocity;
     Write(note, SoundingLength(note), out, [&](double t) {
-        filter.SetCutoff(static_cast<float>(cutoff + 350.0 * std::sin(c_twoPi * 0.2 * t)), 0.8f, static_cast<float>(rate));
+        filter.SetCutoff(static_cast<float>(cutoff + 350.0 * std::sin(c_twoPi * 0.2 * t)), 0.8f,
+                         static_cast<float>(rate));
         const float value = filter.Process((low.Saw() + middle.Saw() + high.Saw()) * 0.33f).Low;
         low.Advance();
         middle.Advance();
@@ -288,25 +297,26 @@ void Instruments::Lead(const Note& note, std::uint32_t seed, std::vector<float>&
         const double vibratoDepth = t > 0.18 ? std::min(1.0, (t - 0.18) / 0.2) : 0.0;
         float value = 0.0f;
         switch (style) {
-        case eStyle::Chill: {
-            const double bend = std::pow(2.0, 0.12 * vibratoDepth * std::sin(c_twoPi * 5.0 * t) / 12.0);
-            first.SetFrequency(frequency * bend, rate);
-            value = filter.Process(0.5f * first.Square() + 0.6f * first.Triangle()).Low;
-            break;
-        }
-        case eStyle::House:
-            first.SetFrequency(frequency, rate);
-            second.SetFrequency(frequency * Cents(5.0), rate);
-            filter.SetCutoff(static_cast<float>(900.0 + 3500.0 * velocity * std::exp(-t / 0.12)), 1.5f, static_cast<float>(rate));
-            value = filter.Process(0.6f * first.Saw() + 0.4f * second.Square(0.3)).Low;
-            break;
-        case eStyle::DrumAndBass: {
-            const double bend = std::pow(2.0, 0.1 * vibratoDepth * std::sin(c_twoPi * 5.5 * t) / 12.0);
-            first.SetFrequency(frequency * bend * Cents(-9.0), rate);
-            second.SetFrequency(frequency * bend * Cents(9.0), rate);
-            value = filter.Process(0.5f * (first.Saw() + second.Saw())).Low;
-            break;
-        }
+            case eStyle::Chill: {
+                const double bend = std::pow(2.0, 0.12 * vibratoDepth * std::sin(c_twoPi * 5.0 * t) / 12.0);
+                first.SetFrequency(frequency * bend, rate);
+                value = filter.Process(0.5f * first.Square() + 0.6f * first.Triangle()).Low;
+                break;
+            }
+            case eStyle::House:
+                first.SetFrequency(frequency, rate);
+                second.SetFrequency(frequency * Cents(5.0), rate);
+                filter.SetCutoff(static_cast<float>(900.0 + 3500.0 * velocity * std::exp(-t / 0.12)), 1.5f,
+                                 static_cast<float>(rate));
+                value = filter.Process(0.6f * first.Saw() + 0.4f * second.Square(0.3)).Low;
+                break;
+            case eStyle::DrumAndBass: {
+                const double bend = std::pow(2.0, 0.1 * vibratoDepth * std::sin(c_twoPi * 5.5 * t) / 12.0);
+                first.SetFrequency(frequency * bend * Cents(-9.0), rate);
+                second.SetFrequency(frequency * bend * Cents(9.0), rate);
+                value = filter.Process(0.5f * (first.Saw() + second.Saw())).Low;
+                break;
+            }
         }
         first.Advance();
         second.Advance();

@@ -13,7 +13,6 @@ std::string StreamFile(const std::string& name, const char* kind) { return name 
 
 }  // namespace
 
-
 std::string LevelWriter::LevelJson(const Composition& song) { return LevelJson(song.Name, song.Title); }
 
 std::string LevelWriter::LevelJson(const std::string& name, const std::string& title) {

@@ -18,7 +18,8 @@ std::size_t Scaled(int length, int sampleRate) {
 
 Reverb::Reverb(int sampleRate, float roomSize, float damping)
     : m_feedback(0.7f + 0.28f * std::clamp(roomSize, 0.0f, 1.0f)), m_damping(0.4f * std::clamp(damping, 0.0f, 1.0f)) {
-    for (std::size_t i = 0; i < m_combs.size(); ++i) m_combs[i].Buffer.assign(Scaled(c_combLengths[i], sampleRate), 0.0f);
+    for (std::size_t i = 0; i < m_combs.size(); ++i)
+        m_combs[i].Buffer.assign(Scaled(c_combLengths[i], sampleRate), 0.0f);
     for (std::size_t i = 0; i < m_allPasses.size(); ++i)
         m_allPasses[i].Buffer.assign(Scaled(c_allPassLengths[i], sampleRate), 0.0f);
 }

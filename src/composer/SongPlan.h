@@ -40,7 +40,7 @@ struct SongPlan {
     eStyle Style = eStyle::Chill;
     std::uint64_t Seed = 1;
     Key SongKey;
-    int LeadLow = 60;   // the lead's notes stay within these MIDI pitches
+    int LeadLow = 60;  // the lead's notes stay within these MIDI pitches
     int LeadHigh = 79;
     std::vector<SectionPlan> Sections;
     double TailSeconds = 2.0;  // after the last section, so the last notes and the reverb die away

@@ -15,21 +15,24 @@ constexpr float c_knee = 0.6f;
 // Levels of one style's mix.
 struct Mix {
     float Drums, Snares, Bass, Chords, Lead, Effects;  // bus gains
-    float ChordSend, LeadSend, SnareSend, EchoSend;     // into the room
-    float EchoBeats, EchoFeedback, EchoLevel;           // the lead's echo, timed in beats
-    float Duck;                                         // how far the kick pushes chords and bass down
+    float ChordSend, LeadSend, SnareSend, EchoSend;    // into the room
+    float EchoBeats, EchoFeedback, EchoLevel;          // the lead's echo, timed in beats
+    float Duck;                                        // how far the kick pushes chords and bass down
     float RoomSize, Damping, RoomLevel;
     float Master;
 };
 
 Mix MixFor(eStyle style) {
     switch (style) {
-    case eStyle::Chill:
-        return {0.4f, 1.0f, 0.38f, 0.18f, 0.33f, 0.5f, 0.5f, 0.35f, 0.12f, 0.4f, 0.75f, 0.3f, 0.25f, 0.0f, 0.6f, 0.5f, 1.4f, 0.52f};
-    case eStyle::House:
-        return {0.3f, 0.8f, 0.8f, 0.3f, 0.31f, 0.5f, 0.35f, 0.3f, 0.15f, 0.35f, 0.75f, 0.3f, 0.22f, 0.6f, 0.5f, 0.5f, 1.2f, 0.56f};
-    case eStyle::DrumAndBass:
-        return {0.35f, 0.85f, 0.39f, 0.22f, 0.4f, 0.5f, 0.5f, 0.3f, 0.12f, 0.35f, 0.75f, 0.3f, 0.22f, 0.3f, 0.55f, 0.4f, 1.4f, 0.52f};
+        case eStyle::Chill:
+            return {0.4f, 1.0f,  0.38f, 0.18f, 0.33f, 0.5f, 0.5f, 0.35f, 0.12f,
+                    0.4f, 0.75f, 0.3f,  0.25f, 0.0f,  0.6f, 0.5f, 1.4f,  0.52f};
+        case eStyle::House:
+            return {0.3f,  0.8f,  0.8f, 0.3f,  0.31f, 0.5f, 0.35f, 0.3f, 0.15f,
+                    0.35f, 0.75f, 0.3f, 0.22f, 0.6f,  0.5f, 0.5f,  1.2f, 0.56f};
+        case eStyle::DrumAndBass:
+            return {0.35f, 0.85f, 0.39f, 0.22f, 0.4f, 0.5f,  0.5f, 0.3f, 0.12f,
+                    0.35f, 0.75f, 0.3f,  0.22f, 0.3f, 0.55f, 0.4f, 1.4f, 0.52f};
     }
     return {};
 }
@@ -38,16 +41,16 @@ enum eBus { eDrums, eSnares, eBass, eChords, eLead, eEffects, eBusCount };
 
 eBus BusOf(eVoice voice) {
     switch (voice) {
-    case eVoice::Kick:
-    case eVoice::ClosedHat:
-    case eVoice::OpenHat: return eDrums;
-    case eVoice::Snare:
-    case eVoice::Clap: return eSnares;
-    case eVoice::Crash:
-    case eVoice::Riser: return eEffects;
-    case eVoice::Bass: return eBass;
-    case eVoice::Chords: return eChords;
-    case eVoice::Lead: return eLead;
+        case eVoice::Kick:
+        case eVoice::ClosedHat:
+        case eVoice::OpenHat: return eDrums;
+        case eVoice::Snare:
+        case eVoice::Clap: return eSnares;
+        case eVoice::Crash:
+        case eVoice::Riser: return eEffects;
+        case eVoice::Bass: return eBass;
+        case eVoice::Chords: return eChords;
+        case eVoice::Lead: return eLead;
     }
     return eEffects;
 }
@@ -118,8 +121,8 @@ std::vector<float> SongRenderer::Render(const Composition& song, double seconds)
     for (std::size_t i = 0; i < frames; ++i) {
         const double time = static_cast<double>(i) / m_sampleRate;
         if (time >= section->EndTime() && section != &song.Sections.back()) section = &song.SectionAt(time);
-        const auto delay = static_cast<std::size_t>(
-            std::clamp(mix.EchoBeats * section->BeatLength() * m_sampleRate, 1.0, static_cast<double>(echo.size() - 1)));
+        const auto delay = static_cast<std::size_t>(std::clamp(mix.EchoBeats * section->BeatLength() * m_sampleRate,
+                                                               1.0, static_cast<double>(echo.size() - 1)));
         const float lead = buses[eLead][i] * mix.Lead;
         const float echoed = echo[(echoWrite + echo.size() - delay) % echo.size()];
         // The repeats lose their top, as tape echoes do, so they sit behind the dry lead.
@@ -130,7 +133,8 @@ std::vector<float> SongRenderer::Render(const Composition& song, double seconds)
         const float chords = buses[eChords][i] * mix.Chords * duck[i];
         const float bass = buses[eBass][i] * mix.Bass * (0.5f + 0.5f * duck[i]);
         const float snares = buses[eSnares][i] * mix.Snares;
-        const float send = chords * mix.ChordSend + lead * mix.LeadSend + snares * mix.SnareSend + echoTone * mix.EchoSend;
+        const float send =
+            chords * mix.ChordSend + lead * mix.LeadSend + snares * mix.SnareSend + echoTone * mix.EchoSend;
         const float wet = room.Process(send) * mix.RoomLevel;
         const float dry = buses[eDrums][i] * mix.Drums + snares + bass + chords + lead + echoTone * mix.EchoLevel +
                           buses[eEffects][i] * mix.Effects;

@@ -21,7 +21,8 @@ SpectrumAnalyzer::SpectrumAnalyzer(int sampleRate, int bands, float lowHertz, fl
     }
     m_spread = static_cast<float>(c_fftSize * squares / (static_cast<double>(m_windowSum) * m_windowSum));
     for (int band = 0; band <= bands; ++band)
-        m_edges.push_back(lowHertz * std::pow(highHertz / lowHertz, static_cast<float>(band) / static_cast<float>(bands)));
+        m_edges.push_back(lowHertz *
+                          std::pow(highHertz / lowHertz, static_cast<float>(band) / static_cast<float>(bands)));
 }
 
 SpectrumAnalyzer::~SpectrumAnalyzer() = default;
@@ -31,7 +32,8 @@ std::vector<float> SpectrumAnalyzer::Analyze(const std::vector<float>& audio, st
     const long long first = static_cast<long long>(center) - c_fftSize / 2;
     for (int i = 0; i < c_fftSize; ++i) {
         const long long at = first + i;
-        const float sample = at >= 0 && at < static_cast<long long>(audio.size()) ? audio[static_cast<std::size_t>(at)] : 0.0f;
+        const float sample =
+            at >= 0 && at < static_cast<long long>(audio.size()) ? audio[static_cast<std::size_t>(at)] : 0.0f;
         in[static_cast<std::size_t>(i)] = {sample * m_window[static_cast<std::size_t>(i)], 0.0f};
     }
     m_fft->transform(in.data(), out.data());

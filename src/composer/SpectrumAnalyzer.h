@@ -32,7 +32,7 @@ private:
     std::unique_ptr<kissfft<float>> m_fft;
     std::vector<float> m_window;
     float m_windowSum = 0.0f;
-    float m_spread = 1.0f;  // the summed power of a windowed sine's bins over its peak bin's power
+    float m_spread = 1.0f;       // the summed power of a windowed sine's bins over its peak bin's power
     std::vector<float> m_edges;  // band edges in hertz, ascending
 };
 

@@ -27,8 +27,8 @@ float AudioSeconds(const std::vector<float>& audio, int sampleRate) {
 }  // namespace
 
 std::shared_ptr<KelnoData_Scriptable> StreamBuilder::MakeStream(std::string name,
-                                                              eKelnoAudioDataInterpretation interpretation,
-                                                              std::vector<KelnoDataCell> cells, float duration) {
+                                                                eKelnoAudioDataInterpretation interpretation,
+                                                                std::vector<KelnoDataCell> cells, float duration) {
     auto stream = std::make_shared<KelnoData_Scriptable>(std::move(name));
     stream->DataInterpretation = interpretation;
     float low = 0.0f, high = 0.0f;
@@ -46,7 +46,8 @@ std::shared_ptr<KelnoData_Scriptable> StreamBuilder::MakeStream(std::string name
 std::shared_ptr<KelnoData_Scriptable> StreamBuilder::Melody(const Composition& song) {
     std::vector<KelnoDataCell> cells;
     for (const Note& note : song.NotesOf(eVoice::Lead))
-        cells.emplace_back(static_cast<float>(note.Time), static_cast<float>(note.Pitch), static_cast<float>(note.Length));
+        cells.emplace_back(static_cast<float>(note.Time), static_cast<float>(note.Pitch),
+                           static_cast<float>(note.Length));
     return MakeStream(song.Name + "_melody", eKelnoAudioDataInterpretation::SingleEvents, std::move(cells),
                       static_cast<float>(song.Length));
 }
@@ -69,7 +70,8 @@ std::shared_ptr<KelnoData_Scriptable> StreamBuilder::Energy(const std::vector<fl
         const long long from = std::max(0LL, center - half);
         const long long to = std::min(frames, center + half);
         double sum = 0.0;
-        for (long long i = from; i < to; ++i) sum += static_cast<double>(audio[static_cast<std::size_t>(i)]) * audio[static_cast<std::size_t>(i)];
+        for (long long i = from; i < to; ++i)
+            sum += static_cast<double>(audio[static_cast<std::size_t>(i)]) * audio[static_cast<std::size_t>(i)];
         const double rms = to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
         cells.emplace_back(static_cast<float>(t), static_cast<float>(rms), 0.0f);
     }
@@ -82,7 +84,8 @@ std::shared_ptr<KelnoData_Scriptable> StreamBuilder::Equalizer(const std::vector
     const SpectrumAnalyzer analyzer(sampleRate);
     std::vector<KelnoDataCell> cells;
     for (double t : CellTimes(audio.size(), sampleRate, c_equalizerStep)) {
-        const std::vector<float> bands = analyzer.Analyze(audio, static_cast<std::size_t>(std::llround(t * sampleRate)));
+        const std::vector<float> bands =
+            analyzer.Analyze(audio, static_cast<std::size_t>(std::llround(t * sampleRate)));
         double power = 0.0, weighted = 0.0;
         for (std::size_t k = 0; k < bands.size(); ++k) {
             const double p = static_cast<double>(bands[k]) * bands[k];

@@ -33,15 +33,17 @@ struct LevelStreams {
 
 class StreamBuilder {
 public:
-    static constexpr double c_energyStep = 0.25;     // seconds between energy cells, and the RMS window
-    static constexpr double c_equalizerStep = 0.1;   // seconds between equalizer cells
+    static constexpr double c_energyStep = 0.25;    // seconds between energy cells, and the RMS window
+    static constexpr double c_equalizerStep = 0.1;  // seconds between equalizer cells
 
     // A stream of the cells (in time order), its minimum and maximum those of the cells' values.
-    static std::shared_ptr<KelnoData_Scriptable> MakeStream(std::string name, eKelnoAudioDataInterpretation interpretation,
+    static std::shared_ptr<KelnoData_Scriptable> MakeStream(std::string name,
+                                                            eKelnoAudioDataInterpretation interpretation,
                                                             std::vector<KelnoDataCell> cells, float duration);
     static std::shared_ptr<KelnoData_Scriptable> Melody(const Composition& song);
     static std::shared_ptr<KelnoData_Scriptable> Segments(const Composition& song);
-    static std::shared_ptr<KelnoData_Scriptable> Energy(const std::vector<float>& audio, int sampleRate, std::string name);
+    static std::shared_ptr<KelnoData_Scriptable> Energy(const std::vector<float>& audio, int sampleRate,
+                                                        std::string name);
     static std::shared_ptr<KelnoData_Scriptable> Equalizer(const std::vector<float>& audio, int sampleRate,
                                                            std::string name);
     static LevelStreams Build(const Composition& song, const std::vector<float>& audio, int sampleRate);

@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-
 namespace kelno::composer {
 namespace {
 
@@ -34,7 +33,8 @@ std::string StreamFileWriter::ToJson(const KelnoData_Scriptable& stream) {
     return text;
 }
 
-bool StreamFileWriter::Write(const std::filesystem::path& path, const KelnoData_Scriptable& stream, std::string& error) {
+bool StreamFileWriter::Write(const std::filesystem::path& path, const KelnoData_Scriptable& stream,
+                             std::string& error) {
     return WriteWholeFile(path, ToJson(stream), error);
 }
 

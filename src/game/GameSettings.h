@@ -11,7 +11,7 @@ struct GameSettings {
     static constexpr std::string_view c_musicVolumeId = "SETTINGS_MusicVolume";      // percent
     static constexpr std::string_view c_effectsVolumeId = "SETTINGS_EffectsVolume";  // percent
     static constexpr std::string_view c_audioOffsetId = "SETTINGS_AudioOffsetMs";    // milliseconds
-    static constexpr std::string_view c_helpShownId = "SETTINGS_HelpShown";          // 1 once the first-run help was closed
+    static constexpr std::string_view c_helpShownId = "SETTINGS_HelpShown";  // 1 once the first-run help was closed
     static constexpr int c_maxOffsetMs = 500;
 
     int MusicVolume = 100;

@@ -58,7 +58,8 @@ void KelnoAudioGame::MakeLevelButton(size_t index) {
     const float y = -c_buttonSpacing * static_cast<float>(index);
     buttonObject.GetTransform().SetLocalPosition({0.0f, y, 0.0f});
     buttonObject.GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
-    if (auto* rect = buttonObject.GetComponent<platform::UiRect>()) rect->AnchoredPosition = {rect->AnchoredPosition.x, y};
+    if (auto* rect = buttonObject.GetComponent<platform::UiRect>())
+        rect->AnchoredPosition = {rect->AnchoredPosition.x, y};
 }
 
 void KelnoAudioGame::SizeLevelList() {
@@ -76,7 +77,8 @@ void KelnoAudioGame::AddLevel(std::shared_ptr<LevelScriptable> level) {
         if (m_levelsList[i]->SourcePath.empty() || m_levelsList[i]->SourcePath != level->SourcePath) continue;
         m_levelsList[i] = level;
         if (list && static_cast<int>(i) < list->ChildCount())
-            if (auto* button = list->Child(static_cast<int>(i)).GetComponent<TrackSelectionButton>()) button->Setup(*this, level);
+            if (auto* button = list->Child(static_cast<int>(i)).GetComponent<TrackSelectionButton>())
+                button->Setup(*this, level);
         return;
     }
     m_levelsList.push_back(std::move(level));
@@ -239,7 +241,8 @@ void KelnoAudioGame::UpdateProgress() {
 void KelnoAudioGame::Steer(const platform::Input& input) {
     if (input.PointerHeld()) {
         const int width = std::max(1, input.ScreenWidth());
-        m_horizontalOffset = (input.PointerX() - static_cast<float>(width / 2)) / static_cast<float>(width) * (2.0f * c_outerLane);
+        m_horizontalOffset =
+            (input.PointerX() - static_cast<float>(width / 2)) / static_cast<float>(width) * (2.0f * c_outerLane);
         return;
     }
     m_horizontalOffset = StepLanes(m_horizontalOffset, input.LaneSteps());
@@ -262,16 +265,19 @@ void KelnoAudioGame::OnFrame() {
 }
 
 void KelnoAudioGame::PlaceAimAndCamera() {
-    m_aim = m_defaultAimPosition + Vector3(0, 0, 1) * m_timer * m_defaultDistance + Vector3(1, 0, 0) * m_horizontalOffset;
+    m_aim =
+        m_defaultAimPosition + Vector3(0, 0, 1) * m_timer * m_defaultDistance + Vector3(1, 0, 0) * m_horizontalOffset;
     if (m_setup.Camera)
-        m_setup.Camera->GetTransform().SetPosition(m_defaultCameraPosition + Vector3(0, 0, m_defaultDistance * m_timer));
+        m_setup.Camera->GetTransform().SetPosition(m_defaultCameraPosition +
+                                                   Vector3(0, 0, m_defaultDistance * m_timer));
     if (m_setup.Spring) m_setup.Spring->SetAimPosition(m_aim);
 }
 
 void KelnoAudioGame::RunCountdown() {
     PlaceAimAndCamera();
     if (!m_isPaused) m_cooldown -= Time().UnscaledDeltaTime();
-    SetText(m_setup.CountDown, fmt::format("{}", static_cast<int>(std::ceil(m_cooldown / c_countdownSeconds * c_countdownSteps))));
+    SetText(m_setup.CountDown,
+            fmt::format("{}", static_cast<int>(std::ceil(m_cooldown / c_countdownSeconds * c_countdownSteps))));
     if (m_cooldown <= 0.0f) {
         if (m_audio) m_audio->Play();
         SetText(m_setup.CountDown, "");
@@ -287,7 +293,9 @@ void KelnoAudioGame::RunPlaying() {
         m_timer += Time().DeltaTime();
 
     const float melodyDuration = m_levelData && m_levelData->MelodyData ? m_levelData->MelodyData->Duration() : 0.0f;
-    if (m_timer > melodyDuration + c_finishAfterMelodySeconds && !(m_setup.SummaryScreen && m_setup.SummaryScreen->ActiveSelf())) Finish();
+    if (m_timer > melodyDuration + c_finishAfterMelodySeconds &&
+        !(m_setup.SummaryScreen && m_setup.SummaryScreen->ActiveSelf()))
+        Finish();
 
     PlaceAimAndCamera();
     UpdateProgress();
@@ -316,8 +324,7 @@ void KelnoAudioGame::Hop() {
     const float timeProgress = (songTime * m_defaultDistance - d[at]) / m_defaultDistance;
 
     const float r = spring->GoTo({m_aim.x, 0.0f, d[at]}, duration, timeProgress);
-    const float miss =
-        r <= c_fullPointsDistance ? 0.0f : (r - c_fullPointsDistance) / c_pointsFalloffDistance;
+    const float miss = r <= c_fullPointsDistance ? 0.0f : (r - c_fullPointsDistance) / c_pointsFalloffDistance;
     int points = c_fullPoints - static_cast<int>(miss * static_cast<float>(c_fullPoints));
     if (points < 0) points = c_missPoints;
 
@@ -368,9 +375,8 @@ void KelnoAudioGame::Finish() {
     }
     Show(m_setup.SummaryScreen, true);
     const int platforms = m_setup.Track ? m_setup.Track->SamplesCount() : 0;
-    SetText(m_setup.Summary,
-            fmt::format("{}\n\nPOINTS\n{}<size=50%>\nBEST: {}<size=100%>\n\nRANK: {}", name, m_points, best,
-                        GetRank(static_cast<float>(m_points) / static_cast<float>(platforms))));
+    SetText(m_setup.Summary, fmt::format("{}\n\nPOINTS\n{}<size=50%>\nBEST: {}<size=100%>\n\nRANK: {}", name, m_points,
+                                         best, GetRank(static_cast<float>(m_points) / static_cast<float>(platforms))));
     UISetup(false);
 }
 

@@ -24,7 +24,8 @@ std::string LengthProblem(const KelnoData_Scriptable& stream) {
     const auto& cells = stream.Data();
     for (size_t i = 0; i < cells.size(); ++i)
         if (!std::isfinite(cells[i].TimeStamp) || std::fabs(cells[i].TimeStamp) > limit)
-            return fmt::format("cell {} has time stamp {} s, outside the {:.0f} s a level may last", i, cells[i].TimeStamp, limit);
+            return fmt::format("cell {} has time stamp {} s, outside the {:.0f} s a level may last", i,
+                               cells[i].TimeStamp, limit);
     return {};
 }
 
@@ -123,7 +124,8 @@ LevelLoadResult LevelLoader::Load(const fs::path& path) {
         auto stream = Stream(streamPaths[i], error);
         if (!stream) return fail("stream \"" + std::string(streams[i].Key) + "\": " + error);
         if (std::string problem = LengthProblem(*stream); !problem.empty())
-            return fail("stream \"" + std::string(streams[i].Key) + "\" (" + streamPaths[i].filename().string() + "): " + problem);
+            return fail("stream \"" + std::string(streams[i].Key) + "\" (" + streamPaths[i].filename().string() +
+                        "): " + problem);
         (*level).*(streams[i].Member) = stream;
     }
 
@@ -132,14 +134,16 @@ LevelLoadResult LevelLoader::Load(const fs::path& path) {
     for (size_t i = 0; i < tempos.size(); ++i)
         // The track keeps its first tempo as a whole number, so a tempo must also fit one.
         if (!(tempos[i].Value > 0.0f) || !(tempos[i].Value < c_tempoLimit))
-            return fail(fmt::format("segments cell {} has tempo {}; a tempo is a positive number of beats per minute, "
-                                    "below {:.0f}", i, tempos[i].Value, c_tempoLimit));
+            return fail(
+                fmt::format("segments cell {} has tempo {}; a tempo is a positive number of beats per minute, "
+                            "below {:.0f}",
+                            i, tempos[i].Value, c_tempoLimit));
 
     level->AudioClip = Clip(audioPath, error);
     if (!level->AudioClip) return fail("audio: " + error);
     if (level->AudioClip->Length() > c_maxLevelSeconds)
-        return fail(fmt::format("audio: the clip lasts {:.0f} s, longer than the {:.0f} s a level may", level->AudioClip->Length(),
-                                c_maxLevelSeconds));
+        return fail(fmt::format("audio: the clip lasts {:.0f} s, longer than the {:.0f} s a level may",
+                                level->AudioClip->Length(), c_maxLevelSeconds));
     level->AudioPath = audioPath;
     result.Level = level;
     return result;

@@ -16,7 +16,8 @@ constexpr float c_intLimit = 2147483648.0f;  // 2^31
 std::string NameOf(const std::shared_ptr<KelnoData_Scriptable>& stream) { return stream ? stream->Name() : "None"; }
 }  // namespace
 
-void TrackBuilder::SetStreams(std::shared_ptr<KelnoData_Scriptable> melody, std::shared_ptr<KelnoData_Scriptable> energy,
+void TrackBuilder::SetStreams(std::shared_ptr<KelnoData_Scriptable> melody,
+                              std::shared_ptr<KelnoData_Scriptable> energy,
                               std::shared_ptr<KelnoData_Scriptable> tempos, std::shared_ptr<platform::AudioClip> clip) {
     m_melody = std::move(melody);
     m_energy = std::move(energy);
@@ -54,7 +55,8 @@ void TrackBuilder::BuildLevel(float defaultDistance) {
     m_distances.clear();
     // The level loader refuses these; a caller that sets streams by hand gets an error, not a crash.
     if (!m_tempos || m_tempos->Data().empty() || !m_melody || !m_audioClip) {
-        Log::Error("BuildLevel: the level needs a melody stream, a tempo stream with at least one cell and an audio clip");
+        Log::Error(
+            "BuildLevel: the level needs a melody stream, a tempo stream with at least one cell and an audio clip");
         m_tempo = 0;
         return;
     }

@@ -29,8 +29,10 @@ void TrackSelectionButton::Refresh() {
     if (!m_levelData) return;
     const LevelScriptable& level = *m_levelData;
     const float length = level.AudioClip ? level.AudioClip->Length() : 0.0f;
-    if (m_titleLabel) m_titleLabel->SetText(fmt::format("{}  |  {}s", level.TrackName, static_cast<long long>(std::floor(length))));
-    if (m_scoreLabel) m_scoreLabel->SetText(fmt::format("BEST: {}", ZRM::GorvaSaveData::GetIntValue(HighScoreKey(level), 0)));
+    if (m_titleLabel)
+        m_titleLabel->SetText(fmt::format("{}  |  {}s", level.TrackName, static_cast<long long>(std::floor(length))));
+    if (m_scoreLabel)
+        m_scoreLabel->SetText(fmt::format("BEST: {}", ZRM::GorvaSaveData::GetIntValue(HighScoreKey(level), 0)));
     if (m_rankLabel) m_rankLabel->SetText(ZRM::GorvaSaveData::GetStringValue(RankKey(level)).value_or(""));
 }
 

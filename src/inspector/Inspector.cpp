@@ -19,7 +19,8 @@ namespace {
 constexpr float c_widthShare = 0.36f;
 
 bool IsMouseEvent(Uint32 type) {
-    return type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP || type == SDL_MOUSEWHEEL;
+    return type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP ||
+           type == SDL_MOUSEWHEEL;
 }
 
 bool IsKeyboardEvent(Uint32 type) { return type == SDL_KEYDOWN || type == SDL_KEYUP || type == SDL_TEXTINPUT; }
@@ -68,7 +69,8 @@ void Inspector::Draw(platform::Scene& scene, int pixelWidth, int pixelHeight) {
     (void)pixelHeight;
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(display.x * c_widthShare, display.y), ImGuiCond_Always);
-    ImGui::Begin("Inspector (F1)", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse);
+    ImGui::Begin("Inspector (F1)", nullptr,
+                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse);
     if (!m_selected && scene.RootCount() > 0) m_selected = &scene.Root(0);
     if (ImGui::BeginChild("tree", ImVec2(0.0f, ImGui::GetContentRegionAvail().y * 0.35f), true)) {
         for (int i = 0; i < scene.RootCount(); ++i) DrawTree(scene.Root(i));

@@ -26,15 +26,19 @@ bool Widget(const FieldDescription& field, FieldValue& value) {
         case platform::eFieldType::Bool: return ImGui::Checkbox(label, &std::get<bool>(value));
         case platform::eFieldType::Int: {
             int& v = std::get<int>(value);
-            return range.Bounded() ? ImGui::SliderInt(label, &v, static_cast<int>(range.Min), static_cast<int>(range.Max))
-                                   : ImGui::DragInt(label, &v);
+            return range.Bounded()
+                       ? ImGui::SliderInt(label, &v, static_cast<int>(range.Min), static_cast<int>(range.Max))
+                       : ImGui::DragInt(label, &v);
         }
         case platform::eFieldType::Float: {
             float& v = std::get<float>(value);
-            return range.Bounded() ? ImGui::SliderFloat(label, &v, range.Min, range.Max) : ImGui::DragFloat(label, &v, 0.01f);
+            return range.Bounded() ? ImGui::SliderFloat(label, &v, range.Min, range.Max)
+                                   : ImGui::DragFloat(label, &v, 0.01f);
         }
-        case platform::eFieldType::Vector2: return ImGui::DragFloat2(label, &std::get<platform::Vector2>(value).x, 0.01f);
-        case platform::eFieldType::Vector3: return ImGui::DragFloat3(label, &std::get<platform::Vector3>(value).x, 0.01f);
+        case platform::eFieldType::Vector2:
+            return ImGui::DragFloat2(label, &std::get<platform::Vector2>(value).x, 0.01f);
+        case platform::eFieldType::Vector3:
+            return ImGui::DragFloat3(label, &std::get<platform::Vector3>(value).x, 0.01f);
         case platform::eFieldType::Color: return ImGui::ColorEdit4(label, &std::get<platform::Color>(value).r);
         case platform::eFieldType::Text: return ImGui::InputText(label, &std::get<std::string>(value));
         case platform::eFieldType::Reference: {
@@ -137,16 +141,18 @@ void DrawFields(const platform::FieldList& fields) {
         ImGui::PushID(field.Name.c_str());
         if (field.ReadOnly()) ImGui::BeginDisabled(field.Type != platform::eFieldType::Reference);
         const bool changed = Widget(field, value);
-        if (field.ReadOnly()) ImGui::EndDisabled();
-        else if (changed) field.Set(value);
+        if (field.ReadOnly())
+            ImGui::EndDisabled();
+        else if (changed)
+            field.Set(value);
         ImGui::PopID();
     }
 }
 
 void DrawStream(const KelnoData_Scriptable& stream) {
     ImGui::Text("stream %s", stream.Name().empty() ? "(unnamed)" : stream.Name().c_str());
-    ImGui::Text("clock %.3f s of %.3f s%s%s", stream.CurrentTimeStamp(), stream.Duration(), stream.Active() ? "" : ", inactive",
-                stream.Looped() ? ", looped" : "");
+    ImGui::Text("clock %.3f s of %.3f s%s%s", stream.CurrentTimeStamp(), stream.Duration(),
+                stream.Active() ? "" : ", inactive", stream.Looped() ? ", looped" : "");
     ImGui::Text("%s, values %.3f to %.3f", InterpretationName(stream.DataInterpretation), stream.MinValue(),
                 stream.MaxValue());
     DrawWindow("Events", stream.Events());

@@ -30,7 +30,7 @@ float SignedAngle(const platform::Vector3& from, const platform::Vector3& to, co
 }  // namespace
 
 float KelnoAudio_MeshVerticesRadialOffset::GetDistance(platform::Vector3 v1, platform::Vector3 v2, bool x, bool y,
-                                                      bool z) {
+                                                       bool z) {
     if (!x) v1.x = v2.x = 0.0f;
     if (!y) v1.y = v2.y = 0.0f;
     if (!z) v1.z = v2.z = 0.0f;
@@ -82,7 +82,8 @@ void KelnoAudio_MeshVerticesRadialOffset::OnFrame() {
     const float time = player->Time();
     const std::size_t count = m_vertices.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const float v = m_valuesArray->GetValue(time + m_distances[i] * m_secondBetweenMinAndMaxDistance, m_positions[i]);
+        const float v =
+            m_valuesArray->GetValue(time + m_distances[i] * m_secondBetweenMinAndMaxDistance, m_positions[i]);
         m_vertices[i] = m_originalVertices[i] + m_offset * v;
     }
     mesh->ReplaceVertices(m_vertices);

@@ -35,7 +35,8 @@ int KelnoAudio_MeshVerticesShake::OffsetSeed(const platform::Vector3& position) 
 platform::Vector3 KelnoAudio_MeshVerticesShake::GetShakeValue(float t) const {
     platform::Vector3 sum(0.0f);
     for (int k = 0; k < c_shakeVectorCount; ++k)
-        sum += std::sin((1.0f + (static_cast<float>(k) * 0.5f) / 10.0f) * t) * m_shakeVectors[static_cast<std::size_t>(k)];
+        sum +=
+            std::sin((1.0f + (static_cast<float>(k) * 0.5f) / 10.0f) * t) * m_shakeVectors[static_cast<std::size_t>(k)];
     return sum / static_cast<float>(c_shakeVectorCount);
 }
 

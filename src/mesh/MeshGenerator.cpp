@@ -57,9 +57,8 @@ std::shared_ptr<platform::Mesh> MeshGenerator::BuildMesh() {
     return mesh;
 }
 
-platform::SceneObject& MeshGenerator::BuildGameObject(platform::Scene& scene,
-                                                      std::shared_ptr<platform::Material> mat, bool recalculate,
-                                                      std::string name) {
+platform::SceneObject& MeshGenerator::BuildGameObject(platform::Scene& scene, std::shared_ptr<platform::Material> mat,
+                                                      bool recalculate, std::string name) {
     std::shared_ptr<platform::Mesh> mesh = BuildMesh();
     if (recalculate) {
         mesh->RecalculateBounds();
@@ -155,10 +154,9 @@ void MeshGenerator::AddTriangle(const Vector3& p1, const Vector3& p2, const Vect
 }
 
 void MeshGenerator::AddQuadWithNormals(const Vector3& p1, const Vector3& p2, const Vector3& p3, const Vector3& p4,
-                                       const Vector2& uv1, const Vector2& uv2, const Vector2& uv3,
-                                       const Vector2& uv4, const Color32& c1, const Color32& c2,
-                                       const Color32& c3, const Color32& c4, const Vector3& n1, const Vector3& n2,
-                                       const Vector3& n3, const Vector3& n4) {
+                                       const Vector2& uv1, const Vector2& uv2, const Vector2& uv3, const Vector2& uv4,
+                                       const Color32& c1, const Color32& c2, const Color32& c3, const Color32& c4,
+                                       const Vector3& n1, const Vector3& n2, const Vector3& n3, const Vector3& n4) {
     AddQuad(p1, p2, p3, p4, uv1, uv2, uv3, uv4, c1, c2, c3, c4);
     s_normals.insert(s_normals.end(), {n1, n2, n3, n4});
 }
@@ -202,8 +200,8 @@ void MeshGenerator::AddOutlineQuad(const Vector3& p1, const Vector3& p2, const V
                                    [[maybe_unused]] const Vector3& d1, [[maybe_unused]] const Vector3& d2,
                                    [[maybe_unused]] const Vector3& d3, [[maybe_unused]] const Vector3& d4,
                                    const Color& innerColor, const Color& middleColor, const Color& outlineColor,
-                                   float outlineWidth, bool left, bool top, bool right, bool bottom,
-                                   bool renderCenter, bool renderOutline) {
+                                   float outlineWidth, bool left, bool top, bool right, bool bottom, bool renderCenter,
+                                   bool renderOutline) {
     const float w = outlineWidth;
     // Points w along each side from each corner...
     const Vector3 a = MoveTowards(p1, p2, w);  // left side, at p1

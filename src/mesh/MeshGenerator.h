@@ -77,19 +77,17 @@ public:
                                    const Vector2& uv1, const Vector2& uv2, const Vector2& uv3, const Vector2& uv4,
                                    const Color32& c1, const Color32& c2, const Color32& c3, const Color32& c4,
                                    const Vector3& n1, const Vector3& n2, const Vector3& n3, const Vector3& n4);
-    static void AddQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3, const Vector3& p4,
-                        const Vector2& uv1, const Vector2& uv2, const Vector2& uv3, const Vector2& uv4,
-                        const Color32& c1, const Color32& c2, const Color32& c3, const Color32& c4);
+    static void AddQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3, const Vector3& p4, const Vector2& uv1,
+                        const Vector2& uv2, const Vector2& uv3, const Vector2& uv4, const Color32& c1,
+                        const Color32& c2, const Color32& c3, const Color32& c4);
     static void AddQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3, const Vector3& p4);
-    static void AddQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3, const Vector3& p4,
-                        const Vector2& uv1, const Vector2& uv2, const Vector2& uv3, const Vector2& uv4);
-    static void AddQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3, const Vector3& p4,
-                        const Color32& c);
-    static void AddQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3, const Vector3& p4,
-                        const Color32& c1, const Color32& c2, const Color32& c3, const Color32& c4);
-    static void AddQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3, const Vector3& p4,
-                        const Vector3& n1, const Vector3& n2, const Vector3& n3, const Vector3& n4,
-                        const Color32& c);
+    static void AddQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3, const Vector3& p4, const Vector2& uv1,
+                        const Vector2& uv2, const Vector2& uv3, const Vector2& uv4);
+    static void AddQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3, const Vector3& p4, const Color32& c);
+    static void AddQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3, const Vector3& p4, const Color32& c1,
+                        const Color32& c2, const Color32& c3, const Color32& c4);
+    static void AddQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3, const Vector3& p4, const Vector3& n1,
+                        const Vector3& n2, const Vector3& n3, const Vector3& n4, const Color32& c);
 
     // A quad as a centre panel framed by bands (outline colour outside, middle
     // colour at the panel) and corner pieces; a side whose flag is off gets no

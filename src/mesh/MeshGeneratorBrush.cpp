@@ -59,9 +59,7 @@ void MeshGeneratorBrush::Move(const platform::Vector3& move) {
 
 void MeshGeneratorBrush::MoveForward(float distance) { Move(m_currentDirection * distance); }
 
-void MeshGeneratorBrush::Rotate(const platform::Quaternion& rotation) {
-    Rotate(rotation, platform::Vector3(0.0f));
-}
+void MeshGeneratorBrush::Rotate(const platform::Quaternion& rotation) { Rotate(rotation, platform::Vector3(0.0f)); }
 
 void MeshGeneratorBrush::Rotate(const platform::Quaternion& rotation, const platform::Vector3& pivot) {
     for (MeshVertex& v : m_points) {

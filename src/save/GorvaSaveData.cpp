@@ -70,7 +70,8 @@ bool CopyFilePrefix(const std::filesystem::path& from, const std::filesystem::pa
     bool ok = writer.Open(error);
     std::vector<uint8_t> chunk(64 * 1024);
     for (uint64_t done = 0; ok && done < maxBytes;) {
-        ssize_t got = read(descriptor, chunk.data(), static_cast<size_t>(std::min<uint64_t>(chunk.size(), maxBytes - done)));
+        ssize_t got =
+            read(descriptor, chunk.data(), static_cast<size_t>(std::min<uint64_t>(chunk.size(), maxBytes - done)));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             error = "cannot read it again";
@@ -96,7 +97,8 @@ std::filesystem::path KeptCopyOf(const std::filesystem::path& path, uint64_t siz
         if (!it->is_regular_file(entryFailure) || it->file_size(entryFailure) != size || entryFailure) continue;
         uint64_t copySize = 0, copyHash = 0;
         std::string ignored;
-        if (platform::HashFilePrefix(it->path(), size, copySize, copyHash, ignored) && copySize == size && copyHash == hash)
+        if (platform::HashFilePrefix(it->path(), size, copySize, copyHash, ignored) && copySize == size &&
+            copyHash == hash)
             return it->path();
     }
     return {};
@@ -187,8 +189,11 @@ std::string GorvaSaveData::FullId(std::string_view id) {
     return full;
 }
 
-bool GorvaSaveData::AcceptsText(std::string_view operation, std::string_view id, const std::optional<std::string>& value) {
-    const char* bad = !platform::IsValidUtf8(FullId(id)) ? "id" : value && !platform::IsValidUtf8(*value) ? "text" : nullptr;
+bool GorvaSaveData::AcceptsText(std::string_view operation, std::string_view id,
+                                const std::optional<std::string>& value) {
+    const char* bad = !platform::IsValidUtf8(FullId(id))        ? "id"
+                      : value && !platform::IsValidUtf8(*value) ? "text"
+                                                                : nullptr;
     if (!bad) return true;
     Log::Error("GorvaSaveData.{}: the {} is not valid UTF-8 text; nothing is stored", operation, bad);
     return false;
@@ -236,8 +241,8 @@ void GorvaSaveData::SetStringValueInternal(std::string_view id, std::optional<st
 
 void GorvaSaveData::SetTimeStampInternal(std::string_view id, const DateTime& stamp) {
     if (!stamp.IsValid()) {
-        Log::Error("GorvaSaveData.SetTimeStamp: {}-{}-{} {}:{}:{} is no valid date and time; nothing stored", stamp.Year,
-                   stamp.Month, stamp.Day, stamp.Hour, stamp.Minute, stamp.Second);
+        Log::Error("GorvaSaveData.SetTimeStamp: {}-{}-{} {}:{}:{} is no valid date and time; nothing stored",
+                   stamp.Year, stamp.Month, stamp.Day, stamp.Hour, stamp.Minute, stamp.Second);
         return;
     }
     // Checked once for all six, so a bad id cannot leave a stamp half stored.
@@ -318,8 +323,8 @@ bool GorvaSaveData::TakeInChangesOnDisk(const std::filesystem::path& path) {
         case platform::eFileRead::Missing: return true;
         case platform::eFileRead::Failed:
             // Replacing what could not be read would lose every cell in it for good.
-            Log::Error("Could not write the save file \"{}\": it cannot be read ({}), so it is not replaced", path.string(),
-                       error);
+            Log::Error("Could not write the save file \"{}\": it cannot be read ({}), so it is not replaced",
+                       path.string(), error);
             return false;
         case platform::eFileRead::TooLarge: KeepDamagedFile(path, "it is larger than any save file"); return true;
         case platform::eFileRead::Read: break;
@@ -337,7 +342,8 @@ bool GorvaSaveData::TakeInChangesOnDisk(const std::filesystem::path& path) {
     ApplyChanges(m_readStringCells, m_stringCells, strings);
     m_intCells = std::move(ints);
     m_stringCells = std::move(strings);
-    Log::Info("The save file \"{}\" was written by another program since it was read; its cells are kept", path.string());
+    Log::Info("The save file \"{}\" was written by another program since it was read; its cells are kept",
+              path.string());
     return true;
 }
 
@@ -379,13 +385,14 @@ void GorvaSaveData::KeepDamagedFile(const std::filesystem::path& path, const std
     std::string error;
     uint64_t size = 0, hash = 0;
     if (!platform::HashFilePrefix(path, c_maxFileBytes, size, hash, error)) {
-        Log::Error("The save file \"{}\" is damaged ({}); no copy of it could be kept: {}", path.string(), problem, error);
+        Log::Error("The save file \"{}\" is damaged ({}); no copy of it could be kept: {}", path.string(), problem,
+                   error);
         return;
     }
     // Every start meets the same damaged file again until a save replaces it: one copy is enough.
     if (std::filesystem::path kept = KeptCopyOf(path, size, hash); !kept.empty()) {
-        Log::Error("The save file \"{}\" is damaged ({}); a copy of it is already kept as \"{}\"", path.string(), problem,
-                   kept.filename().string());
+        Log::Error("The save file \"{}\" is damaged ({}); a copy of it is already kept as \"{}\"", path.string(),
+                   problem, kept.filename().string());
         return;
     }
     std::string base = path.string() + ".damaged-" + UtcStamp();
@@ -396,9 +403,11 @@ void GorvaSaveData::KeepDamagedFile(const std::filesystem::path& path, const std
     const bool whole = size < c_maxFileBytes;
     if (CopyFilePrefix(path, copy, c_maxFileBytes, error))
         Log::Error("The save file \"{}\" is damaged ({}); {} kept as \"{}\"", path.string(), problem,
-                   whole ? "it is" : fmt::format("its first {} bytes are", size), std::filesystem::path(copy).filename().string());
+                   whole ? "it is" : fmt::format("its first {} bytes are", size),
+                   std::filesystem::path(copy).filename().string());
     else
-        Log::Error("The save file \"{}\" is damaged ({}); no copy of it could be kept: {}", path.string(), problem, error);
+        Log::Error("The save file \"{}\" is damaged ({}); no copy of it could be kept: {}", path.string(), problem,
+                   error);
 }
 
 // Lifecycle --------------------------------------------------------------------

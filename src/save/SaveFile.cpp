@@ -31,7 +31,9 @@ void WriteValue(NrbfWriter& writer, const StringCell& cell, int32_t& nextId) { W
 
 void WriteValueType(NrbfWriter& writer, const IntCell*) { writer.Byte(static_cast<uint8_t>(eBinaryType::Primitive)); }
 void WriteValueType(NrbfWriter& writer, const StringCell*) { writer.Byte(static_cast<uint8_t>(eBinaryType::String)); }
-void WriteValueTypeInfo(NrbfWriter& writer, const IntCell*) { writer.Byte(static_cast<uint8_t>(ePrimitiveType::Int32)); }
+void WriteValueTypeInfo(NrbfWriter& writer, const IntCell*) {
+    writer.Byte(static_cast<uint8_t>(ePrimitiveType::Int32));
+}
 void WriteValueTypeInfo(NrbfWriter&, const StringCell*) {}
 
 // The graph as the reference writer lays it out: the list, its backing array
@@ -139,7 +141,8 @@ bool ReadTextMember(const nrbf::Graph& graph, const nrbf::ClassObject& object, s
     return true;
 }
 
-bool ReadCell(const nrbf::Graph& graph, const nrbf::ClassObject& object, std::optional<IntCell>& out, std::string& problem) {
+bool ReadCell(const nrbf::Graph& graph, const nrbf::ClassObject& object, std::optional<IntCell>& out,
+              std::string& problem) {
     std::optional<std::string> id;
     int32_t value = 0;
     if (!ReadTextMember(graph, object, "Id", id) || !ReadInt32Member(object, "Value", value)) {
@@ -186,7 +189,8 @@ bool ReadCellList(const nrbf::Graph& graph, std::string_view className, std::opt
         problem = "the list lacks _items, _size or _version";
         return false;
     }
-    const auto* array = items->Kind == nrbf::Value::eKind::Reference ? graph.FindAs<nrbf::ArrayObject>(items->ObjectId) : nullptr;
+    const auto* array =
+        items->Kind == nrbf::Value::eKind::Reference ? graph.FindAs<nrbf::ArrayObject>(items->ObjectId) : nullptr;
     if (!array || !array->SingleDimension || array->ItemType.Binary != eBinaryType::Class ||
         array->ItemType.ClassName != className) {
         problem = fmt::format("the list's _items is not an array of {}", className);
@@ -295,7 +299,8 @@ SaveFileContents ReadSaveFile(std::span<const uint8_t> bytes) {
 std::string DescribeSaveFile(const SaveFileContents& contents) {
     std::string text;
     if (contents.IntCells) {
-        text += fmt::format("IntCell count={} capacity={}\n", contents.IntCells->Count(), contents.IntCells->Capacity());
+        text +=
+            fmt::format("IntCell count={} capacity={}\n", contents.IntCells->Count(), contents.IntCells->Capacity());
         for (const IntCell& cell : *contents.IntCells) text += fmt::format("  {} {}\n", Quote(cell.Id), cell.Value);
     } else {
         text += "IntCell absent\n";

@@ -15,12 +15,13 @@
 namespace ZRM {
 
 // The library the cell classes are recorded as belonging to.
-inline constexpr std::string_view c_cellLibraryName = "KelnoGame, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr std::string_view c_cellLibraryName =
+    "KelnoGame, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 struct SaveFileContents {
-    std::optional<CellList<IntCell>> IntCells;  // absent when the first graph did not decode into the cells
+    std::optional<CellList<IntCell>> IntCells;        // absent when the first graph did not decode into the cells
     std::optional<CellList<StringCell>> StringCells;  // absent also when the file ends after the first graph
-    std::string Problem;  // what was wrong, empty when every graph there decoded whole
+    std::string Problem;                              // what was wrong, empty when every graph there decoded whole
 
     bool Damaged() const { return !Problem.empty(); }
 };

@@ -8,7 +8,7 @@ namespace ZRM {
 struct StringCell {
     StringCell(std::string id, std::optional<std::string> value) : Id(std::move(id)), Value(std::move(value)) {}
 
-    std::string Id;  // the full id, prefix included
+    std::string Id;                    // the full id, prefix included
     std::optional<std::string> Value;  // absent is not the same as ""
 
     bool operator==(const StringCell&) const = default;

@@ -33,9 +33,9 @@ void CalibrationScreen::ShowIdle() {
     if (m_parts.Start) m_parts.Start->Owner().SetActive(true);
     if (!m_parts.Status) return;
     if (m_result.Valid)
-        m_parts.Status->SetText(fmt::format("<size=140%>{:+} ms</size>\nspread \u00b1{} ms, {} of {} taps used", 
-                                            std::lround(m_result.Offset * 1000.0f), std::lround(m_result.Spread * 1000.0f),
-                                            m_result.Kept, m_result.Kept + m_result.Discarded));
+        m_parts.Status->SetText(fmt::format(
+            "<size=140%>{:+} ms</size>\nspread \u00b1{} ms, {} of {} taps used", std::lround(m_result.Offset * 1000.0f),
+            std::lround(m_result.Spread * 1000.0f), m_result.Kept, m_result.Kept + m_result.Discarded));
     else if (m_calibration.Taps() > 0)
         m_parts.Status->SetText(fmt::format("Only {} steady taps: at least {} are needed.\nTry again.", m_result.Kept,
                                             AudioOffsetCalibration::c_leastTaps));

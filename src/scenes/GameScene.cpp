@@ -124,8 +124,10 @@ ObjectTemplate LevelButtonTemplate() {
         root.AddComponent<UiImage>().SetColor(c_buttonColor);
         auto& selection = root.AddComponent<TrackSelectionButton>();
         TrackSelectionButton::Labels labels;
-        labels.TitleLabel = &AddLabel(scene, "Title", root, {0.0f, 1.0f}, {24, -18}, {600, 50}, 38, eTextAlignment::Left);
-        labels.ScoreLabel = &AddLabel(scene, "Score", root, {0.0f, 0.0f}, {24, 16}, {400, 44}, 28, eTextAlignment::Left);
+        labels.TitleLabel =
+            &AddLabel(scene, "Title", root, {0.0f, 1.0f}, {24, -18}, {600, 50}, 38, eTextAlignment::Left);
+        labels.ScoreLabel =
+            &AddLabel(scene, "Score", root, {0.0f, 0.0f}, {24, 16}, {400, 44}, 28, eTextAlignment::Left);
         labels.RankLabel = &AddLabel(scene, "Rank", root, {1.0f, 0.5f}, {-24, 0}, {120, 90}, 64, eTextAlignment::Right);
         labels.RankLabel->SetColor(c_accent);
         selection.Configure(labels);
@@ -244,8 +246,8 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
         auto& sunTexture = sun.AddComponent<KelnoAudio_ShaderVisualizer>();
         sunTexture.SetParameterName(std::string(Material::c_mainColorName));
         sunTexture.SetParameterType(eShaderParameterType::Color);
-        sunTexture.SetColorGradient(Gradient::FromColors(
-            {{1.0f, 0.45f, 0.2f, 1.0f}, {1.0f, 0.75f, 0.3f, 1.0f}, {1.0f, 0.35f, 0.55f, 1.0f}}));
+        sunTexture.SetColorGradient(
+            Gradient::FromColors({{1.0f, 0.45f, 0.2f, 1.0f}, {1.0f, 0.75f, 0.3f, 1.0f}, {1.0f, 0.35f, 0.55f, 1.0f}}));
 
         // The live spectrum of the song player, written every frame into a stream of its own.
         auto liveSpectrum = std::make_shared<KelnoData_Scriptable>("Live Equalizer");
@@ -257,9 +259,11 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
         std::vector<Ref<PlaneVisualizer>> equalizers;
         const ObjectTemplate cell = EqualizerCellTemplate();
         for (int i = 0; i < options.EqualizerPlanes; ++i) {
-            SceneObject& planeObject = scene.CreateObject(i % 2 == 0 ? "Equalizer Left" : "Equalizer Right", &mainCamera);
+            SceneObject& planeObject =
+                scene.CreateObject(i % 2 == 0 ? "Equalizer Left" : "Equalizer Right", &mainCamera);
             const float side = i % 2 == 0 ? -1.0f : 1.0f;
-            planeObject.GetTransform().SetLocalPosition({side * 7.0f - 2.4f, -3.3f, 9.0f + 4.0f * static_cast<float>(i / 2)});
+            planeObject.GetTransform().SetLocalPosition(
+                {side * 7.0f - 2.4f, -3.3f, 9.0f + 4.0f * static_cast<float>(i / 2)});
             auto& plane = planeObject.AddComponent<PlaneVisualizer>();
             plane.SetSingleVisualizerPrefab(cell);
             plane.SetPointsCount(16);
@@ -288,8 +292,10 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
         spring.SetAimPrefab(AimTemplate());
         spring.SetCellsCount(5);
         spring.SetCellDistance(0.22f);
-        spring.SetColorGradient(Gradient::FromColors(
-            {{1.0f, 0.42f, 0.42f, 1.0f}, {1.0f, 0.72f, 0.3f, 1.0f}, {0.98f, 0.95f, 0.45f, 1.0f}, {0.35f, 0.9f, 0.8f, 1.0f}}));
+        spring.SetColorGradient(Gradient::FromColors({{1.0f, 0.42f, 0.42f, 1.0f},
+                                                      {1.0f, 0.72f, 0.3f, 1.0f},
+                                                      {0.98f, 0.95f, 0.45f, 1.0f},
+                                                      {0.35f, 0.9f, 0.8f, 1.0f}}));
 
         auto& metronome = scene.CreateObject("Metronome").AddComponent<AudioPlayer>();
         metronome.SetClip(MetronomeClip());
@@ -298,7 +304,8 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
 
         SceneObject& ingame = scene.CreateObject("Ingame", &canvas);
         AddRect(ingame, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        auto& scoreLine = AddLabel(scene, "Score", ingame, {0.0f, 1.0f}, {30, -24}, {420, 120}, 40, eTextAlignment::Left);
+        auto& scoreLine =
+            AddLabel(scene, "Score", ingame, {0.0f, 1.0f}, {30, -24}, {420, 120}, 40, eTextAlignment::Left);
         auto& countdown = AddLabel(scene, "Countdown", ingame, {0.5f, 0.5f}, {0, 40}, {400, 240}, 180);
         countdown.SetColor(c_accent);
         SceneObject& progressBar = scene.CreateObject("Progress Bar", &ingame);
@@ -391,8 +398,8 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
         KelnoAudioGame* running = captured.Game.Get();
         if (!running || !running->Owner().ActiveSelf() || captured.SummaryScreen->ActiveSelf()) return;
         // Escape closes the settings opened from the pause menu, not the pause itself.
-        if (captured.Player.Settings && (captured.Player.Settings->Owner().ActiveSelf() ||
-                                         captured.Player.Calibration->Owner().ActiveSelf()))
+        if (captured.Player.Settings &&
+            (captured.Player.Settings->Owner().ActiveSelf() || captured.Player.Calibration->Owner().ActiveSelf()))
             return;
         running->Pause(!running->IsPaused());
     });

@@ -56,9 +56,12 @@ SettingsScreen& AddSettingsScreen(Scene& scene, SceneObject& canvas, PlayerScree
     SettingsScreen* s = &settings;
     AddLabel(scene, "Title", screen, {0.5f, 0.5f}, {0, 280}, {600, 90}, 60).SetText("SETTINGS");
     SettingsScreen::Labels labels;
-    labels.Music = &AddStepRow(scene, screen, "Music", 170, [s] { s->Change(-1, 0, 0); }, [s] { s->Change(1, 0, 0); });
-    labels.Effects = &AddStepRow(scene, screen, "Effects", 80, [s] { s->Change(0, -1, 0); }, [s] { s->Change(0, 1, 0); });
-    labels.Offset = &AddStepRow(scene, screen, "Offset", -10, [s] { s->Change(0, 0, -1); }, [s] { s->Change(0, 0, 1); });
+    labels.Music = &AddStepRow(
+        scene, screen, "Music", 170, [s] { s->Change(-1, 0, 0); }, [s] { s->Change(1, 0, 0); });
+    labels.Effects = &AddStepRow(
+        scene, screen, "Effects", 80, [s] { s->Change(0, -1, 0); }, [s] { s->Change(0, 1, 0); });
+    labels.Offset = &AddStepRow(
+        scene, screen, "Offset", -10, [s] { s->Change(0, 0, -1); }, [s] { s->Change(0, 0, 1); });
     AddLabel(scene, "Offset Note", screen, {0.5f, 0.5f}, {0, -62}, {640, 36}, 20)
         .SetText("+ if you hear the music late (wireless headphones)");
     out.CalibrateButton = &AddButton(scene, "Calibrate", screen, "CALIBRATE", {0.5f, 0.5f}, {0, -130}, {300, 72});
@@ -69,14 +72,16 @@ SettingsScreen& AddSettingsScreen(Scene& scene, SceneObject& canvas, PlayerScree
     return settings;
 }
 
-CalibrationScreen& AddCalibrationScreen(Scene& scene, SceneObject& canvas, SettingsScreen& settings, PlayerScreensRefs& out) {
+CalibrationScreen& AddCalibrationScreen(Scene& scene, SceneObject& canvas, SettingsScreen& settings,
+                                        PlayerScreensRefs& out) {
     SceneObject& screen = AddPanel(scene, "Calibration", canvas, c_screenColor);
     auto& calibration = screen.AddComponent<CalibrationScreen>();
     CalibrationScreen* c = &calibration;
     AddLabel(scene, "Title", screen, {0.5f, 0.5f}, {0, 270}, {640, 90}, 56).SetText("AUDIO OFFSET");
     UiLabel& status = AddLabel(scene, "Status", screen, {0.5f, 0.5f}, {0, 120}, {660, 180}, 28);
     auto& clicks = scene.CreateObject("Calibration Clicks", &screen).AddComponent<AudioPlayer>();
-    clicks.SetClip(ClickTrack(CalibrationScreen::c_clicks, CalibrationScreen::c_firstClick, CalibrationScreen::c_interval));
+    clicks.SetClip(
+        ClickTrack(CalibrationScreen::c_clicks, CalibrationScreen::c_firstClick, CalibrationScreen::c_interval));
     out.CalibrationClicks = &clicks;
     out.CalibrationStartButton = &AddButton(scene, "Start", screen, "START", {0.5f, 0.5f}, {0, -40});
     out.CalibrationStartButton->Bind([c] { c->Start(); });
@@ -97,7 +102,8 @@ CalibrationScreen& AddCalibrationScreen(Scene& scene, SceneObject& canvas, Setti
 
 }  // namespace
 
-void PlayerScreens::Configure(PlayerScreensRefs refs, Ref<KelnoAudioGame> game, Ref<SceneObject> summary, bool firstRunHelp) {
+void PlayerScreens::Configure(PlayerScreensRefs refs, Ref<KelnoAudioGame> game, Ref<SceneObject> summary,
+                              bool firstRunHelp) {
     m_refs = std::move(refs);
     m_game = std::move(game);
     m_summary = std::move(summary);
@@ -148,7 +154,8 @@ PlayerScreensRefs AddPlayerScreens(Scene& scene, SceneObject& canvas, const Game
     SceneObject& menu = *refs.LevelSelection;
     SettingsScreen* s = &settings;
     SceneObject* menuObject = &menu;
-    out.MenuSettingsButton = &AddButton(scene, "Settings", menu, "SETTINGS", {1.0f, 1.0f}, {-20, -20}, {220, 72}, 30, {1.0f, 1.0f});
+    out.MenuSettingsButton =
+        &AddButton(scene, "Settings", menu, "SETTINGS", {1.0f, 1.0f}, {-20, -20}, {220, 72}, 30, {1.0f, 1.0f});
     out.MenuSettingsButton->Bind([s, menuObject] { s->Open(menuObject); });
     out.HelpButton = &AddButton(scene, "Help", menu, "?", {0.0f, 1.0f}, {20, -20}, {72, 72}, 38, {0.0f, 1.0f});
     out.QuitButton = &AddButton(scene, "Quit", menu, "QUIT", {0.0f, 0.0f}, {20, 20}, {150, 72}, 30, {0.0f, 0.0f});
@@ -169,8 +176,8 @@ PlayerScreensRefs AddPlayerScreens(Scene& scene, SceneObject& canvas, const Game
     out.NewBestBadge = &badge.Owner();
 
     // Captions beside the score line on the first run.
-    UiLabel& caption = AddLabel(scene, "Score Caption", *refs.Ingame, {0.0f, 1.0f}, {30, -146}, {620, 56}, 20,
-                                eTextAlignment::Left);
+    UiLabel& caption =
+        AddLabel(scene, "Score Caption", *refs.Ingame, {0.0f, 1.0f}, {30, -146}, {620, 56}, 20, eTextAlignment::Left);
     caption.SetText(c_scoreCaption);
     caption.SetColor(c_captionColor);
     out.ScoreCaption = &caption.Owner();

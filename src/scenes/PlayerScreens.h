@@ -44,8 +44,8 @@ struct PlayerScreensRefs {
 // line's captions, the Quit button where quitting is possible, the badge.
 class PlayerScreens : public platform::Behaviour {
 public:
-    void Configure(PlayerScreensRefs refs, platform::Ref<KelnoAudioGame> game, platform::Ref<platform::SceneObject> summary,
-                   bool firstRunHelp);
+    void Configure(PlayerScreensRefs refs, platform::Ref<KelnoAudioGame> game,
+                   platform::Ref<platform::SceneObject> summary, bool firstRunHelp);
     void CloseHelp();
     // The settings or the calibration are open (Escape closes them, not the run).
     bool ScreenOpen() const;

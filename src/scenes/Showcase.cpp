@@ -56,8 +56,8 @@ void ShowcaseCamera::Show(int station) {
     m_station = std::clamp(station, 0, StationCount() - 1);
     if (m_title) m_title->SetText(m_titles[static_cast<size_t>(m_station)]);
     if (m_note)
-        m_note->SetText(fmt::format("{}\n<size=70%>{} / {}   < > or swipe to move", m_notes[static_cast<size_t>(m_station)],
-                                    m_station + 1, StationCount()));
+        m_note->SetText(fmt::format("{}\n<size=70%>{} / {}   < > or swipe to move",
+                                    m_notes[static_cast<size_t>(m_station)], m_station + 1, StationCount()));
 }
 
 Vector3 ShowcaseCamera::Target() const { return StationPosition(m_station) + c_viewOffset; }
@@ -103,7 +103,8 @@ void ShowcaseCamera::OnFrame() {
     GetTransform().LookAt(GetTransform().Position() - c_viewOffset + c_lookOffset);
     // An upright phone widens the gallery's view so a station's sign and floor stay whole.
     if (Camera* own = Owner().GetComponent<Camera>()) {
-        const float aspect = static_cast<float>(input.ScreenWidth()) / static_cast<float>(std::max(1, input.ScreenHeight()));
+        const float aspect =
+            static_cast<float>(input.ScreenWidth()) / static_cast<float>(std::max(1, input.ScreenHeight()));
         own->SetFieldOfView(FieldOfViewKeepingWidth(c_fieldOfView, aspect, 1.0f));
     }
     ChooseView();
@@ -123,11 +124,13 @@ std::vector<ShowcaseStation> Showcase::Stations() {
     return stations;
 }
 
-ShowcaseRefs Showcase::Build(Scene& scene, std::shared_ptr<LevelScriptable> song, const std::vector<std::string>& only) {
+ShowcaseRefs Showcase::Build(Scene& scene, std::shared_ptr<LevelScriptable> song,
+                             const std::vector<std::string>& only) {
     ShowcaseRefs refs;
     std::vector<ShowcaseStation> stations;
     for (auto& station : Stations())
-        if (only.empty() || std::find(only.begin(), only.end(), station.Id) != only.end()) stations.push_back(std::move(station));
+        if (only.empty() || std::find(only.begin(), only.end(), station.Id) != only.end())
+            stations.push_back(std::move(station));
 
     if (song->AudioClip && !song->AudioClip->Decoded() && !song->AudioPath.empty())
         AudioClipLoader::Decode(*song->AudioClip, song->AudioPath);
@@ -195,8 +198,9 @@ ShowcaseRefs Showcase::Build(Scene& scene, std::shared_ptr<LevelScriptable> song
     ShowcaseCamera* cameraBehaviour = &showcaseCamera;
     AddButton(scene, "Previous", canvas, "<", {0.0f, 0.5f}, {30, 0}, {90, 90}, 56, {0.0f, 0.5f})
         .Bind([cameraBehaviour] { cameraBehaviour->Previous(); });
-    AddButton(scene, "Next", canvas, ">", {1.0f, 0.5f}, {-30, 0}, {90, 90}, 56, {1.0f, 0.5f})
-        .Bind([cameraBehaviour] { cameraBehaviour->Next(); });
+    AddButton(scene, "Next", canvas, ">", {1.0f, 0.5f}, {-30, 0}, {90, 90}, 56, {1.0f, 0.5f}).Bind([cameraBehaviour] {
+        cameraBehaviour->Next();
+    });
     build.reset();  // the creation hooks run here; a player plays only once it is alive
     player.Play();
     return refs;

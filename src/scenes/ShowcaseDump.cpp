@@ -28,6 +28,8 @@ void AddStream(const platform::Component& component, nlohmann::ordered_json& ent
 
 }  // namespace
 
-nlohmann::ordered_json DumpStationContent(const platform::SceneObject& content) { return platform::SceneObjectToJson(content, AddStream); }
+nlohmann::ordered_json DumpStationContent(const platform::SceneObject& content) {
+    return platform::SceneObjectToJson(content, AddStream);
+}
 
 }  // namespace kelno

@@ -7,7 +7,8 @@
 namespace kelno {
 using namespace platform;
 
-UiRect& AddRect(SceneObject& object, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 position, Vector2 size) {
+UiRect& AddRect(SceneObject& object, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 position,
+                Vector2 size) {
     auto& rect = object.AddComponent<UiRect>();
     rect.AnchorMin = anchorMin;
     rect.AnchorMax = anchorMax;

@@ -58,10 +58,12 @@ void EqualizerFeed::OnFrame() {
 }
 
 void EqualizerFeed::DescribeFields(platform::FieldList& fields) {
-    fields.Add<int>("m_samplesCount", [this] { return m_samplesCount; }, [this](const int& count) { SetSamplesCount(count); },
-                    {1.0f, 1024.0f});
+    fields.Add<int>(
+        "m_samplesCount", [this] { return m_samplesCount; }, [this](const int& count) { SetSamplesCount(count); },
+        {1.0f, 1024.0f});
     fields.AddReference("m_audioSource", m_audioSource);
-    fields.AddReference("m_scriptableOutput", [this] { return m_scriptableOutput ? m_scriptableOutput->Name() : std::string(); });
+    fields.AddReference("m_scriptableOutput",
+                        [this] { return m_scriptableOutput ? m_scriptableOutput->Name() : std::string(); });
 }
 
 }  // namespace kelno

@@ -22,16 +22,16 @@ int TruncatedCount(float count) {
 
 }  // namespace
 
-KelnoAudioValuesArray::KelnoAudioValuesArray(const Stream& scriptableData, int pointsPerSample,
-                                             float samplesPerSecond, AffectedAngleBehaviour behaviour,
-                                             float affectedAngle, float falloffSpeed) {
+KelnoAudioValuesArray::KelnoAudioValuesArray(const Stream& scriptableData, int pointsPerSample, float samplesPerSecond,
+                                             AffectedAngleBehaviour behaviour, float affectedAngle,
+                                             float falloffSpeed) {
     if (!scriptableData) return;
     m_pointsPerSample = pointsPerSample;
     m_samplesPerSecond = samplesPerSecond;
     m_duration = scriptableData->Duration();
     m_samplesLength = TruncatedCount(m_duration * samplesPerSecond);
-    m_values = GenerateValues(scriptableData, pointsPerSample, samplesPerSecond, behaviour, affectedAngle,
-                              falloffSpeed);
+    m_values =
+        GenerateValues(scriptableData, pointsPerSample, samplesPerSecond, behaviour, affectedAngle, falloffSpeed);
     if (!m_values.empty()) m_rows = static_cast<int>(m_values.size() / static_cast<std::size_t>(pointsPerSample));
 }
 
@@ -74,7 +74,8 @@ std::vector<float> KelnoAudioValuesArray::GenerateValues(const Stream& scriptabl
 }
 
 float KelnoAudioValuesArray::Entry(int row, int point) const {
-    std::size_t index = static_cast<std::size_t>(point) + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_pointsPerSample);
+    std::size_t index =
+        static_cast<std::size_t>(point) + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_pointsPerSample);
     // Only the last row's neighbour past its last point lies beyond the table.
     if (index >= m_values.size()) index -= static_cast<std::size_t>(m_pointsPerSample);
     return m_values[index];

@@ -27,9 +27,8 @@ public:
 
     // The table-building step on its own: rows of pointsPerSample values, row r
     // after the stream has been stepped to (r + 1) / samplesPerSecond seconds.
-    static std::vector<float> GenerateValues(const Stream& scriptableData, int pointsPerSample,
-                                             float samplesPerSecond, AffectedAngleBehaviour behaviour,
-                                             float affectedAngle, float falloffSpeed);
+    static std::vector<float> GenerateValues(const Stream& scriptableData, int pointsPerSample, float samplesPerSecond,
+                                             AffectedAngleBehaviour behaviour, float affectedAngle, float falloffSpeed);
 
     // timeStamp in seconds of the song, position in [0, 1] around the ring; 0
     // when the field is empty. The upper neighbour of a row's last point is the

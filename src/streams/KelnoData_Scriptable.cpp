@@ -225,8 +225,8 @@ void KelnoData_Scriptable::AddParallelTransitions(float time2, bool searchable) 
     const float post = PostTransitionDuration;
     m_searchHint = LowerBound(time2, m_searchHint);
     const std::size_t first = std::max<std::size_t>(m_searchHint, 2) - 1;
-    const std::size_t last = PartitionFrom(m_data, 1, n, first,
-                                           [&](const KelnoDataCell& c) { return time2 >= c.TimeStamp - pre; });
+    const std::size_t last =
+        PartitionFrom(m_data, 1, n, first, [&](const KelnoDataCell& c) { return time2 >= c.TimeStamp - pre; });
     KelnoDataCell zero;
     const bool zeroRuns = TransitionAt(0, false, time2, zero);
     auto addZeros = [&](std::size_t count) {
@@ -299,7 +299,8 @@ void KelnoData_Scriptable::AddSample(float timeStamp, float value, float seconda
             break;
         }
     }
-    m_data.insert(m_data.begin() + static_cast<std::ptrdiff_t>(position), KelnoDataCell(timeStamp, value, secondaryValue));
+    m_data.insert(m_data.begin() + static_cast<std::ptrdiff_t>(position),
+                  KelnoDataCell(timeStamp, value, secondaryValue));
     // At the front, a time stamp equal to a later cell's breaks the order.
     if (m_ordered) {
         m_ordered = !std::isnan(timeStamp) && (position == 0 || m_data[position - 1].TimeStamp <= timeStamp) &&

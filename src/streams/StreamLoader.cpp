@@ -33,7 +33,8 @@ using Problem = std::optional<std::string>;
 
 std::string DefaultName(const std::filesystem::path& source) {
     std::string name = source.filename().string();
-    if (name.size() > c_extension.size() && name.compare(name.size() - c_extension.size(), c_extension.size(), c_extension) == 0) {
+    if (name.size() > c_extension.size() &&
+        name.compare(name.size() - c_extension.size(), c_extension.size(), c_extension) == 0) {
         name.erase(name.size() - c_extension.size());
     } else {
         name = source.stem().string();
@@ -61,9 +62,10 @@ Problem ReadInterpretation(const json& value, eKelnoAudioDataInterpretation& out
                 return std::nullopt;
             }
         }
-        return fmt::format("unknown interpretation \"{}\" (expected SingleEvents, Continuous, "
-                           "ContinuousWithTransitions, ContinuousParallelWithTransitions or 0-3)",
-                           name);
+        return fmt::format(
+            "unknown interpretation \"{}\" (expected SingleEvents, Continuous, "
+            "ContinuousWithTransitions, ContinuousParallelWithTransitions or 0-3)",
+            name);
     }
     if (value.is_number_integer()) {
         const auto number = value.get<std::int64_t>();
@@ -88,8 +90,9 @@ Problem ReadCells(const json& value, std::vector<KelnoDataCell>& out) {
         if (Problem p = ReadFloat(entry[1], where + " value", cell.Value)) return p;
         if (Problem p = ReadFloat(entry[2], where + " secondary value", cell.SecondaryValue)) return p;
         if (!out.empty() && cell.TimeStamp < out.back().TimeStamp) {
-            return fmt::format("cells[{}] time stamp {} is before the previous cell's {} (time stamps must not decrease)",
-                               i, cell.TimeStamp, out.back().TimeStamp);
+            return fmt::format(
+                "cells[{}] time stamp {} is before the previous cell's {} (time stamps must not decrease)", i,
+                cell.TimeStamp, out.back().TimeStamp);
         }
         out.push_back(cell);
     }

@@ -15,10 +15,11 @@ enum class eKelnoAudioDataInterpretation : std::int32_t {
 // The name the stream files and the tools use.
 inline const char* InterpretationName(eKelnoAudioDataInterpretation interpretation) {
     switch (interpretation) {
-    case eKelnoAudioDataInterpretation::SingleEvents: return "SingleEvents";
-    case eKelnoAudioDataInterpretation::Continuous: return "Continuous";
-    case eKelnoAudioDataInterpretation::ContinuousWithTransitions: return "ContinuousWithTransitions";
-    case eKelnoAudioDataInterpretation::ContinuousParallelWithTransitions: return "ContinuousParallelWithTransitions";
+        case eKelnoAudioDataInterpretation::SingleEvents: return "SingleEvents";
+        case eKelnoAudioDataInterpretation::Continuous: return "Continuous";
+        case eKelnoAudioDataInterpretation::ContinuousWithTransitions: return "ContinuousWithTransitions";
+        case eKelnoAudioDataInterpretation::ContinuousParallelWithTransitions:
+            return "ContinuousParallelWithTransitions";
     }
     return "SingleEvents";
 }

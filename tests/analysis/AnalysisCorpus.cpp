@@ -59,8 +59,9 @@ SongPlan PlanOf(const Recipe& r, int index) {
     song.LeadLow = 64 + index % 5;
     song.LeadHigh = song.LeadLow + 14;
     song.TailSeconds = 1.5;
-    const std::vector<Chord> verse = minor ? std::vector<Chord>{Chord::Minor(0), Chord::Major(8), Chord::Major(3), Chord::Major(10)}
-                                           : std::vector<Chord>{Chord::Major(0), Chord::Minor(9), Chord::Major(5), Chord::Major(7)};
+    const std::vector<Chord> verse =
+        minor ? std::vector<Chord>{Chord::Minor(0), Chord::Major(8), Chord::Major(3), Chord::Major(10)}
+              : std::vector<Chord>{Chord::Major(0), Chord::Minor(9), Chord::Major(5), Chord::Major(7)};
     const double first = r.ChangeTo > 0.0 ? r.Seconds * 0.55 : r.Seconds;
     const int intro = std::max(2, BarsFor(r.Bpm, first) / 4);
     song.Sections.push_back(Part("intro", r.Bpm, intro, verse, 1 + index % 2, eLeadPart::Arpeggio, 1));
@@ -97,7 +98,8 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<float>& mono
     for (std::size_t i = 0; i < mono.size(); ++i)
         for (int c = 0; c < channels; ++c)
             // The second channel a little quieter, so the mix-down is not a plain copy.
-            frames[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] = mono[i] * (c == 0 ? 1.0f : 0.8f);
+            frames[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] =
+                mono[i] * (c == 0 ? 1.0f : 0.8f);
     const sf_count_t written = sf_writef_float(file, frames.data(), static_cast<sf_count_t>(mono.size()));
     sf_close(file);
     if (written != static_cast<sf_count_t>(mono.size())) {
@@ -114,18 +116,18 @@ std::vector<CorpusSong> AnalysisCorpus() {
     const eLeadIn none = eLeadIn::None, quiet = eLeadIn::Silence, noise = eLeadIn::Noise;
     // Tempi spread over 70-180; a quarter change tempo; a third open with a lead-in.
     const Recipe recipes[] = {
-        {Chill, 70, 0, 30, none, 0, 44100, 1, "wav"},        {Chill, 76, 0, 28, quiet, 1.3, 44100, 2, "flac"},
-        {Chill, 84, 96, 30, none, 0, 44100, 1, "wav"},       {House, 90, 0, 26, noise, 2.1, 48000, 1, "wav"},
-        {Chill, 96, 0, 24, none, 0, 22050, 1, "wav"},        {House, 100, 0, 25, quiet, 0.37, 44100, 1, "ogg"},
-        {DrumAndBass, 105, 0, 28, none, 0, 44100, 2, "wav"}, {House, 110, 122, 30, none, 0, 44100, 1, "wav"},
-        {Chill, 115, 0, 22, noise, 1.7, 44100, 1, "flac"},   {House, 120, 0, 24, none, 0, 44100, 1, "wav"},
-        {House, 124, 0, 30, quiet, 4.2, 22050, 1, "wav"},    {House, 128, 140, 32, none, 0, 44100, 2, "wav"},
-        {DrumAndBass, 132, 0, 26, none, 0, 48000, 1, "ogg"}, {House, 136, 0, 24, noise, 0.9, 44100, 1, "wav"},
-        {Chill, 140, 0, 25, none, 0, 44100, 1, "wav"},       {DrumAndBass, 145, 128, 30, none, 0, 44100, 1, "flac"},
-        {House, 150, 0, 22, quiet, 2.6, 44100, 1, "wav"},    {DrumAndBass, 156, 0, 24, none, 0, 44100, 2, "wav"},
+        {Chill, 70, 0, 30, none, 0, 44100, 1, "wav"},           {Chill, 76, 0, 28, quiet, 1.3, 44100, 2, "flac"},
+        {Chill, 84, 96, 30, none, 0, 44100, 1, "wav"},          {House, 90, 0, 26, noise, 2.1, 48000, 1, "wav"},
+        {Chill, 96, 0, 24, none, 0, 22050, 1, "wav"},           {House, 100, 0, 25, quiet, 0.37, 44100, 1, "ogg"},
+        {DrumAndBass, 105, 0, 28, none, 0, 44100, 2, "wav"},    {House, 110, 122, 30, none, 0, 44100, 1, "wav"},
+        {Chill, 115, 0, 22, noise, 1.7, 44100, 1, "flac"},      {House, 120, 0, 24, none, 0, 44100, 1, "wav"},
+        {House, 124, 0, 30, quiet, 4.2, 22050, 1, "wav"},       {House, 128, 140, 32, none, 0, 44100, 2, "wav"},
+        {DrumAndBass, 132, 0, 26, none, 0, 48000, 1, "ogg"},    {House, 136, 0, 24, noise, 0.9, 44100, 1, "wav"},
+        {Chill, 140, 0, 25, none, 0, 44100, 1, "wav"},          {DrumAndBass, 145, 128, 30, none, 0, 44100, 1, "flac"},
+        {House, 150, 0, 22, quiet, 2.6, 44100, 1, "wav"},       {DrumAndBass, 156, 0, 24, none, 0, 44100, 2, "wav"},
         {DrumAndBass, 162, 0, 30, noise, 1.1, 44100, 1, "wav"}, {House, 168, 0, 22, none, 0, 32000, 1, "wav"},
-        {DrumAndBass, 174, 0, 28, none, 0, 44100, 1, "ogg"}, {DrumAndBass, 180, 0, 24, quiet, 0.6, 44100, 1, "wav"},
-        {Chill, 92, 78, 30, none, 0, 44100, 1, "wav"},       {DrumAndBass, 170, 0, 34, none, 0, 96000, 1, "wav"},
+        {DrumAndBass, 174, 0, 28, none, 0, 44100, 1, "ogg"},    {DrumAndBass, 180, 0, 24, quiet, 0.6, 44100, 1, "wav"},
+        {Chill, 92, 78, 30, none, 0, 44100, 1, "wav"},          {DrumAndBass, 170, 0, 34, none, 0, 96000, 1, "wav"},
     };
     std::vector<CorpusSong> songs;
     int index = 0;

@@ -16,8 +16,8 @@ namespace {
 TEST(BundledSongs, TempoAndBeatsMatchTheComposition) {
     for (const composer::SongPlan& plan : composer::DemoSongs()) {
         const composer::Composition song = composer::Composer::Compose(plan);
-        const SongAudioLoadResult audio =
-            SongAudioLoader::Load(std::filesystem::path(KELNO_TEST_DATA_DIR) / ".." / "assets" / "levels" / (plan.Name + ".ogg"));
+        const SongAudioLoadResult audio = SongAudioLoader::Load(std::filesystem::path(KELNO_TEST_DATA_DIR) / ".." /
+                                                                "assets" / "levels" / (plan.Name + ".ogg"));
         ASSERT_TRUE(audio.Ok()) << audio.Error;
         const SongAnalysis analysis = SongAnalyzer::Analyze(audio.Audio, plan.Name);
         ASSERT_FALSE(analysis.Tempo.Sections.empty()) << plan.Name;
@@ -26,7 +26,8 @@ TEST(BundledSongs, TempoAndBeatsMatchTheComposition) {
             const TempoSection* playing = &analysis.Tempo.Sections.front();
             for (const TempoSection& s : analysis.Tempo.Sections)
                 if (s.Start <= middle) playing = &s;
-            EXPECT_NEAR(playing->Bpm(), section.Bpm, 1.0) << plan.Name << " " << section.Name << " at " << middle << " s";
+            EXPECT_NEAR(playing->Bpm(), section.Bpm, 1.0)
+                << plan.Name << " " << section.Name << " at " << middle << " s";
         }
         std::vector<double> truth;
         for (const composer::Section& section : song.Sections)

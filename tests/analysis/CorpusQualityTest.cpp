@@ -92,8 +92,10 @@ SongFigures Measure(const CorpusSong& song, const std::filesystem::path& folder)
     }
     platform::Scene scene;
     auto& builder = scene.CreateObject("Track").AddComponent<TrackBuilder>();
-    builder.SetPlatformPrefab(platform::ObjectTemplate("Platform", [](platform::Scene& s, platform::SceneObject* parent)
-                                                           -> platform::SceneObject& { return s.CreateObject("Platform", parent); }));
+    builder.SetPlatformPrefab(platform::ObjectTemplate(
+        "Platform", [](platform::Scene& s, platform::SceneObject* parent) -> platform::SceneObject& {
+            return s.CreateObject("Platform", parent);
+        }));
     builder.BuildLevel(*level.Level, 5.0f);
     for (float z : builder.Distances()) {
         ++figures.Platforms;
@@ -118,8 +120,10 @@ SongFigures Measure(const CorpusSong& song, const std::filesystem::path& folder)
         if (it == starts.end() || *it > note.Time + 0.050) continue;
         ++figures.Found;
         const KelnoDataCell& cell = cells[static_cast<std::size_t>(it - starts.begin())];
-        trueLanes.push_back(Lane(static_cast<float>(note.Pitch), static_cast<float>(lowPitch), static_cast<float>(highPitch)));
-        foundLanes.push_back(Lane(cell.Value, level.Level->MelodyData->MinValue(), level.Level->MelodyData->MaxValue()));
+        trueLanes.push_back(
+            Lane(static_cast<float>(note.Pitch), static_cast<float>(lowPitch), static_cast<float>(highPitch)));
+        foundLanes.push_back(
+            Lane(cell.Value, level.Level->MelodyData->MinValue(), level.Level->MelodyData->MaxValue()));
     }
     std::sort(leadStarts.begin(), leadStarts.end());
     for (double t : starts) {
@@ -153,8 +157,8 @@ TEST(CorpusQuality, TempoBeatsAndMelodyAgainstTheComposersTruth) {
 
     int tempoRight = 0, platforms = 0, onBeat = 0, lead = 0, found = 0, cells = 0, cellsOnNotes = 0;
     double correlation = 0.0;
-    std::printf("%-16s %-18s %8s %14s %14s %14s %6s\n", "song", "tempo found", "worst", "platforms<30ms",
-                "lead<50ms", "cells on notes", "lanes r");
+    std::printf("%-16s %-18s %8s %14s %14s %14s %6s\n", "song", "tempo found", "worst", "platforms<30ms", "lead<50ms",
+                "cells on notes", "lanes r");
     for (const SongFigures& f : figures) {
         EXPECT_EQ(f.Error, "") << f.Name;
         if (!f.Error.empty()) continue;
@@ -163,16 +167,18 @@ TEST(CorpusQuality, TempoBeatsAndMelodyAgainstTheComposersTruth) {
         cells += f.Cells, cellsOnNotes += f.CellsOnNotes;
         correlation += f.LaneCorrelation / static_cast<double>(figures.size());
         std::printf("%-16s %-18s %6.2f   %4d/%-4d %3.0f%% %4d/%-4d %3.0f%% %4d/%-4d %3.0f%% %6.2f\n", f.Name.c_str(),
-                    f.Tempi.c_str(), f.WorstTempoError, f.OnBeat, f.Platforms, 100.0 * f.OnBeat / std::max(1, f.Platforms),
-                    f.Found, f.LeadNotes, 100.0 * f.Found / std::max(1, f.LeadNotes), f.CellsOnNotes, f.Cells,
+                    f.Tempi.c_str(), f.WorstTempoError, f.OnBeat, f.Platforms,
+                    100.0 * f.OnBeat / std::max(1, f.Platforms), f.Found, f.LeadNotes,
+                    100.0 * f.Found / std::max(1, f.LeadNotes), f.CellsOnNotes, f.Cells,
                     100.0 * f.CellsOnNotes / std::max(1, f.Cells), f.LaneCorrelation);
     }
     const double onBeatShare = static_cast<double>(onBeat) / std::max(1, platforms);
     const double foundShare = static_cast<double>(found) / std::max(1, lead);
-    std::printf("total: tempo within 1 bpm on %d of %zu songs; platforms on a beat %d/%d (%.1f%%); lead notes found "
-                "%d/%d (%.1f%%); melody cells on a lead note %d/%d (%.1f%%); mean lane correlation %.2f\n",
-                tempoRight, figures.size(), onBeat, platforms, 100.0 * onBeatShare, found, lead, 100.0 * foundShare,
-                cellsOnNotes, cells, 100.0 * cellsOnNotes / std::max(1, cells), correlation);
+    std::printf(
+        "total: tempo within 1 bpm on %d of %zu songs; platforms on a beat %d/%d (%.1f%%); lead notes found "
+        "%d/%d (%.1f%%); melody cells on a lead note %d/%d (%.1f%%); mean lane correlation %.2f\n",
+        tempoRight, figures.size(), onBeat, platforms, 100.0 * onBeatShare, found, lead, 100.0 * foundShare,
+        cellsOnNotes, cells, 100.0 * cellsOnNotes / std::max(1, cells), correlation);
     // The goals: 95 % of platforms on a beat, 80 % of lead notes found, and
     // every song's tempo within 1 bpm. The tempo of a few fast songs is still
     // found at half (or a slow one at double) the truth: the count held here is

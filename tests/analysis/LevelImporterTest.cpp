@@ -32,7 +32,8 @@ void WriteWav(const fs::path& path, const std::vector<float>& samples, int rate)
 std::vector<fs::path> Entries(const fs::path& folder) {
     std::vector<fs::path> entries;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path().filename());
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        entries.push_back(it->path().filename());
     return entries;
 }
 

@@ -39,9 +39,9 @@ protected:
         const fs::path folder = m_folder.Path() / "level";
         fs::remove_all(folder);
         fs::create_directory(folder);
-        for (const char* name : {"neon-steps.level.json", "neon-steps.ogg", "neon-steps_energy.stream.json",
-                                 "neon-steps_equalizer.stream.json", "neon-steps_melody.stream.json",
-                                 "neon-steps_segments.stream.json"})
+        for (const char* name :
+             {"neon-steps.level.json", "neon-steps.ogg", "neon-steps_energy.stream.json",
+              "neon-steps_equalizer.stream.json", "neon-steps_melody.stream.json", "neon-steps_segments.stream.json"})
             fs::copy(c_levels / name, folder / name);
         if (!file.empty()) {
             fs::remove(folder / file);
@@ -56,10 +56,8 @@ protected:
 
 TEST_F(CommandFaultsTest, NumericOptionsOutOfRangeAreUsageErrors) {
     const std::vector<std::vector<std::string>> bad = {
-        {"play", "--frames", "-1"},
-        {"render-demo", "--frames", "-5"},
-        {"run", "neon-steps", "--fps", "0"},
-        {"run", "neon-steps", "--seed", "-1"},
+        {"play", "--frames", "-1"},          {"render-demo", "--frames", "-5"},
+        {"run", "neon-steps", "--fps", "0"}, {"run", "neon-steps", "--seed", "-1"},
         {"audio-clock", "--seconds", "0"},
     };
     for (const auto& args : bad) {
@@ -97,7 +95,8 @@ TEST_F(CommandFaultsTest, AFifoInALevelIsAnErrorNotAHang) {
         {"neon-steps_melody.stream.json", {"track"}},
         {"neon-steps_melody.stream.json", {"run"}},
         {"neon-steps.ogg", {"run"}},
-        {"neon-steps_energy.stream.json", {"showcase", "--screenshots", (m_folder.Path() / "gallery").string(), "position", "--song"}},
+        {"neon-steps_energy.stream.json",
+         {"showcase", "--screenshots", (m_folder.Path() / "gallery").string(), "position", "--song"}},
     };
     for (const auto& [file, command] : cases) {
         SCOPED_TRACE(file + " in " + command[0]);
@@ -117,7 +116,8 @@ TEST_F(CommandFaultsTest, BadLevelDataIsRefusedAtLoadAndGoodDataPlaysAsBefore) {
     std::ifstream ogg(c_levels / "neon-steps.ogg", std::ios::binary);
     std::string cut(4096, '\0');
     ogg.read(cut.data(), static_cast<std::streamsize>(cut.size()));
-    const std::string melody = R"({"name": "m", "interpretation": "SingleEvents", "cells": [[0.5, 1, 0]], "duration": )";
+    const std::string melody =
+        R"({"name": "m", "interpretation": "SingleEvents", "cells": [[0.5, 1, 0]], "duration": )";
     const std::string tempo = R"({"name": "s", "interpretation": "SingleEvents", "duration": 100, "cells": [[0, )";
     struct Case {
         const char* Name;
@@ -143,7 +143,8 @@ TEST_F(CommandFaultsTest, BadLevelDataIsRefusedAtLoadAndGoodDataPlaysAsBefore) {
         EXPECT_NE(run.Err.find(c.Expected), std::string::npos) << run.Err;
     }
     // The fastest tempo a level may have still lays out, and prints as it is.
-    CommandRun fast = Kelno({"track", "--json", LevelWith("neon-steps_segments.stream.json", tempo + "2147483520, 0]]}").string()});
+    CommandRun fast =
+        Kelno({"track", "--json", LevelWith("neon-steps_segments.stream.json", tempo + "2147483520, 0]]}").string()});
     EXPECT_EQ(fast.ExitCode, 0) << fast.Err;
     EXPECT_EQ(fast.Out.rfind("{\"tempo\":2147483520,", 0), 0u) << fast.Out.substr(0, 80);
 }

@@ -24,8 +24,10 @@ bool WriteMp3(const fs::path& from, const fs::path& to, double seconds) {
     SF_INFO in{};
     SNDFILE* source = sf_open(from.c_str(), SFM_READ, &in);
     if (!source) return false;
-    std::vector<float> samples(static_cast<std::size_t>(seconds * in.samplerate) * static_cast<std::size_t>(in.channels));
-    const sf_count_t frames = sf_readf_float(source, samples.data(), static_cast<sf_count_t>(samples.size() / in.channels));
+    std::vector<float> samples(static_cast<std::size_t>(seconds * in.samplerate) *
+                               static_cast<std::size_t>(in.channels));
+    const sf_count_t frames =
+        sf_readf_float(source, samples.data(), static_cast<sf_count_t>(samples.size() / in.channels));
     sf_close(source);
     SF_INFO out{};
     out.samplerate = in.samplerate;
@@ -85,8 +87,8 @@ TEST(ImportCommand, RefusesAFileThatIsNotAudioAndWritesNothing) {
     platform::TemporaryFolder folder;
     std::ofstream(folder.Path() / "notes.mp3") << "not a song at all";
     const fs::path levels = folder.Path() / "levels";
-    const testing::CommandRun run =
-        RunCommand({KELNO_COMMAND, "import", (folder.Path() / "notes.mp3").string(), "--levels", levels.string()}, folder.Path());
+    const testing::CommandRun run = RunCommand(
+        {KELNO_COMMAND, "import", (folder.Path() / "notes.mp3").string(), "--levels", levels.string()}, folder.Path());
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_NE(run.Err.find("notes.mp3: cannot decode audio"), std::string::npos) << run.Err;
     EXPECT_TRUE(!fs::exists(levels) || Entries(levels).empty());

@@ -40,8 +40,8 @@ TEST(ShowcaseDump, PrintsAStationsFieldsAndStreamWindowAsJson) {
 
 TEST(ShowcaseDump, NeedsAKnownStation) {
     platform::TemporaryFolder folder;
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{KELNO_COMMAND, "showcase", "--dump"}, {KELNO_COMMAND, "showcase", "nosuch", "--dump"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{KELNO_COMMAND, "showcase", "--dump"},
+                                                 {KELNO_COMMAND, "showcase", "nosuch", "--dump"}}) {
         const testing::CommandRun run = RunCommand(args, folder.Path());
         EXPECT_EQ(run.ExitCode, 1) << args.size();
         EXPECT_TRUE(run.Out.empty()) << run.Out;

@@ -100,7 +100,8 @@ TEST_P(EachBundledLevel, MelodyAndSegmentsAreTheComposersOwn) {
     EXPECT_EQ(loaded.Level->TrackName, song.Title);
     const auto melody = StreamBuilder::Melody(song);
     const auto segments = StreamBuilder::Segments(song);
-    EXPECT_EQ(loaded.Level->MelodyData->Data(), melody->Data()) << "remake the levels: kelno-composer --out assets/levels";
+    EXPECT_EQ(loaded.Level->MelodyData->Data(), melody->Data())
+        << "remake the levels: kelno-composer --out assets/levels";
     EXPECT_EQ(loaded.Level->MelodyData->MinValue(), melody->MinValue());
     EXPECT_EQ(loaded.Level->MelodyData->MaxValue(), melody->MaxValue());
     EXPECT_EQ(loaded.Level->SegmentsData->Data(), segments->Data());
@@ -164,8 +165,7 @@ TEST_P(EachBundledLevel, AudioIsCleanAndItsStreamsMeasureIt) {
     EXPECT_LE(startPeak, SongRenderer::c_ceiling);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, EachBundledLevel, ::testing::ValuesIn(DemoSongs()),
-                         PlanTestName);
+INSTANTIATE_TEST_SUITE_P(Levels, EachBundledLevel, ::testing::ValuesIn(DemoSongs()), PlanTestName);
 
 }  // namespace
 }  // namespace kelno::composer

@@ -85,8 +85,7 @@ TEST_P(EachDemoSong, TheSamePlanGivesTheSameNotes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Composer, EachDemoSong, ::testing::ValuesIn(DemoSongs()),
-                         PlanTestName);
+INSTANTIATE_TEST_SUITE_P(Composer, EachDemoSong, ::testing::ValuesIn(DemoSongs()), PlanTestName);
 
 TEST(Composer, AnotherSeedWritesAnotherLeadOverTheSameSections) {
     SongPlan plan = DemoSongs().front();

@@ -19,7 +19,8 @@ TEST(Instruments, EverySoundHasDiedAwayWhenItStops) {
     for (eStyle style : {eStyle::Chill, eStyle::House, eStyle::DrumAndBass}) {
         const Instruments instruments(style, c_rate);
         for (eVoice voice : voices) {
-            SCOPED_TRACE(::testing::Message() << "style " << static_cast<int>(style) << " voice " << static_cast<int>(voice));
+            SCOPED_TRACE(::testing::Message()
+                         << "style " << static_cast<int>(style) << " voice " << static_cast<int>(voice));
             const Note note{voice, 0.0, 0.5, voice == eVoice::Bass ? 40 : 72, 1.0f};
             const double seconds = instruments.SoundingLength(note);
             const auto end = static_cast<std::size_t>(std::ceil(seconds * c_rate));

@@ -31,8 +31,8 @@ TEST(Key, ScaleAndChordTonesInARange) {
 }
 
 TEST(Key, ChordRootsAndNearestTones) {
-    EXPECT_EQ(c_aMinor.ChordRootNear(Chord::Minor(0), 40), 45);  // A2 is nearer to E2 than A1
-    EXPECT_EQ(c_aMinor.ChordRootNear(Chord::Major(8), 40), 41);  // F2
+    EXPECT_EQ(c_aMinor.ChordRootNear(Chord::Minor(0), 40), 45);   // A2 is nearer to E2 than A1
+    EXPECT_EQ(c_aMinor.ChordRootNear(Chord::Major(8), 40), 41);   // F2
     EXPECT_EQ(c_aMinor.ChordRootNear(Chord::Major(10), 40), 43);  // G2
     const std::vector<int> tones{60, 64, 67};
     EXPECT_EQ(NearestTone(tones, 65), 64);

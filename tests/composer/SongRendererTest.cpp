@@ -65,9 +65,9 @@ TEST_P(EveryStyle, EveryVoiceSoundsAndFades) {
 
 std::string StyleName(const ::testing::TestParamInfo<eStyle>& info) {
     switch (info.param) {
-    case eStyle::Chill: return "Chill";
-    case eStyle::House: return "House";
-    case eStyle::DrumAndBass: return "DrumAndBass";
+        case eStyle::Chill: return "Chill";
+        case eStyle::House: return "House";
+        case eStyle::DrumAndBass: return "DrumAndBass";
     }
     return "Unknown";
 }
@@ -105,8 +105,12 @@ TEST(SongRenderer, LoudMixesBendUnderTheCeiling) {
     const struct {
         float in;
         float low, high;
-    } cases[] = {{0.0f, 0.0f, 0.0f}, {0.3f, 0.3f, 0.3f}, {-0.5f, -0.5f, -0.5f}, {0.8f, 0.7f, 0.8f},
-                 {2.0f, 0.85f, SongRenderer::c_ceiling}, {-40.0f, -SongRenderer::c_ceiling, -0.85f}};
+    } cases[] = {{0.0f, 0.0f, 0.0f},
+                 {0.3f, 0.3f, 0.3f},
+                 {-0.5f, -0.5f, -0.5f},
+                 {0.8f, 0.7f, 0.8f},
+                 {2.0f, 0.85f, SongRenderer::c_ceiling},
+                 {-40.0f, -SongRenderer::c_ceiling, -0.85f}};
     for (const auto& c : cases) {
         const float out = SoftLimit(c.in);
         EXPECT_GE(out, c.low) << c.in;

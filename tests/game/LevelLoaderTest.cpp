@@ -27,7 +27,8 @@ protected:
         fs::remove_all(m_root);
         m_folder = m_root / "levels";
         fs::create_directories(m_folder);
-        for (const auto& entry : fs::directory_iterator(c_demo)) fs::copy(entry.path(), m_folder / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(c_demo))
+            fs::copy(entry.path(), m_folder / entry.path().filename());
     }
     void TearDown() override { fs::remove_all(m_root); }
 
@@ -74,14 +75,14 @@ TEST_F(LevelFolder, BadLevelsFailWithTheFileAndTheProblem) {
     } cases[] = {
         {"invalid.level.json", "{\"trackName\": ", "not valid JSON"},
         {"array.level.json", "[1, 2]", "a level is a JSON object"},
-        {"missing.level.json", Level(R"("trackName": "T", "melody": "melody.stream.json")"), "missing field \"energy\""},
+        {"missing.level.json", Level(R"("trackName": "T", "melody": "melody.stream.json")"),
+         "missing field \"energy\""},
         {"type.level.json", Level(R"("trackName": 5)"), "field \"trackName\" must be a string"},
         {"escape.level.json",
          Level(R"("trackName": "T", "melody": "../outside.stream.json", "energy": "energy.stream.json",
             "segments": "segments.stream.json", "equalizer": "equalizer.stream.json", "audio": "song.wav")"),
          "leaves the folder"},
-        {"absolute.level.json",
-         Level(R"("trackName": "T", "melody": "/etc/passwd", "energy": "energy.stream.json",
+        {"absolute.level.json", Level(R"("trackName": "T", "melody": "/etc/passwd", "energy": "energy.stream.json",
             "segments": "segments.stream.json", "equalizer": "equalizer.stream.json", "audio": "song.wav")"),
          "is absolute"},
         {"nostream.level.json",
@@ -111,7 +112,10 @@ TEST_F(LevelFolder, BadLevelsFailWithTheFileAndTheProblem) {
 }
 
 TEST_F(LevelFolder, LevelsWithoutAPositiveTempoAreRefused) {
-    struct Case { const char* cells; const char* problem; } cases[] = {
+    struct Case {
+        const char* cells;
+        const char* problem;
+    } cases[] = {
         {"[]", "the segments stream has no cell"},
         {"[[0, 120, 0], [3, 0, 0]]", "segments cell 1 has tempo"},
         {"[[0, -60, 0]]", "segments cell 0 has tempo"},
@@ -221,7 +225,8 @@ TEST_F(LevelFolder, AFifoAsLevelStreamOrSongIsRefusedWithoutWaiting) {
 }
 
 TEST_F(LevelFolder, StreamsAndSongsLongerThanALevelMayBeAreRefused) {
-    const std::string melody = R"({"interpretation": "SingleEvents", "minValue": 0, "maxValue": 1, "cells": [[0.5, 1, 0]], )";
+    const std::string melody =
+        R"({"interpretation": "SingleEvents", "minValue": 0, "maxValue": 1, "cells": [[0.5, 1, 0]], )";
     struct Case {
         const char* Name;
         std::string File;
@@ -229,10 +234,13 @@ TEST_F(LevelFolder, StreamsAndSongsLongerThanALevelMayBeAreRefused) {
         std::string Problem;  // empty: the level loads
     };
     const std::vector<Case> cases = {
-        {"melody of 1e5 s", "melody.stream.json", melody + R"("duration": 1e5})", "stream \"melody\" (melody.stream.json): its duration"},
-        {"melody of 1e9 s", "melody.stream.json", melody + R"("duration": 1e9})", "longer than the 7200 s a level may last"},
+        {"melody of 1e5 s", "melody.stream.json", melody + R"("duration": 1e5})",
+         "stream \"melody\" (melody.stream.json): its duration"},
+        {"melody of 1e9 s", "melody.stream.json", melody + R"("duration": 1e9})",
+         "longer than the 7200 s a level may last"},
         {"melody of 3e38 s", "melody.stream.json", melody + R"("duration": 3e38})", "stream \"melody\""},
-        {"energy of 1e9 s", "energy.stream.json", R"({"interpretation": 1, "duration": 1e9, "cells": []})", "stream \"energy\""},
+        {"energy of 1e9 s", "energy.stream.json", R"({"interpretation": 1, "duration": 1e9, "cells": []})",
+         "stream \"energy\""},
         {"a time stamp at 1e9 s", "equalizer.stream.json",
          R"({"interpretation": 1, "duration": 10, "cells": [[0, 1, 0], [1e9, 1, 0]]})", "cell 1 has time stamp"},
         {"a time stamp far before the start", "energy.stream.json",
@@ -261,10 +269,12 @@ TEST_F(LevelFolder, ATempoMustFitTheTracksWholeNumber) {
     struct Case {
         const char* Tempo;
         bool Loads;
-    } cases[] = {{"1e10", false}, {"2147483648", false}, {"3e38", false}, {"2147483520", true}, {"600", true}, {"0.5", true}};
+    } cases[] = {{"1e10", false},      {"2147483648", false}, {"3e38", false},
+                 {"2147483520", true}, {"600", true},         {"0.5", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Tempo);
-        Write("segments.stream.json", std::string(R"({"interpretation": 0, "duration": 6, "cells": [[0, )") + c.Tempo + ", 0]]}");
+        Write("segments.stream.json",
+              std::string(R"({"interpretation": 0, "duration": 6, "cells": [[0, )") + c.Tempo + ", 0]]}");
         LevelLoadResult loaded = LevelLoader().Load(m_folder / "demo.level.json");
         EXPECT_EQ(loaded.Ok(), c.Loads) << loaded.Error;
         if (!c.Loads) {

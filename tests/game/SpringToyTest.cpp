@@ -118,7 +118,7 @@ struct SpringFixture : ::testing::Test {
 TEST_F(SpringFixture, StandsInAColumnAboveTheToyWithGradientColours) {
     Make({}, {2, 0, -5});
     ASSERT_EQ(Count(), 5);
-    EXPECT_EQ(toy->Owner().ChildCount(), 7);  // the cells, the aim, the landing spot
+    EXPECT_EQ(toy->Owner().ChildCount(), 7);                       // the cells, the aim, the landing spot
     const float expectedRed[] = {0.25f, 0.5f, 0.75f, 1.0f, 1.0f};  // (i + 1) / (N - 1), clamped at the end
     for (int i = 0; i < 5; ++i) {
         EXPECT_TRUE(VectorNear(Cell(i), Slot({2, 0, -5}, i))) << "cell " << i;
@@ -415,9 +415,8 @@ TEST_F(SpringFixture, FewerThanTwoCellsAreRaisedToTwo) {
 TEST_F(SpringFixture, ACellTemplateWithoutACellOrRingStillHops) {
     platform::ScopedLogCapture capture;
     ToySettings settings;
-    settings.CellPrefab = platform::ObjectTemplate("Bare", [](Scene& s, SceneObject* parent) -> SceneObject& {
-        return s.CreateObject("Bare(Clone)", parent);
-    });
+    settings.CellPrefab = platform::ObjectTemplate(
+        "Bare", [](Scene& s, SceneObject* parent) -> SceneObject& { return s.CreateObject("Bare(Clone)", parent); });
     Make(settings);
     EXPECT_FALSE(capture.Sink().Texts(platform::eLogLevel::Error).empty());
     ASSERT_EQ(Count(), 5);

@@ -44,8 +44,8 @@ struct Track {
         level.EnergyData = MakeStream("energy", {{0, 0, 0}, {1000, 1, 0}}, 1000);
         level.EnergyData->DataInterpretation = eKelnoAudioDataInterpretation::Continuous;
         level.SegmentsData = MakeStream("segments", std::move(tempos), 0);
-        level.AudioClip = std::make_shared<platform::AudioClip>("song", 1000, 1,
-                                                                static_cast<std::size_t>(clipSeconds * 1000));
+        level.AudioClip =
+            std::make_shared<platform::AudioClip>("song", 1000, 1, static_cast<std::size_t>(clipSeconds * 1000));
         builder = &scene.CreateObject("Track").AddComponent<TrackBuilder>();
         builder->SetPlatformPrefab(PlatformTemplate());
     }
@@ -73,7 +73,10 @@ TEST(TrackBuilder, StepsByBeatsAtFiveUnitsPerSecond) {
         std::vector<float> distances;
     } cases[] = {
         {"120 bpm steps half a second", {{0, 120, 0}}, 1.6f, {0.005f, 2.505f, 5.005f, 7.505f}},
-        {"180 bpm steps two beats", {{0, 180, 0}}, 1.5f, {0.005f, 0.005f + 5 * 2 * 60.0f / 180.0f, 0.005f + 10 * 2 * 60.0f / 180.0f}},
+        {"180 bpm steps two beats",
+         {{0, 180, 0}},
+         1.5f,
+         {0.005f, 0.005f + 5 * 2 * 60.0f / 180.0f, 0.005f + 10 * 2 * 60.0f / 180.0f}},
         {"600 bpm steps four beats", {{0, 600, 0}}, 0.9f, {0.005f, 2.005f, 4.005f}},
         {"tempo applies only after its cell", {{2, 120, 0}}, 3.0f, {0.005f, 5.005f, 10.005f, 12.505f}},
     };
@@ -82,7 +85,8 @@ TEST(TrackBuilder, StepsByBeatsAtFiveUnitsPerSecond) {
         track.Build();
         const auto& distances = track.builder->Distances();
         ASSERT_EQ(distances.size(), c.distances.size()) << c.name;
-        for (size_t i = 0; i < distances.size(); ++i) EXPECT_NEAR(distances[i], c.distances[i], 1e-4f) << c.name << " " << i;
+        for (size_t i = 0; i < distances.size(); ++i)
+            EXPECT_NEAR(distances[i], c.distances[i], 1e-4f) << c.name << " " << i;
         EXPECT_EQ(track.builder->SamplesCount(), static_cast<int>(c.distances.size())) << c.name;
         EXPECT_EQ(track.builder->Tempo(), static_cast<int>(c.tempos[0].Value)) << c.name;
     }
@@ -96,7 +100,9 @@ TEST(TrackBuilder, MelodyChoosesLanesAndRunsMoveOffThem) {
         std::vector<float> xs;
     } cases[] = {
         {"top lane, pattern 2", {1, 1, 1, 1, 1, 1, 1, 1, 1}, {2, 2, 2, -2, 1, 2, -2, 1, 2}},
-        {"bottom lane, pattern 2 goes below the track", {0, 0, 0, 0, 0, 0, 0, 0, 0}, {-2, -2, -2, -1, -3, -2, -1, -3, -2}},
+        {"bottom lane, pattern 2 goes below the track",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0},
+         {-2, -2, -2, -1, -3, -2, -1, -3, -2}},
         {"middle after one empty step, pattern 0", {V(), 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 0, 1, 2, -2}},
         {"middle after two empty steps, pattern 1", {V(), V(), 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 0, 0, -1, -2, 2}},
         {"halves round to even", {0.125f, 0.375f, 0.625f, 0.875f}, {-2, 0, 0, 2}},
@@ -158,7 +164,9 @@ TEST(TrackBuilder, CleanupRemovesPlatformsButKeepsDistances) {
 TEST(TrackBuilder, GetTempoTakesTheLastCellStrictlyBefore) {
     Track track({}, 1.0f, {{0, 100, 0}, {2, 120, 0}, {5, 90, 0}});
     track.Build();
-    struct Case { float time, tempo; } cases[] = {{0, 60}, {-1, 60}, {0.5f, 100}, {2, 100}, {2.01f, 120}, {100, 90}};
+    struct Case {
+        float time, tempo;
+    } cases[] = {{0, 60}, {-1, 60}, {0.5f, 100}, {2, 100}, {2.01f, 120}, {100, 90}};
     for (const auto& c : cases) EXPECT_EQ(track.builder->GetTempo(c.time), c.tempo) << c.time;
     TrackBuilder& bare = track.scene.CreateObject("bare").AddComponent<TrackBuilder>();
     EXPECT_EQ(bare.GetTempo(3), 60.0f);

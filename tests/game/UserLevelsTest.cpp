@@ -19,9 +19,9 @@ void CopyLevel(const fs::path& folder, const std::string& name, const std::strin
                       folder / (name + "_" + kind + ".stream.json"));
     fs::copy_file(bundled / "neon-steps.ogg", folder / (name + ".ogg"));
     std::ofstream(folder / (name + ".level.json"))
-        << "{\"trackName\": \"" << title << "\", \"melody\": \"" << name << "_melody.stream.json\", \"energy\": \"" << name
-        << "_energy.stream.json\", \"segments\": \"" << name << "_segments.stream.json\", \"equalizer\": \"" << name
-        << "_equalizer.stream.json\", \"audio\": \"" << name << ".ogg\"}";
+        << "{\"trackName\": \"" << title << "\", \"melody\": \"" << name << "_melody.stream.json\", \"energy\": \""
+        << name << "_energy.stream.json\", \"segments\": \"" << name << "_segments.stream.json\", \"equalizer\": \""
+        << name << "_equalizer.stream.json\", \"audio\": \"" << name << ".ogg\"}";
 }
 
 TEST(UserLevels, EverySongFolderInNameOrderAndNoImportInProgress) {

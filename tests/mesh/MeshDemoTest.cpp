@@ -12,7 +12,9 @@
 namespace kelno {
 namespace {
 
-const platform::Mesh& MeshOf(platform::SceneObject& object) { return *object.GetComponent<platform::MeshFilter>()->SharedMesh(); }
+const platform::Mesh& MeshOf(platform::SceneObject& object) {
+    return *object.GetComponent<platform::MeshFilter>()->SharedMesh();
+}
 
 // Volume enclosed by a closed mesh, positive when its faces front outwards
 // (front faces wind clockwise seen from outside: outward normal cross(b - a, c - a)).

@@ -71,9 +71,18 @@ TEST_F(MeshGeneratorBrushTest, EmittedVerticesCarryTheRecordsOwnValues) {
     EXPECT_EQ(MeshGenerator::Uvs()[0], Vector2(0, 0));
     EXPECT_EQ(MeshGenerator::Uvs()[1], Vector2(1, 0));
     EXPECT_EQ(MeshGenerator::Colors()[0], Color32(255, 127, 0, 255));
-    EXPECT_EQ(MeshGenerator::Normals(), (std::vector<Vector3>{{1, 0, 0}, {0, -1, 0}, {0, -1, 0}, {1, 0, 0},
-                                                              {0, -1, 0}, {-1, 0, 0}, {-1, 0, 0}, {0, -1, 0},
-                                                              {-1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {-1, 0, 0}}));
+    EXPECT_EQ(MeshGenerator::Normals(), (std::vector<Vector3>{{1, 0, 0},
+                                                              {0, -1, 0},
+                                                              {0, -1, 0},
+                                                              {1, 0, 0},
+                                                              {0, -1, 0},
+                                                              {-1, 0, 0},
+                                                              {-1, 0, 0},
+                                                              {0, -1, 0},
+                                                              {-1, 0, 0},
+                                                              {0, 1, 0},
+                                                              {0, 1, 0},
+                                                              {-1, 0, 0}}));
 }
 
 TEST_F(MeshGeneratorBrushTest, SegmentAfterASegmentStartsWhereTheLastEnded) {
@@ -147,8 +156,8 @@ TEST_F(MeshGeneratorBrushTest, ClosingFansFromTheFirstPoint) {
         // Read each triangle back as ring positions (x is the ring index).
         std::vector<int> ring;
         for (int index : MeshGenerator::Triangles()) ring.push_back(int(MeshGenerator::Verts().at(index).x));
-        const std::vector<int> expected = front ? std::vector<int>{0, 1, 2, 0, 2, 3, 0, 3, 4}
-                                                : std::vector<int>{2, 1, 0, 3, 2, 0, 4, 3, 0};
+        const std::vector<int> expected =
+            front ? std::vector<int>{0, 1, 2, 0, 2, 3, 0, 3, 4} : std::vector<int>{2, 1, 0, 3, 2, 0, 4, 3, 0};
         EXPECT_EQ(ring, expected);
         EXPECT_EQ(MeshGenerator::Verts().size(), 9u);
     }

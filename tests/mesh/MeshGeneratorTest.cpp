@@ -35,7 +35,8 @@ protected:
     void TearDown() override { MeshGenerator::StartNewMesh(); }
 
     static void AddPoints(int count) {
-        for (int i = 0; i < count; ++i) MeshGenerator::AddPoint(Vector3(float(i), 0, 0), {0, 0}, Color::White(), {0, 0, 1});
+        for (int i = 0; i < count; ++i)
+            MeshGenerator::AddPoint(Vector3(float(i), 0, 0), {0, 0}, Color::White(), {0, 0, 1});
     }
 };
 
@@ -118,15 +119,23 @@ TEST_F(MeshGeneratorTest, TriangleOverloadsFillInTheirDefaults) {
     const Vector2 a{0.1f, 0.2f}, b{0.3f, 0.4f}, c{0.5f, 0.6f};
     const std::vector<Vector2> zeros(3, Vector2(0.0f));
     const ShapeCase cases[] = {
-        {"everything", [&] { MeshGenerator::AddTriangle(c_p1, c_p2, c_p3, a, b, c, c_red, c_green, c_blue); },
-         {a, b, c}, {c_red, c_green, c_blue}, {}},
+        {"everything",
+         [&] { MeshGenerator::AddTriangle(c_p1, c_p2, c_p3, a, b, c, c_red, c_green, c_blue); },
+         {a, b, c},
+         {c_red, c_green, c_blue},
+         {}},
         {"points", [] { MeshGenerator::AddTriangle(c_p1, c_p2, c_p3); }, zeros, {c_white, c_white, c_white}, {}},
-        {"texture coordinates", [&] { MeshGenerator::AddTriangle(c_p1, c_p2, c_p3, a, b, c); }, {a, b, c},
-         {c_white, c_white, c_white}, {}},
-        {"texture coordinates and a colour", [&] { MeshGenerator::AddTriangle(c_p1, c_p2, c_p3, a, b, c, c_grey); },
-         {a, b, c}, {c_grey, c_grey, c_grey}, {}},
-        {"a colour", [] { MeshGenerator::AddTriangle(c_p1, c_p2, c_p3, c_grey); }, zeros,
-         {c_grey, c_grey, c_grey}, {}},
+        {"texture coordinates",
+         [&] { MeshGenerator::AddTriangle(c_p1, c_p2, c_p3, a, b, c); },
+         {a, b, c},
+         {c_white, c_white, c_white},
+         {}},
+        {"texture coordinates and a colour",
+         [&] { MeshGenerator::AddTriangle(c_p1, c_p2, c_p3, a, b, c, c_grey); },
+         {a, b, c},
+         {c_grey, c_grey, c_grey},
+         {}},
+        {"a colour", [] { MeshGenerator::AddTriangle(c_p1, c_p2, c_p3, c_grey); }, zeros, {c_grey, c_grey, c_grey}, {}},
     };
     for (const ShapeCase& shape : cases) ExpectShape(shape, 3);
 }
@@ -149,13 +158,21 @@ TEST_F(MeshGeneratorTest, QuadOverloadsFillInTheirDefaults) {
              MeshGenerator::AddQuad(c_p1, c_p2, c_p3, c_p4, uv[0], uv[1], uv[2], uv[3], c_red, c_green, c_blue,
                                     c_white);
          },
-         uv, rgbw, {}},
+         uv,
+         rgbw,
+         {}},
         {"points", [] { MeshGenerator::AddQuad(c_p1, c_p2, c_p3, c_p4); }, c_defaultQuadUv, whites, {}},
         {"texture coordinates",
-         [&] { MeshGenerator::AddQuad(c_p1, c_p2, c_p3, c_p4, uv[0], uv[1], uv[2], uv[3]); }, uv, whites, {}},
+         [&] { MeshGenerator::AddQuad(c_p1, c_p2, c_p3, c_p4, uv[0], uv[1], uv[2], uv[3]); },
+         uv,
+         whites,
+         {}},
         {"a colour", [] { MeshGenerator::AddQuad(c_p1, c_p2, c_p3, c_p4, c_grey); }, c_defaultQuadUv, greys, {}},
-        {"four colours", [] { MeshGenerator::AddQuad(c_p1, c_p2, c_p3, c_p4, c_red, c_green, c_blue, c_white); },
-         c_defaultQuadUv, rgbw, {}},
+        {"four colours",
+         [] { MeshGenerator::AddQuad(c_p1, c_p2, c_p3, c_p4, c_red, c_green, c_blue, c_white); },
+         c_defaultQuadUv,
+         rgbw,
+         {}},
         {"normals and a colour",
          [&] { MeshGenerator::AddQuad(c_p1, c_p2, c_p3, c_p4, n[0], n[1], n[2], n[3], c_grey); }, c_defaultQuadUv,
          greys, n},
@@ -168,8 +185,7 @@ TEST_F(MeshGeneratorTest, ShapesWithTheirOwnPointsNeverShareVertices) {
     MeshGenerator::AddTriangle(c_p1, c_p2, c_p3);
     MeshGenerator::AddQuad(c_p1, c_p2, c_p3, c_p4);
     EXPECT_EQ(MeshGenerator::Verts().size(), 11u);
-    EXPECT_EQ(MeshGenerator::Triangles(),
-              (std::vector<int>{0, 1, 2, 0, 2, 3, 4, 5, 6, 7, 8, 9, 7, 9, 10}));
+    EXPECT_EQ(MeshGenerator::Triangles(), (std::vector<int>{0, 1, 2, 0, 2, 3, 4, 5, 6, 7, 8, 9, 7, 9, 10}));
 }
 
 TEST_F(MeshGeneratorTest, MoveTowardsGoesTheDistanceWhateverItIs) {
@@ -179,10 +195,8 @@ TEST_F(MeshGeneratorTest, MoveTowardsGoesTheDistanceWhateverItIs) {
         Vector3 expected;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 0}, 5, {0, 0, 0}},
-        {{0, 0, 0}, {1, 0, 0}, 3, {3, 0, 0}},
-        {{1, 1, 1}, {1, 5, 1}, 0.5f, {1, 1.5f, 1}},
-        {{0, 0, 0}, {3, 4, 0}, -5, {-3, -4, 0}},
+        {{0, 0, 0}, {0, 0, 0}, 5, {0, 0, 0}},         {{0, 0, 0}, {1, 0, 0}, 3, {3, 0, 0}},
+        {{1, 1, 1}, {1, 5, 1}, 0.5f, {1, 1.5f, 1}},   {{0, 0, 0}, {3, 4, 0}, -5, {-3, -4, 0}},
         {{2, 0, 0}, {2.000001f, 0, 0}, 1, {2, 0, 0}},  // too close to have a direction
     };
     for (const Case& c : cases) EXPECT_TRUE(VectorNear(MeshGenerator::MoveTowards(c.src, c.dst, c.dist), c.expected));

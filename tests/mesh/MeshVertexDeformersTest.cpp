@@ -79,7 +79,7 @@ TEST(RadialOffsetDistance, CountsOnlyTheChosenAxes) {
     };
     const Vector3 a(1, 2, 3), b(4, 6, 15);  // differences 3, 4, 12
     const std::vector<Case> cases{
-        {true, true, true, 13.0f}, {true, true, false, 5.0f}, {false, true, false, 4.0f},
+        {true, true, true, 13.0f},   {true, true, false, 5.0f},   {false, true, false, 4.0f},
         {false, false, true, 12.0f}, {false, false, false, 0.0f},
     };
     for (const Case& c : cases) {
@@ -105,8 +105,9 @@ TEST_F(RadialOffset, MapsEachVertexsDistanceFromTheCentreAndItsAngleAboutTheOffs
 
 TEST_F(RadialOffset, AnglesAreTakenFromTheMeshOriginTowardsCentrePlusVectorZero) {
     // Centre (2, 0, 0): angle zero points along centre + (0, 0, 0) = +x from the origin.
-    auto& radial = Build<Radial>(MeshOf({{2, 0, 1}, {2, 0, -1}, {4, 0, 0}, {0, 0, 0}}), nullptr,
-                                 [](Radial& r) { r.SetOffset({0, 1, 0}); });
+    auto& radial = Build<Radial>(MeshOf({{2, 0, 1}, {2, 0, -1}, {4, 0, 0}, {0, 0, 0}}), nullptr, [](Radial& r) {
+        r.SetOffset({0, 1, 0});
+    });
     ASSERT_EQ(radial.Positions().size(), 4u);
     EXPECT_NEAR(radial.Positions()[0], (180.0f - 26.565051f) / 360.0f, 1e-5f);
     EXPECT_NEAR(radial.Positions()[1], (180.0f + 26.565051f) / 360.0f, 1e-5f);
@@ -244,11 +245,11 @@ TEST(MeshShakeSeed, ComesFromThePositionInWrappingIntegerArithmetic) {
         int seed;
     };
     const std::vector<Case> cases{
-        {{1, 2, 3}, 182240},            // (1021 + 2066 + 3153) × 1151 = 7,182,240
-        {{0.5f, 0, 0}, 587010},         // 510.5 cut to 510
-        {{-0.9f, 0, 0}, -56618},        // -918.9 cut toward zero to -918; the remainder keeps the sign
+        {{1, 2, 3}, 182240},      // (1021 + 2066 + 3153) × 1151 = 7,182,240
+        {{0.5f, 0, 0}, 587010},   // 510.5 cut to 510
+        {{-0.9f, 0, 0}, -56618},  // -918.9 cut toward zero to -918; the remainder keeps the sign
         {{-1, 0, 0}, -175171},
-        {{2000, 0, 0}, -625296},        // 2,042,000 × 1151 wraps past 2^31
+        {{2000, 0, 0}, -625296},  // 2,042,000 × 1151 wraps past 2^31
         {{0.001f, -0.002f, 0.25f}, 300411},
         {{0, 0, 0}, 0},
     };
@@ -286,7 +287,8 @@ TEST_F(MeshShake, TheShakeValueIsTheMeanOfTenSineWavesAlongTheDirections) {
     EXPECT_EQ(shake.GetShakeValue(0.0f), Vector3(0.0f));
     for (float t : {0.5f, 2.0f, 31.0f}) {
         Vector3 expected(0.0f);
-        for (int k = 0; k < 10; ++k) expected += std::sin((1.0f + 0.05f * static_cast<float>(k)) * t) * shake.ShakeVectors()[k];
+        for (int k = 0; k < 10; ++k)
+            expected += std::sin((1.0f + 0.05f * static_cast<float>(k)) * t) * shake.ShakeVectors()[k];
         EXPECT_TRUE(VectorNear(shake.GetShakeValue(t), expected / 10.0f)) << t;
     }
     // At t = π every wave but the first has moved on: the directions no longer cancel to 0.
@@ -343,8 +345,9 @@ TEST_F(MeshShake, AMissingMeshOrStreamDoesNothing) {
     EXPECT_TRUE(bare.RandomOffsets().empty());
     EXPECT_EQ(VerticesOf(unbound), (std::vector<Vector3>{{0, 1, 0}}));
     EXPECT_TRUE(VerticesOf(empty).empty());
-    EXPECT_EQ(capture.Sink().Texts(eLogLevel::Error),
-              std::vector<std::string>{"'Blob': KelnoAudio_MeshVerticesShake finds no mesh to deform; it does nothing"});
+    EXPECT_EQ(
+        capture.Sink().Texts(eLogLevel::Error),
+        std::vector<std::string>{"'Blob': KelnoAudio_MeshVerticesShake finds no mesh to deform; it does nothing"});
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ TEST(ObjWriter, WrittenFacesFrontTheirNormals) {
         if (kind == "v" && fields >> p.x >> p.y >> p.z) v.push_back(p);
         if (kind == "vn" && fields >> p.x >> p.y >> p.z) vn.push_back(p);
         if (kind == "f") {
-            for (std::string corner; fields >> corner;) face.push_back(std::stoi(corner.substr(0, corner.find('/'))) - 1);
+            for (std::string corner; fields >> corner;)
+                face.push_back(std::stoi(corner.substr(0, corner.find('/'))) - 1);
         }
     }
     ASSERT_EQ(face.size(), 3u);

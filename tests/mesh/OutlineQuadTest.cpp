@@ -24,8 +24,8 @@ struct Flags {
 };
 
 void AddUnitSquare(const Flags& f, float width = 0.1f) {
-    MeshGenerator::AddOutlineQuad(c_p1, c_p2, c_p3, c_p4, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, c_inner,
-                                  c_middle, c_outline, width, f.left, f.top, f.right, f.bottom, f.center, f.outline);
+    MeshGenerator::AddOutlineQuad(c_p1, c_p2, c_p3, c_p4, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, c_inner, c_middle,
+                                  c_outline, width, f.left, f.top, f.right, f.bottom, f.center, f.outline);
 }
 
 struct Piece {
@@ -72,15 +72,15 @@ TEST_F(OutlineQuadTest, AllPiecesOfAFullFrame) {
     const Vector3 a{0, 0.1f, 0}, b{0.1f, 0, 0}, c{0.1f, 1, 0}, d{0, 0.9f, 0};
     const Vector3 e{1, 0.9f, 0}, f{0.9f, 1, 0}, g{0.9f, 0, 0}, h{1, 0.1f, 0};
     const Vector3 i{0.1f, 0.1f, 0}, j{0.1f, 0.9f, 0}, k{0.9f, 0.9f, 0}, l{0.9f, 0.1f, 0};
-    ExpectPiece(0, {{i, j, k, l}, {c_in, c_in, c_in, c_in}});            // centre panel
-    ExpectPiece(1, {{a, d, j, i}, {c_out, c_out, c_mid, c_mid}});        // left band
-    ExpectPiece(2, {{b, i, l, g}, {c_out, c_mid, c_mid, c_out}});        // bottom band
-    ExpectPiece(3, {{l, k, e, h}, {c_mid, c_mid, c_out, c_out}});        // right band
-    ExpectPiece(4, {{j, c, f, k}, {c_mid, c_out, c_out, c_mid}});        // top band
-    ExpectPiece(5, {{c_p1, a, i, b}, {c_out, c_out, c_mid, c_out}});     // corner at p1
-    ExpectPiece(6, {{c_p2, c, j, d}, {c_out, c_out, c_mid, c_out}});     // corner at p2
-    ExpectPiece(7, {{l, h, c_p4, g}, {c_mid, c_out, c_out, c_out}});     // corner at p4
-    ExpectPiece(8, {{k, f, c_p3, e}, {c_mid, c_out, c_out, c_out}});     // corner at p3
+    ExpectPiece(0, {{i, j, k, l}, {c_in, c_in, c_in, c_in}});         // centre panel
+    ExpectPiece(1, {{a, d, j, i}, {c_out, c_out, c_mid, c_mid}});     // left band
+    ExpectPiece(2, {{b, i, l, g}, {c_out, c_mid, c_mid, c_out}});     // bottom band
+    ExpectPiece(3, {{l, k, e, h}, {c_mid, c_mid, c_out, c_out}});     // right band
+    ExpectPiece(4, {{j, c, f, k}, {c_mid, c_out, c_out, c_mid}});     // top band
+    ExpectPiece(5, {{c_p1, a, i, b}, {c_out, c_out, c_mid, c_out}});  // corner at p1
+    ExpectPiece(6, {{c_p2, c, j, d}, {c_out, c_out, c_mid, c_out}});  // corner at p2
+    ExpectPiece(7, {{l, h, c_p4, g}, {c_mid, c_out, c_out, c_out}});  // corner at p4
+    ExpectPiece(8, {{k, f, c_p3, e}, {c_mid, c_out, c_out, c_out}});  // corner at p3
 }
 
 TEST_F(OutlineQuadTest, OneSideOnlyPushesThePanelOffThatSide) {
@@ -146,8 +146,8 @@ TEST_F(OutlineQuadTest, EverySideCombinationCoversTheQuadWithOneWinding) {
 TEST_F(OutlineQuadTest, AWidthPastHalfASideFoldsThePanel) {
     AddUnitSquare({}, 0.75f);
     // The construction points pass each other: each panel corner lies past the centre, on the far side.
-    ExpectPiece(0, {{{0.75f, 0.75f, 0}, {0.75f, 0.25f, 0}, {0.25f, 0.25f, 0}, {0.25f, 0.75f, 0}},
-                    {c_in, c_in, c_in, c_in}});
+    ExpectPiece(
+        0, {{{0.75f, 0.75f, 0}, {0.75f, 0.25f, 0}, {0.25f, 0.25f, 0}, {0.25f, 0.75f, 0}}, {c_in, c_in, c_in, c_in}});
 }
 
 TEST_F(OutlineQuadTest, CornerDirectionsTakeNoPartInTheGeometry) {

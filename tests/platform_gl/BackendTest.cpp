@@ -134,7 +134,8 @@ TEST_F(BackendTest, ArrowKeysAskForLaneStepsWithoutHoldingThePointer) {
 
 TEST_F(BackendTest, AClickOnAButtonRunsIt) {
     SceneObject& canvas = m_scene.CreateObject("Canvas");
-    canvas.AddComponent<UiRect>().SizeDelta = {static_cast<float>(m_app->PixelWidth()), static_cast<float>(m_app->PixelHeight())};
+    canvas.AddComponent<UiRect>().SizeDelta = {static_cast<float>(m_app->PixelWidth()),
+                                               static_cast<float>(m_app->PixelHeight())};
     SceneObject& buttonObject = m_scene.CreateObject("Button", &canvas);
     UiRect& rect = buttonObject.AddComponent<UiRect>();
     rect.AnchorMin = rect.AnchorMax = rect.Pivot = {0, 1};  // the upper-left corner
@@ -164,8 +165,9 @@ TEST(SilentAudio, SaysSoOnceAndStillRunsInRealTimeBehindTheMix) {
     const auto start = std::chrono::steady_clock::now();
     SdlAudioDevice device(settings);
     EXPECT_TRUE(device.Silent());
-    EXPECT_EQ(capture.Sink().Texts(eLogLevel::Info),
-              (std::vector<std::string>{"audio: no sound device (asked to play silently); playing silently in real time"}));
+    EXPECT_EQ(
+        capture.Sink().Texts(eLogLevel::Info),
+        (std::vector<std::string>{"audio: no sound device (asked to play silently); playing silently in real time"}));
 
     player.Play();
     float last = 0.0f;

@@ -121,7 +121,8 @@ TEST_F(ParticleRenderTest, ParticlesShowTheirColoursWhereTheyProjectAndTheBackgr
     for (const Case& c : cases) {
         const Vector3 world(transform.LocalToWorld() * Vector4(c.Local, 1.0f));
         const Pixel seen = At(pixels, PixelOf(world));
-        EXPECT_TRUE(Near(seen, c.Expected)) << "particle at local " << c.Local.x << ", " << c.Local.y << " shows " << seen;
+        EXPECT_TRUE(Near(seen, c.Expected))
+            << "particle at local " << c.Local.x << ", " << c.Local.y << " shows " << seen;
         // Where the particle would be without its object's transform there is only background.
         EXPECT_EQ(At(pixels, PixelOf(c.Local)), c_blue) << "untransformed " << c.Local.x << ", " << c.Local.y;
     }
@@ -134,7 +135,8 @@ TEST_F(ParticleRenderTest, ParticlesShowTheirColoursWhereTheyProjectAndTheBackgr
     const Pixel rim = At(pixels, PixelOf(white + Vector3(0.3f, 0.0f, 0.0f)));
     EXPECT_GT(rim.r, 5);
     EXPECT_LT(rim.r, 250) << "between the opaque centre and the background";
-    EXPECT_EQ(At(pixels, PixelOf(white + Vector3(0.38f, 0.38f, 0.0f))), c_blue) << "the square's corner is outside the spot";
+    EXPECT_EQ(At(pixels, PixelOf(white + Vector3(0.38f, 0.38f, 0.0f))), c_blue)
+        << "the square's corner is outside the spot";
 }
 
 TEST_F(ParticleRenderTest, LocalParticlesFollowTheirObjectAndWorldParticlesStayWhereTheyWereEmitted) {
@@ -214,7 +216,8 @@ TEST_F(ParticleRenderTest, TheMaterialsTextureAndTintAreDrawnTurnedByTheParticle
     material.SetMainTexture(texture);
 
     // Points a quarter of the edge from the centre, towards each corner of the screen.
-    const Vector3 topLeft(-0.5f, 0.5f, 0), topRight(0.5f, 0.5f, 0), bottomLeft(-0.5f, -0.5f, 0), bottomRight(0.5f, -0.5f, 0);
+    const Vector3 topLeft(-0.5f, 0.5f, 0), topRight(0.5f, 0.5f, 0), bottomLeft(-0.5f, -0.5f, 0),
+        bottomRight(0.5f, -0.5f, 0);
     const Pixel red{255, 0, 0}, green{0, 255, 0}, white{255, 255, 255};
     struct Case {
         const char* Name;
@@ -259,8 +262,10 @@ TEST_F(ParticleRenderTest, ParticlesAreOrderedWithTheOtherTransparentThingsAndHi
 
     // Within one system the farther particle is drawn first, whatever the order of the records.
     // Both on one ray from the camera (at distances 3 and 5).
-    AddSystem("Pair", {StillParticle({0.9f, 0, -1.0f}, {255, 255, 0, 255}), StillParticle({1.5f, 0, 1.0f}, {255, 0, 0, 255})});
-    EXPECT_EQ(At(m_app->RenderToPixels(m_scene), PixelOf({0.9f, 0, -1.0f})), (Pixel{255, 255, 0})) << "the nearer one on top";
+    AddSystem("Pair",
+              {StillParticle({0.9f, 0, -1.0f}, {255, 255, 0, 255}), StillParticle({1.5f, 0, 1.0f}, {255, 0, 0, 255})});
+    EXPECT_EQ(At(m_app->RenderToPixels(m_scene), PixelOf({0.9f, 0, -1.0f})), (Pixel{255, 255, 0}))
+        << "the nearer one on top";
 
     // An opaque cube in front hides the particle at the origin.
     SceneObject& cube = m_scene.CreateObject("Cube");
@@ -277,8 +282,9 @@ TEST_F(ParticleRenderTest, ThousandsOfParticlesTakeOneDrawCallAndSystemsLikeThem
     auto field = [](float x0, int count) {
         std::vector<Particle> particles;
         for (int i = 0; i < count; ++i)
-            particles.push_back(StillParticle({x0 + 0.01f * static_cast<float>(i % 100), -1.0f + 0.04f * static_cast<float>(i / 100), 0},
-                                              {255, 255, 255, 255}, 0.05f));
+            particles.push_back(StillParticle(
+                {x0 + 0.01f * static_cast<float>(i % 100), -1.0f + 0.04f * static_cast<float>(i / 100), 0},
+                {255, 255, 255, 255}, 0.05f));
         return particles;
     };
     ParticleSystem& first = AddSystem("Field", field(-2.0f, 4000));

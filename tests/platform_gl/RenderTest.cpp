@@ -208,7 +208,8 @@ TEST_F(RenderTest, MeshesOutOfViewAreLeftOutAndOnesReachingIntoItAreDrawn) {
 }
 
 TEST_F(RenderTest, ScreenshotWritesThePicture) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("kelno_render_test_" + std::to_string(::getpid()) + ".png");
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("kelno_render_test_" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(m_app->Screenshot(m_scene, path));
     TextureLoadResult loaded = LoadTexture(path);
     ASSERT_TRUE(loaded.Ok()) << loaded.Error;

@@ -23,11 +23,11 @@ inline std::unique_ptr<SdlApp> MakeTestApp(int width, int height, std::string& e
 }  // namespace platform::testing
 
 // In a fixture's SetUp: skips without a display, fails when the window cannot be made.
-#define KELNO_OPEN_TEST_APP(app, width, height)                                                      \
-    do {                                                                                             \
-        if (!::platform::SdlApp::DisplayAvailable())                                                 \
+#define KELNO_OPEN_TEST_APP(app, width, height)                                                        \
+    do {                                                                                               \
+        if (!::platform::SdlApp::DisplayAvailable())                                                   \
             GTEST_SKIP() << "no display can be made here (no X server and no offscreen video driver)"; \
-        std::string openError;                                                                       \
-        app = ::platform::testing::MakeTestApp(width, height, openError);                            \
-        ASSERT_NE(app, nullptr) << openError;                                                        \
+        std::string openError;                                                                         \
+        app = ::platform::testing::MakeTestApp(width, height, openError);                              \
+        ASSERT_NE(app, nullptr) << openError;                                                          \
     } while (false)

@@ -118,8 +118,8 @@ void MonitorRecorder::OnRead(void* stream, std::size_t, void* self) {
     // sample to the moment it was played.
     pa_usec_t streamTime = 0;
     if (pa_stream_get_time(s, &streamTime) == 0)
-        recorder.m_offsets.push_back({static_cast<double>(recorder.m_samples.size()),
-                                      SteadySeconds() - static_cast<double>(streamTime) * 1e-6});
+        recorder.m_offsets.push_back(
+            {static_cast<double>(recorder.m_samples.size()), SteadySeconds() - static_cast<double>(streamTime) * 1e-6});
 }
 
 void MonitorRecorder::Stop() {

@@ -61,7 +61,8 @@ protected:
     std::vector<fs::path> DamagedCopies() const {
         std::vector<fs::path> copies;
         for (const auto& entry : fs::directory_iterator(m_folder.Path()))
-            if (entry.path().filename().string().rfind("playerData.save.damaged-", 0) == 0) copies.push_back(entry.path());
+            if (entry.path().filename().string().rfind("playerData.save.damaged-", 0) == 0)
+                copies.push_back(entry.path());
         return copies;
     }
 
@@ -201,7 +202,8 @@ TEST_F(GorvaSaveDataTest, FullResetEmptiesBothListsAndWritesTwoEmptyLists) {
 
 TEST_F(GorvaSaveDataTest, FilteredResetRemovesMatchesInBothListsAndLogsEach) {
     GorvaSaveData& store = CreateStore();
-    for (const char* id : {"A_RANK", "B_RANK", "A_HIGHSCORE", "C_RANKING", "D"}) GorvaSaveData::SetIntValue(id, 1, false);
+    for (const char* id : {"A_RANK", "B_RANK", "A_HIGHSCORE", "C_RANKING", "D"})
+        GorvaSaveData::SetIntValue(id, 1, false);
     for (const char* id : {"X", "A_RANK", "B_RANK"}) GorvaSaveData::SetStringValue(id, "S", false);
     GorvaSaveData::Save();
     std::vector<uint8_t> before = SavedBytes();
@@ -214,7 +216,7 @@ TEST_F(GorvaSaveDataTest, FilteredResetRemovesMatchesInBothListsAndLogsEach) {
                 ElementsAre("Removing? A_RANK", "Removing? B_RANK", "Removing? C_RANKING", "Removing? A_RANK",
                             "Removing? B_RANK"));
     EXPECT_EQ(store.IntCells().Version(), 8);  // five additions, three removals
-    EXPECT_EQ(SavedBytes(), before);  // until the next save
+    EXPECT_EQ(SavedBytes(), before);           // until the next save
 }
 
 struct ResetCase {
@@ -230,13 +232,17 @@ TEST_F(GorvaSaveDataTest, ResetFiltersMatchExactlyOrAsSubstrings) {
         {"substring", "Song_RANK", false, {"song_rank"}},
         {"case counts", "SONG", false, {"Song_RANK", "Song_RANK2", "XSong_RANK", "song_rank"}},
         {"empty filter matches every id", "", false, {}},
-        {"empty exact filter matches only an empty id", "", true, {"Song_RANK", "Song_RANK2", "XSong_RANK", "song_rank"}},
+        {"empty exact filter matches only an empty id",
+         "",
+         true,
+         {"Song_RANK", "Song_RANK2", "XSong_RANK", "song_rank"}},
     };
     for (const ResetCase& test : cases) {
         SCOPED_TRACE(test.Name);
         platform::Scene scene;
         GorvaSaveData& store = scene.CreateObject("Save data").AddComponent<GorvaSaveData>();
-        for (const char* id : {"Song_RANK", "Song_RANK2", "XSong_RANK", "song_rank"}) GorvaSaveData::SetStringValue(id, "A", false);
+        for (const char* id : {"Song_RANK", "Song_RANK2", "XSong_RANK", "song_rank"})
+            GorvaSaveData::SetStringValue(id, "A", false);
         GorvaSaveData::Reset(std::string(test.Filter), test.Exact);
         EXPECT_EQ(Ids(store.StringCells()), test.Left);
     }
@@ -256,7 +262,8 @@ TEST_F(GorvaSaveDataTest, SavedListsComeBackInOrderAfterAFreshStart) {
     }
     EXPECT_EQ(GorvaSaveData::Instance(), nullptr);
     GorvaSaveData& store = CreateStore();
-    EXPECT_EQ(DescribeSaveFile({store.IntCells(), store.StringCells(), ""}), testing::ReadFixtureText("b_basic.expected.txt"));
+    EXPECT_EQ(DescribeSaveFile({store.IntCells(), store.StringCells(), ""}),
+              testing::ReadFixtureText("b_basic.expected.txt"));
     EXPECT_EQ(GorvaSaveData::GetIntValue("Song B_HIGHSCORE", 0), -5);
     EXPECT_EQ(GorvaSaveData::GetStringValue("Song B_RANK"), std::nullopt);
 }
@@ -353,16 +360,26 @@ struct DamageCase {
 std::vector<DamageCase> DamageCases() {
     std::vector<uint8_t> basic = ReadFixtureBytes("b_basic.bin");
     size_t firstGraph = ReadFixtureBytes("c_ints_only.bin").size();
-    auto cut = [&](size_t length) { return std::vector<uint8_t>(basic.begin(), basic.begin() + static_cast<long>(length)); };
+    auto cut = [&](size_t length) {
+        return std::vector<uint8_t>(basic.begin(), basic.begin() + static_cast<long>(length));
+    };
     std::vector<uint8_t> otherType(basic.begin() + static_cast<long>(firstGraph), basic.end());
     std::vector<uint8_t> badSecond = cut(firstGraph);
     badSecond.insert(badSecond.end(), {0x00, 0x13, 0x37});
     return {
         {"empty file", {}, {}, {}, "the file is empty"},
-        {"cut inside the first graph", cut(200), {}, {}, "first graph (integer cells): the data ends inside a record at byte 200"},
+        {"cut inside the first graph",
+         cut(200),
+         {},
+         {},
+         "first graph (integer cells): the data ends inside a record at byte 200"},
         {"garbage", std::vector<uint8_t>(64, 0xEE), {}, {}, "first graph (integer cells): no header record at byte 0"},
         {"another type", otherType, {}, {}, "not a list of ZRM.IntCell"},
-        {"cut inside the second graph", cut(700), {"Song A_HIGHSCORE", "Song B_HIGHSCORE"}, {}, "second graph (text cells)"},
+        {"cut inside the second graph",
+         cut(700),
+         {"Song A_HIGHSCORE", "Song B_HIGHSCORE"},
+         {},
+         "second graph (text cells)"},
         {"garbage second graph", badSecond, {"Song A_HIGHSCORE", "Song B_HIGHSCORE"}, {}, "second graph (text cells)"},
     };
 }
@@ -417,7 +434,8 @@ TEST_F(GorvaSaveDataTest, RepeatedDamageInOneSecondKeepsEveryCopy) {
     std::vector<fs::path> copies = DamagedCopies();
     ASSERT_EQ(copies.size(), 2u);
     std::vector<std::vector<uint8_t>> contents = {FileBytes(copies[0]), FileBytes(copies[1])};
-    EXPECT_THAT(contents, ::testing::UnorderedElementsAre(std::vector<uint8_t>{1, 2, 3}, std::vector<uint8_t>{4, 5, 6}));
+    EXPECT_THAT(contents,
+                ::testing::UnorderedElementsAre(std::vector<uint8_t>{1, 2, 3}, std::vector<uint8_t>{4, 5, 6}));
 }
 
 TEST_F(GorvaSaveDataTest, AFailedWriteLogsAndLeavesFileAndListsAlone) {
@@ -440,7 +458,8 @@ TEST_F(GorvaSaveDataTest, AFailedWriteLogsAndLeavesFileAndListsAlone) {
     fs::remove(SavePath());
     fs::rename(aside, SavePath());
     EXPECT_EQ(SavedBytes(), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.Path()), fs::directory_iterator()), 1);  // no temporary left
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.Path()), fs::directory_iterator()),
+              1);  // no temporary left
 }
 
 TEST_F(GorvaSaveDataTest, AReadOnlyFolderKeepsTheOldFile) {
@@ -467,7 +486,8 @@ TEST_F(GorvaSaveDataTest, AnUnusableDataDirectoryIsAnErrorNotACrash) {
     EXPECT_EQ(GorvaSaveData::GetIntValue("a", 0), 1);
     std::vector<std::string> errors = capture.Sink().Texts(eLogLevel::Error);
     ASSERT_EQ(errors.size(), 2u);  // the load and the save
-    EXPECT_NE(errors[0].find("Could not read the save file: cannot make the data directory"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("Could not read the save file: cannot make the data directory"), std::string::npos)
+        << errors[0];
 }
 
 TEST_F(GorvaSaveDataTest, AnExplicitFileIsUsedInsteadOfTheDataDirectory) {
@@ -601,8 +621,12 @@ TEST_F(GorvaSaveDataTest, TextThatIsNotUtf8IsRefusedByEveryOperationThatStoresTe
         {"AddIntValue", [&] { GorvaSaveData::AddIntValue(bad, 7, true); }},
         {"SetStringValue id", [&] { GorvaSaveData::SetStringValue(bad, std::string("x"), true); }},
         {"SetStringValue text", [&] { GorvaSaveData::SetStringValue("rank", std::string("\xc3("), true); }},
-        {"SetTimeStamp", [&] { GorvaSaveData::SetTimeStamp(bad, DateTime{2024, 5, 6, 7, 8, 9}); }},
-        {"a prefix that is not UTF-8", [&] {
+        {"SetTimeStamp",
+         [&] {
+             GorvaSaveData::SetTimeStamp(bad, DateTime{2024, 5, 6, 7, 8, 9});
+         }},
+        {"a prefix that is not UTF-8",
+         [&] {
              GorvaSaveData::SetSaveDataPrefix(std::string("\xe2\x82"));
              GorvaSaveData::SetIntValue("id", 7, true);
              GorvaSaveData::SetSaveDataPrefix(std::nullopt);
@@ -626,13 +650,14 @@ TEST_F(GorvaSaveDataTest, OpeningTheStoreRemovesOnlyStaleTemporaryFilesOfItsOwn)
     const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
     auto put = [&](const std::string& name, bool stale) {
         std::string error;
-        ASSERT_TRUE(platform::AtomicFileWriter::Replace(m_folder.Path() / name, std::vector<uint8_t>{1}, error)) << error;
+        ASSERT_TRUE(platform::AtomicFileWriter::Replace(m_folder.Path() / name, std::vector<uint8_t>{1}, error))
+            << error;
         if (stale) fs::last_write_time(m_folder.Path() / name, old);
     };
-    put("playerData.save.tmp-Ab3xYz", true);     // a killed save: removed
-    put("playerData.save.tmp-Q1w2E3", false);    // a save at work right now: kept
-    put("playerData.save.tmp-notours", true);    // not the writer's pattern: kept
-    put("other.save.tmp-Ab3xYz", true);          // another file's: kept
+    put("playerData.save.tmp-Ab3xYz", true);   // a killed save: removed
+    put("playerData.save.tmp-Q1w2E3", false);  // a save at work right now: kept
+    put("playerData.save.tmp-notours", true);  // not the writer's pattern: kept
+    put("other.save.tmp-Ab3xYz", true);        // another file's: kept
     CreateStore();
     EXPECT_FALSE(fs::exists(m_folder.Path() / "playerData.save.tmp-Ab3xYz"));
     EXPECT_TRUE(fs::exists(m_folder.Path() / "playerData.save.tmp-Q1w2E3"));

@@ -9,7 +9,8 @@
 namespace ZRM::nrbf {
 namespace {
 
-constexpr std::string_view c_otherLibrary = "Game.Scripts, Version=2.1.0.0, Culture=neutral, PublicKeyToken=0123456789abcdef";
+constexpr std::string_view c_otherLibrary =
+    "Game.Scripts, Version=2.1.0.0, Culture=neutral, PublicKeyToken=0123456789abcdef";
 
 // Writes list-of-cells graphs piece by piece, so that each test can lay out
 // one piece the way another writer might.
@@ -19,15 +20,18 @@ public:
     NrbfWriter W{Bytes};
 
     void Header(int32_t root = 1) { W.Header(root); }
-    void List(std::string_view cellClass, std::string_view library, int32_t size, int32_t version, int32_t libraryId = 2) {
+    void List(std::string_view cellClass, std::string_view library, int32_t size, int32_t version,
+              int32_t libraryId = 2) {
         W.Record(eRecordType::SystemClassWithMembersAndTypes);
         W.Int32(1);
-        W.String(std::string("System.Collections.Generic.List`1[[") + std::string(cellClass) + ", " + std::string(library) + "]]");
+        W.String(std::string("System.Collections.Generic.List`1[[") + std::string(cellClass) + ", " +
+                 std::string(library) + "]]");
         W.Int32(3);
         W.String("_items");
         W.String("_size");
         W.String("_version");
-        for (auto type : {eBinaryType::Class, eBinaryType::Primitive, eBinaryType::Primitive}) W.Byte(static_cast<uint8_t>(type));
+        for (auto type : {eBinaryType::Class, eBinaryType::Primitive, eBinaryType::Primitive})
+            W.Byte(static_cast<uint8_t>(type));
         W.String(std::string(cellClass) + "[]");
         W.Int32(libraryId);
         W.Byte(static_cast<uint8_t>(ePrimitiveType::Int32));
@@ -124,7 +128,8 @@ TEST(NrbfReader, AcceptsCellsWrittenInlineEachWithItsOwnClassRecord) {
     g.W.MessageEnd();
     std::vector<uint8_t> bytes = g.Bytes;
     WriteStringCellGraph({}, bytes);
-    EXPECT_EQ(Describe(bytes), "IntCell count=2 capacity=300\n  \"x\" -1\n  \"x\" 2147483647\nStringCell count=0 capacity=0\n");
+    EXPECT_EQ(Describe(bytes),
+              "IntCell count=2 capacity=300\n  \"x\" -1\n  \"x\" 2147483647\nStringCell count=0 capacity=0\n");
 }
 
 TEST(NrbfReader, AHugeCapacityOfNullsCostsNothing) {
@@ -167,9 +172,17 @@ const BadGraph c_badGraphs[] = {
     {"no header", [](GraphBuilder& g) { g.W.MessageEnd(); }, "no header record at byte 0"},
     {"newer format", [](GraphBuilder& g) { g.Bytes = {0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 2, 0, 0, 0, 0, 0, 0, 0}; },
      "format version 2.0 at byte 0"},
-    {"string longer than the data", [](GraphBuilder& g) { g.Header(); g.Bytes.insert(g.Bytes.end(), {12, 2, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0x07}); },
+    {"string longer than the data",
+     [](GraphBuilder& g) {
+         g.Header();
+         g.Bytes.insert(g.Bytes.end(), {12, 2, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0x07});
+     },
      "the data ends inside a record"},
-    {"string length beyond 31 bits", [](GraphBuilder& g) { g.Header(); g.Bytes.insert(g.Bytes.end(), {12, 2, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0x0f}); },
+    {"string length beyond 31 bits",
+     [](GraphBuilder& g) {
+         g.Header();
+         g.Bytes.insert(g.Bytes.end(), {12, 2, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0x0f});
+     },
      "a string length beyond 31 bits at byte 22"},
     {"member count beyond the data",
      [](GraphBuilder& g) {
@@ -189,7 +202,12 @@ const BadGraph c_badGraphs[] = {
          g.W.Int32(-3);
      },
      "negative member count -3"},
-    {"array of cells beyond the data", [](GraphBuilder& g) { g.Header(); g.W.Library(2, "L"); g.Array("ZRM.IntCell", 0x7fffffff); },
+    {"array of cells beyond the data",
+     [](GraphBuilder& g) {
+         g.Header();
+         g.W.Library(2, "L");
+         g.Array("ZRM.IntCell", 0x7fffffff);
+     },
      "the data ends inside a record"},
     {"primitive array beyond the data",
      [](GraphBuilder& g) {
@@ -239,9 +257,23 @@ const BadGraph c_badGraphs[] = {
          g.W.Nulls(2);
      },
      "a run of nulls outside an array"},
-    {"nesting without end", [](GraphBuilder& g) { g.Header(100); NestedArrays(g, 200); }, "objects nested too deeply"},
-    {"class id with no class", [](GraphBuilder& g) { g.Header(); g.CellWithId(1, 9); }, "class metadata 9 that no earlier record gave"},
-    {"class of an unknown library", [](GraphBuilder& g) { g.Header(); g.CellClass(1, "ZRM.IntCell", false, 5); },
+    {"nesting without end",
+     [](GraphBuilder& g) {
+         g.Header(100);
+         NestedArrays(g, 200);
+     },
+     "objects nested too deeply"},
+    {"class id with no class",
+     [](GraphBuilder& g) {
+         g.Header();
+         g.CellWithId(1, 9);
+     },
+     "class metadata 9 that no earlier record gave"},
+    {"class of an unknown library",
+     [](GraphBuilder& g) {
+         g.Header();
+         g.CellClass(1, "ZRM.IntCell", false, 5);
+     },
      "unknown library 5"},
     {"object id twice",
      [](GraphBuilder& g) {
@@ -266,7 +298,12 @@ const BadGraph c_badGraphs[] = {
          g.W.MessageEnd();
      },
      "the root object 5 is missing"},
-    {"unknown record", [](GraphBuilder& g) { g.Header(); g.W.Byte(0x15); }, "unexpected record type 0x15 at byte 17"},
+    {"unknown record",
+     [](GraphBuilder& g) {
+         g.Header();
+         g.W.Byte(0x15);
+     },
+     "unexpected record type 0x15 at byte 17"},
 };
 
 TEST(NrbfReader, RefusesStructuralFaultsWithTheirReason) {
@@ -310,9 +347,19 @@ void IntList(GraphBuilder& g, int32_t size, int32_t capacity) {
 }
 
 const BadList c_badLists[] = {
-    {"more cells than slots", [](GraphBuilder& g) { IntList(g, 2, 1); g.W.ObjectNull(); }, "counts 2 cells in an array of 1"},
+    {"more cells than slots",
+     [](GraphBuilder& g) {
+         IntList(g, 2, 1);
+         g.W.ObjectNull();
+     },
+     "counts 2 cells in an array of 1"},
     {"negative count", [](GraphBuilder& g) { IntList(g, -1, 0); }, "counts -1 cells"},
-    {"empty slot within the count", [](GraphBuilder& g) { IntList(g, 1, 2); g.W.Nulls(2); }, "slot 0 of the list is empty"},
+    {"empty slot within the count",
+     [](GraphBuilder& g) {
+         IntList(g, 1, 2);
+         g.W.Nulls(2);
+     },
+     "slot 0 of the list is empty"},
     {"cell without id",
      [](GraphBuilder& g) {
          IntList(g, 1, 1);
@@ -337,13 +384,20 @@ const BadList c_badLists[] = {
          g.W.ObjectNull();
      },
      "slot 0 of the list is not a ZRM.IntCell"},
-    {"list of another class", [](GraphBuilder& g) {
+    {"list of another class",
+     [](GraphBuilder& g) {
          g.Header();
          g.W.Library(2, "KelnoGame");
          g.List("ZRM.IntCells", "KelnoGame", 0, 0);
          g.Array("ZRM.IntCell", 0);
-     }, "not a list of ZRM.IntCell"},
-    {"string as root", [](GraphBuilder& g) { g.Header(); g.W.ObjectString(1, "x"); }, "it holds System.String, not a list of ZRM.IntCell"},
+     },
+     "not a list of ZRM.IntCell"},
+    {"string as root",
+     [](GraphBuilder& g) {
+         g.Header();
+         g.W.ObjectString(1, "x");
+     },
+     "it holds System.String, not a list of ZRM.IntCell"},
 };
 
 TEST(NrbfReader, WholeGraphsThatAreNoListOfCellsAreDamage) {

@@ -55,7 +55,8 @@ protected:
 TEST_F(SaveCommandTest, DumpPrintsEveryReferenceFileInItsExpectedForm) {
     for (const char* name : {"a_empty", "b_basic", "c_ints_only", "e_capacity"}) {
         SCOPED_TRACE(name);
-        CommandRun run = Kelno({"dump", "--file", std::string(KELNO_TEST_DATA_DIR) + "/save/fixtures/" + name + ".bin"});
+        CommandRun run =
+            Kelno({"dump", "--file", std::string(KELNO_TEST_DATA_DIR) + "/save/fixtures/" + name + ".bin"});
         EXPECT_EQ(run.ExitCode, 0) << run.Err;
         EXPECT_EQ(run.Out, ReadFixtureText(std::string(name) + ".expected.txt"));
     }
@@ -126,7 +127,9 @@ TEST_F(SaveCommandTest, DumpOfAMissingOrDamagedFileFails) {
     CommandRun damaged = Kelno({"dump"});
     EXPECT_EQ(damaged.ExitCode, 1);
     EXPECT_NE(damaged.Err.find("the file is damaged: second graph (text cells)"), std::string::npos) << damaged.Err;
-    EXPECT_EQ(damaged.Out, "IntCell count=2 capacity=4\n  \"Song A_HIGHSCORE\" 4210\n  \"Song B_HIGHSCORE\" -5\nStringCell absent\n");
+    EXPECT_EQ(
+        damaged.Out,
+        "IntCell count=2 capacity=4\n  \"Song A_HIGHSCORE\" 4210\n  \"Song B_HIGHSCORE\" -5\nStringCell absent\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(DataFolder()), fs::directory_iterator()), 1);  // dump only reads
 }
 
@@ -174,7 +177,12 @@ TEST_F(SaveCommandTest, OnlyARegularFileOrALinkToOneIsReadOrReplaced) {
     auto isFifo = [](const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); };
     auto isDevice = [](const fs::path& p) { return fs::is_character_file(fs::symlink_status(p)); };
     const std::vector<Case> cases = {
-        {"fifo", [](const fs::path& p) { kelno::testing::MakeFifo(p); return true; }, isFifo},
+        {"fifo",
+         [](const fs::path& p) {
+             kelno::testing::MakeFifo(p);
+             return true;
+         },
+         isFifo},
         {"device node", kelno::testing::MakeDeviceNode, isDevice},
         {"folder", [](const fs::path& p) { return fs::create_directory(p); },
          [](const fs::path& p) { return fs::is_directory(fs::symlink_status(p)); }},
@@ -189,7 +197,8 @@ TEST_F(SaveCommandTest, OnlyARegularFileOrALinkToOneIsReadOrReplaced) {
         for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
                  {"set-int", "--file", target.string(), "a", "1"}, {"dump", "--file", target.string()}}) {
             CommandRun run;
-            bool finished = kelno::testing::FinishesWithin(std::chrono::seconds(20), {target}, [&] { run = Kelno(args); });
+            bool finished =
+                kelno::testing::FinishesWithin(std::chrono::seconds(20), {target}, [&] { run = Kelno(args); });
             EXPECT_TRUE(finished) << args[0] << " hung on the " << c.Name;
             EXPECT_EQ(run.ExitCode, 1) << args[0] << run.Err;
             EXPECT_NE(run.Err.find("not a regular file"), std::string::npos) << args[0] << ": " << run.Err;
@@ -215,8 +224,12 @@ TEST_F(SaveCommandTest, TwoSavesAtOnceKeepBothChanges) {
     // Unlocked, about half of such pairs lost one of the two cells.
     constexpr int c_rounds = 20;
     for (int round = 0; round < c_rounds; ++round) {
-        auto first = std::async(std::launch::async, [&] { return Kelno({"set-int", "first" + std::to_string(round), "1"}); });
-        auto second = std::async(std::launch::async, [&] { return Kelno({"set-int", "second" + std::to_string(round), "2"}); });
+        auto first = std::async(std::launch::async, [&] {
+            return Kelno({"set-int", "first" + std::to_string(round), "1"});
+        });
+        auto second = std::async(std::launch::async, [&] {
+            return Kelno({"set-int", "second" + std::to_string(round), "2"});
+        });
         ASSERT_EQ(first.get().ExitCode, 0);
         ASSERT_EQ(second.get().ExitCode, 0);
     }

@@ -101,7 +101,8 @@ TEST(SaveFile, DescribeQuotesIdsSoEveryLineStaysOneLine) {
     SaveFileContents contents;
     contents.IntCells.emplace();
     contents.IntCells->Add({"a\"b\\c\nd\x01", 1});
-    EXPECT_EQ(DescribeSaveFile(contents), "IntCell count=1 capacity=4\n  \"a\\\"b\\\\c\\x0ad\\x01\" 1\nStringCell absent\n");
+    EXPECT_EQ(DescribeSaveFile(contents),
+              "IntCell count=1 capacity=4\n  \"a\\\"b\\\\c\\x0ad\\x01\" 1\nStringCell absent\n");
 }
 
 // Damaged files --------------------------------------------------------------

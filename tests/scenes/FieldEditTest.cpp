@@ -33,7 +33,8 @@ protected:
         if (!found) ADD_FAILURE() << "the station holds no such component";
         return *found;
     }
-    static const platform::FieldDescription& Field(FieldList& fields, platform::Component& component, const char* name) {
+    static const platform::FieldDescription& Field(FieldList& fields, platform::Component& component,
+                                                   const char* name) {
         component.DescribeFields(fields);
         const platform::FieldDescription* field = fields.Find(name);
         if (!field) throw std::runtime_error(std::string("no field ") + name);

@@ -102,8 +102,8 @@ TEST_F(GameFlow, RanksAndLabelColoursFollowTheTables) {
     struct Case {
         float score;
         const char* rank;
-    } cases[] = {{100, "S"}, {92, "S"}, {91.9f, "A"}, {80, "A"}, {65, "B"}, {45, "C"}, {10, "D"}, {0, "D"},
-                 {-5, "E"}, {std::nanf(""), "E"}};
+    } cases[] = {{100, "S"}, {92, "S"}, {91.9f, "A"}, {80, "A"}, {65, "B"},
+                 {45, "C"},  {10, "D"}, {0, "D"},     {-5, "E"}, {std::nanf(""), "E"}};
     for (const auto& c : cases) EXPECT_EQ(Game().GetRank(c.score), c.rank) << c.score;
 
     m_refs.LevelButton(0)->Click();
@@ -243,7 +243,9 @@ TEST_F(GameFlow, LevelButtonsAreListedWithTheirSavedBest) {
     ASSERT_EQ(list.ChildCount(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(list.Child(i).GetTransform().LocalPosition().y, -150.0f * i);
     EXPECT_EQ(list.GetComponent<platform::UiRect>()->GetRect().Size.y, 450.0f);
-    auto label = [&](int i, const char* name) { return list.Child(i).FindChild(name)->GetComponent<platform::UiLabel>()->Text(); };
+    auto label = [&](int i, const char* name) {
+        return list.Child(i).FindChild(name)->GetComponent<platform::UiLabel>()->Text();
+    };
     EXPECT_EQ(label(0, "Title"), "Alpha  |  185s");
     EXPECT_EQ(label(0, "Score"), "BEST: 0");
     EXPECT_EQ(label(0, "Rank"), "");

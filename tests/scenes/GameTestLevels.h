@@ -14,7 +14,8 @@ inline std::shared_ptr<LevelScriptable> MakeLevel(const std::string& name, float
                                                   std::vector<KelnoDataCell> melody = {}, float clipSeconds = -1.0f) {
     auto level = std::make_shared<LevelScriptable>();
     level->TrackName = name;
-    level->MelodyData = MakeStream(name + "_melody", eKelnoAudioDataInterpretation::SingleEvents, std::move(melody), melodySeconds);
+    level->MelodyData =
+        MakeStream(name + "_melody", eKelnoAudioDataInterpretation::SingleEvents, std::move(melody), melodySeconds);
     level->EnergyData = MakeStream(name + "_energy", eKelnoAudioDataInterpretation::Continuous,
                                    {{0, 0, 0}, {melodySeconds, 1, 0}}, melodySeconds);
     level->SegmentsData = MakeStream(name + "_segments", eKelnoAudioDataInterpretation::SingleEvents, {{0, bpm, 0}}, 0);

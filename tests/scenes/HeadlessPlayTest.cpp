@@ -19,7 +19,8 @@ class HeadlessPlay : public ::testing::Test {
 protected:
     void SetUp() override {
         m_environment.Set("KELNO_DATA_DIR", m_data.Path().string());
-        LevelLoadResult loaded = LevelLoader().Load(std::filesystem::path(KELNO_TEST_DATA_DIR) / "game/levels/demo/demo.level.json");
+        LevelLoadResult loaded =
+            LevelLoader().Load(std::filesystem::path(KELNO_TEST_DATA_DIR) / "game/levels/demo/demo.level.json");
         ASSERT_TRUE(loaded.Ok()) << loaded.Error;
         m_levels = {loaded.Level};
     }
@@ -32,8 +33,10 @@ protected:
     std::vector<float> Lanes() {
         platform::Scene scene;
         auto& builder = scene.CreateObject("Track").AddComponent<TrackBuilder>();
-        builder.SetPlatformPrefab(platform::ObjectTemplate("P", [](platform::Scene& s, platform::SceneObject* parent)
-                                                                   -> platform::SceneObject& { return s.CreateObject("P", parent); }));
+        builder.SetPlatformPrefab(platform::ObjectTemplate(
+            "P", [](platform::Scene& s, platform::SceneObject* parent) -> platform::SceneObject& {
+                return s.CreateObject("P", parent);
+            }));
         builder.BuildLevel(*m_levels[0], 5.0f);
         std::vector<float> lanes;
         for (const auto& platformRef : builder.Samples()) lanes.push_back(platformRef->GetTransform().Position().x);
@@ -58,7 +61,8 @@ TEST_F(HeadlessPlay, EachAutopilotPlaysTheWholeLevelAndTheBestFollows) {
     EXPECT_EQ(perfect.Rank, "S");
     EXPECT_TRUE(perfect.NewBest);
     EXPECT_EQ(perfect.Best, 0);
-    EXPECT_EQ(perfect.Summary, "Demo\n\nPOINTS\n" + std::to_string(perfect.Points) + "<size=50%>\nBEST: 0<size=100%>\n\nRANK: S");
+    EXPECT_EQ(perfect.Summary,
+              "Demo\n\nPOINTS\n" + std::to_string(perfect.Points) + "<size=50%>\nBEST: 0<size=100%>\n\nRANK: S");
 
     // Never steering, the spring lands in the middle lane: full points there, a miss elsewhere.
     HeadlessRunResult none = Play(eAutopilot::None);

@@ -35,7 +35,8 @@ constexpr int c_height = 720;
 class PlayerScreensTest : public ::testing::Test {
 protected:
     void SetUp() override { m_environment.Set("KELNO_DATA_DIR", m_data.Path().string()); }
-    void Open(float fps = 60.0f, std::vector<std::shared_ptr<LevelScriptable>> levels = {testing::MakeLevel("Screens", 6.0f)}) {
+    void Open(float fps = 60.0f,
+              std::vector<std::shared_ptr<LevelScriptable>> levels = {testing::MakeLevel("Screens", 6.0f)}) {
         m_refs = {};
         m_driver.reset();
         m_scene = std::make_unique<Scene>();
@@ -128,7 +129,8 @@ TEST_F(PlayerScreensTest, CalibrationTapsAlongTheClickGiveTheOffsetWithinTwoMill
     platform::AudioPlayer& clicks = *Player().CalibrationClicks;
     for (int frame = 0; frame < 12 * 1000 && calibration.Running(); ++frame) {
         if (next < CalibrationScreen::c_clicks) {
-            float due = CalibrationScreen::c_firstClick + CalibrationScreen::c_interval * next + c_late + jitter[next % 8];
+            float due =
+                CalibrationScreen::c_firstClick + CalibrationScreen::c_interval * next + c_late + jitter[next % 8];
             if (next == 9) due += 0.17f;
             if (clicks.Time() + 1.0f / c_fps >= due) {
                 Tap();

@@ -83,7 +83,8 @@ TEST_F(SceneBindings, WithoutEqualizerPlanesNothingIsBoundToThem) {
     platform::ScopedLogCapture capture;
     refs.Game->StartNewGame(0);
     EXPECT_TRUE(refs.Game->SceneSetup().Equalizers.empty());
-    for (const auto& line : capture.Sink().Texts(platform::eLogLevel::Info)) EXPECT_NE(line.rfind("Plane: ", 0), 0u) << line;
+    for (const auto& line : capture.Sink().Texts(platform::eLogLevel::Info))
+        EXPECT_NE(line.rfind("Plane: ", 0), 0u) << line;
     EXPECT_TRUE(capture.Sink().Contains("EqualizerFeed AudioSource: "));
 }
 

@@ -27,8 +27,9 @@ class SceneryFollowsTheSong : public ::testing::Test {
 protected:
     void SetUp() override {
         m_environment.Set("KELNO_DATA_DIR", m_data.Path().string());
-        LevelLoadResult loaded = LevelLoader(eClipDecoding::Full)
-                                     .Load(std::filesystem::path(KELNO_TEST_DATA_DIR) / "game/levels/demo/demo.level.json");
+        LevelLoadResult loaded =
+            LevelLoader(eClipDecoding::Full)
+                .Load(std::filesystem::path(KELNO_TEST_DATA_DIR) / "game/levels/demo/demo.level.json");
         ASSERT_TRUE(loaded.Ok()) << loaded.Error;
         m_level = loaded.Level;
         m_driver = std::make_unique<HeadlessDriver>(m_scene);
@@ -77,9 +78,9 @@ TEST_F(SceneryFollowsTheSong, TheSunsColourFollowsTheMelody) {
         if (notes.empty()) continue;
         ++noteFrames;
         const Color shown = renderer->SharedMaterial()->MainColor();
-        const Color expected = Gradient::FromColors({{1.0f, 0.45f, 0.2f, 1.0f}, {1.0f, 0.75f, 0.3f, 1.0f},
-                                                     {1.0f, 0.35f, 0.55f, 1.0f}})
-                                   .Evaluate(notes.front().Value);
+        const Color expected =
+            Gradient::FromColors({{1.0f, 0.45f, 0.2f, 1.0f}, {1.0f, 0.75f, 0.3f, 1.0f}, {1.0f, 0.35f, 0.55f, 1.0f}})
+                .Evaluate(notes.front().Value);
         EXPECT_NEAR(shown.g, expected.g, 1e-5f) << "frame " << frame;
         EXPECT_NEAR(shown.b, expected.b, 1e-5f) << "frame " << frame;
         colours.insert({int(shown.r * 100), int(shown.g * 100), int(shown.b * 100)});

@@ -78,8 +78,10 @@ public:
     // Where a world point shows, in image pixels from the top left.
     Vector2 OnScreen(const Vector3& world) {
         const Camera* camera = Camera::Main(*m_scene);
-        const CameraMatrices matrices = MatricesFor(*camera, static_cast<float>(m_width) / static_cast<float>(m_height));
-        const Vector3 screen = WorldToScreenPoint(matrices, world, {static_cast<float>(m_width), static_cast<float>(m_height)});
+        const CameraMatrices matrices =
+            MatricesFor(*camera, static_cast<float>(m_width) / static_cast<float>(m_height));
+        const Vector3 screen =
+            WorldToScreenPoint(matrices, world, {static_cast<float>(m_width), static_cast<float>(m_height)});
         return {screen.x, static_cast<float>(m_height) - screen.y};
     }
     bool InPicture(const Vector2& at, float margin = 0.0f) const {
@@ -105,7 +107,8 @@ public:
             }
         const double mean = static_cast<double>(total) / static_cast<double>(pixels.size() / 4 * 3);
         EXPECT_LT(mean, 3.0) << name << " differs from its reference on average";
-        EXPECT_LT(far, static_cast<long>(pixels.size() / 4 * 3 / 100)) << name << ": over 1 % of the values differ a lot";
+        EXPECT_LT(far, static_cast<long>(pixels.size() / 4 * 3 / 100))
+            << name << ": over 1 % of the values differ a lot";
         if (HasFailure()) WritePng(fs::path(m_data.Path()) / name, m_width, m_height, pixels);
     }
 
@@ -169,14 +172,17 @@ TEST_F(GameScreenshot, PlayShowsThePlatformsInTheirLanesTheSpringAndTheScoreLine
 // What must be in the picture on any screen: the spring, the next platforms and the sun.
 void ExpectFramed(GameScreenshot& test, const GameSceneRefs& refs, Scene& scene, int nextPlatforms) {
     for (const auto& cell : refs.Spring->Cells())
-        EXPECT_TRUE(test.InPicture(test.OnScreen(cell->GetTransform().Position()), 2.0f)) << "a ring of the spring is out of the picture";
+        EXPECT_TRUE(test.InPicture(test.OnScreen(cell->GetTransform().Position()), 2.0f))
+            << "a ring of the spring is out of the picture";
     const auto& platforms = refs.Track->Samples();
     const int next = refs.Game->CurrentPlatformIndex();
     for (int i = next; i < next + nextPlatforms; ++i) {
         const Vector3 top = platforms[static_cast<size_t>(i)]->GetTransform().Position();
         // Both side edges of the platform, not only its middle.
-        EXPECT_TRUE(test.InPicture(test.OnScreen(top + Vector3(-0.48f, 0, 0)))) << "platform " << i << " in lane " << top.x;
-        EXPECT_TRUE(test.InPicture(test.OnScreen(top + Vector3(0.48f, 0, 0)))) << "platform " << i << " in lane " << top.x;
+        EXPECT_TRUE(test.InPicture(test.OnScreen(top + Vector3(-0.48f, 0, 0))))
+            << "platform " << i << " in lane " << top.x;
+        EXPECT_TRUE(test.InPicture(test.OnScreen(top + Vector3(0.48f, 0, 0))))
+            << "platform " << i << " in lane " << top.x;
     }
     SceneObject* sun = scene.Find("Sun");
     ASSERT_NE(sun, nullptr);
@@ -250,7 +256,8 @@ TEST_F(GameScreenshot, SettingsAndCalibrationScreensFitBothShapes) {
         ASSERT_TRUE(player.CalibrationStartButton->Click());
         int next = 0;
         for (int frame = 0; frame < 12 * 60 && player.Calibration->Running(); ++frame) {
-            const float due = CalibrationScreen::c_firstClick + CalibrationScreen::c_interval * next + 0.03f + (next == 5 ? 0.2f : 0.0f);
+            const float due = CalibrationScreen::c_firstClick + CalibrationScreen::c_interval * next + 0.03f +
+                              (next == 5 ? 0.2f : 0.0f);
             const bool tap = next < CalibrationScreen::c_clicks && player.CalibrationClicks->Time() >= due;
             m_scene->Service<Input>().BeginFrame();
             m_scene->Service<Input>().SetPointer(tap, 10.0f, 10.0f);

@@ -123,8 +123,7 @@ TEST(KelnoAudioValuesArray, TheSpikeTakesTheShapeAndWidthItIsBuiltWith) {
     };
     for (const Case& c : cases) {
         // Falloff 0, so row 0 keeps the spike as it was written.
-        const std::vector<float> table =
-            KelnoAudioValuesArray::GenerateValues(stream, 16, 1.0f, c.shape, 90.0f, 0.0f);
+        const std::vector<float> table = KelnoAudioValuesArray::GenerateValues(stream, 16, 1.0f, c.shape, 90.0f, 0.0f);
         ASSERT_EQ(table.size(), 16u);
         for (size_t k = 0; k < 5; ++k)
             EXPECT_NEAR(table[2 + k], c.points2to6[k], 1e-4f) << static_cast<int>(c.shape) << ", point " << 2 + k;
@@ -137,7 +136,8 @@ TEST(KelnoAudioValuesArray, TheConstructorKeepsWhatGenerateValuesBuilds) {
     std::vector<KelnoDataCell> cells;
     for (int i = 0; i < 40; ++i) cells.emplace_back(0.07f * i, std::fmod(0.37f * i, 1.0f), 0.5f + 0.01f * i);
     auto stream = Events(cells, 3.0f);
-    const auto table = KelnoAudioValuesArray::GenerateValues(stream, 32, 30.0f, AffectedAngleBehaviour::FullSine, 90.0f, 10.0f);
+    const auto table =
+        KelnoAudioValuesArray::GenerateValues(stream, 32, 30.0f, AffectedAngleBehaviour::FullSine, 90.0f, 10.0f);
     KelnoAudioValuesArray field(stream, 32, 30.0f, AffectedAngleBehaviour::FullSine, 90.0f, 10.0f);
     EXPECT_EQ(field.Values(), table) << "building again from a stream left at its end rewinds it first";
     // The row count is worked out in floats: 3 / (1 / 30) falls just short of

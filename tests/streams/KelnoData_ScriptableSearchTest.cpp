@@ -184,16 +184,16 @@ void CheckWindows(KelnoData_Scriptable& stream, RandomStreams& random, int windo
         if (time1 == time2) continue;  // nothing is computed then
         stream.SetTimeRange(time1, time2);
 
-        const std::vector<KelnoDataCell> expected = ScanWindow(cells, stream.DataInterpretation, pre, post, time1, time2);
+        const std::vector<KelnoDataCell> expected =
+            ScanWindow(cells, stream.DataInterpretation, pre, post, time1, time2);
         std::vector<KelnoDataCell> normalized;
         for (const KelnoDataCell& e : expected) {
             normalized.emplace_back(e.TimeStamp, InverseLerp(stream.MinValue(), stream.MaxValue(), e.Value),
                                     e.SecondaryValue);
         }
-        const auto context = ::testing::Message()
-                             << "mode " << static_cast<int>(stream.DataInterpretation) << ", pre " << pre << ", post "
-                             << post << ", window " << time1 << " to " << time2 << ", cells "
-                             << ::testing::PrintToString(cells);
+        const auto context = ::testing::Message() << "mode " << static_cast<int>(stream.DataInterpretation) << ", pre "
+                                                  << pre << ", post " << post << ", window " << time1 << " to " << time2
+                                                  << ", cells " << ::testing::PrintToString(cells);
         ASSERT_TRUE(SameCells(expected, stream.Events())) << context;
         ASSERT_TRUE(SameCells(normalized, stream.NormalizedEvents())) << context;
     }

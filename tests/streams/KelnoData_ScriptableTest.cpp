@@ -290,11 +290,11 @@ TEST(KelnoData_Scriptable, AddSampleKeepsTimeOrderAndPutsTiesInFront) {
         std::vector<float> expectedValues;  // value k is given to the k-th sample added
     };
     const std::vector<Case> cases{
-        {{0, 0, 0}, {2, 1, 0}},           // ties land in front: reverse order of addition
-        {{1, 3, 2}, {0, 2, 1}},           // time order
-        {{2, 1}, {1, 0}},                 // before the first cell
-        {{1, 2, 3, 2}, {3, 0, 1, 2}},     // equal to a later cell: to the front as well
-        {{1, 1, 2}, {1, 0, 2}},           // a tie with the first cell goes in front of it
+        {{0, 0, 0}, {2, 1, 0}},        // ties land in front: reverse order of addition
+        {{1, 3, 2}, {0, 2, 1}},        // time order
+        {{2, 1}, {1, 0}},              // before the first cell
+        {{1, 2, 3, 2}, {3, 0, 1, 2}},  // equal to a later cell: to the front as well
+        {{1, 1, 2}, {1, 0, 2}},        // a tie with the first cell goes in front of it
     };
     for (const Case& c : cases) {
         KelnoData_Scriptable stream;

@@ -69,14 +69,16 @@ TEST(StreamLoader, InterpretationByNameOrNumber) {
         {"3", Mode::ContinuousParallelWithTransitions},
     };
     for (const auto& [json, mode] : cases) {
-        const StreamLoadResult result = StreamLoader::Parse(R"({"cells": [], "interpretation": )" + json + "}", "a.stream.json");
+        const StreamLoadResult result =
+            StreamLoader::Parse(R"({"cells": [], "interpretation": )" + json + "}", "a.stream.json");
         ASSERT_TRUE(result.Ok()) << json << ": " << result.Error;
         EXPECT_EQ(result.Stream->DataInterpretation, mode) << json;
     }
 }
 
 TEST(StreamLoader, LoadedStreamsAreShared) {
-    const StreamLoadResult result = StreamLoader::Parse(R"({"interpretation": 0, "cells": [[0.5, 1, 0]]})", "s.stream.json");
+    const StreamLoadResult result =
+        StreamLoader::Parse(R"({"interpretation": 0, "cells": [[0.5, 1, 0]]})", "s.stream.json");
     ASSERT_TRUE(result.Ok()) << result.Error;
     std::shared_ptr<KelnoData_Scriptable> first = result.Stream;
     KelnoData_Scriptable* second = result.Stream.get();
@@ -108,16 +110,20 @@ TEST(StreamLoader, BadContentFailsWithTheFileAndTheProblem) {
         {R"({"interpretation": 0, "cells": [[0, 1, 2, 3]]})", "cells[0] must be [timeStamp, value, secondaryValue]"},
         {R"({"interpretation": 0, "cells": [["0", 1, 2]]})", "cells[0] time stamp must be a number"},
         {R"({"interpretation": 0, "cells": [[0, null, 2]]})", "cells[0] value must be a number"},
-        {R"({"interpretation": 0, "cells": [[0, 1, 1e39]]})", "cells[0] secondary value (1e+39) does not fit a 32-bit float"},
+        {R"({"interpretation": 0, "cells": [[0, 1, 1e39]]})",
+         "cells[0] secondary value (1e+39) does not fit a 32-bit float"},
         {R"({"interpretation": 0, "cells": [[0, 1, 2], [2, 1, 2], [1.5, 0, 0]]})",
          "cells[2] time stamp 1.5 is before the previous cell's 2"},
         {R"({"interpretation": 0, "cells": [], "name": 5})", "\"name\" must be a string"},
         {R"({"interpretation": 0, "cells": [], "looped": 1})", "\"looped\" must be true or false"},
         {R"({"interpretation": 0, "cells": [], "duration": "10"})", "\"duration\" must be a number"},
         {R"({"interpretation": 0, "cells": [], "minValue": []})", "\"minValue\" must be a number"},
-        {R"({"interpretation": 0, "cells": [], "maxValue": -1e300})", "\"maxValue\" (-1e+300) does not fit a 32-bit float"},
-        {R"({"interpretation": 0, "cells": [], "preTransitionDuration": false})", "\"preTransitionDuration\" must be a number"},
-        {R"({"interpretation": 0, "cells": [], "postTransitionDuration": {}})", "\"postTransitionDuration\" must be a number"},
+        {R"({"interpretation": 0, "cells": [], "maxValue": -1e300})",
+         "\"maxValue\" (-1e+300) does not fit a 32-bit float"},
+        {R"({"interpretation": 0, "cells": [], "preTransitionDuration": false})",
+         "\"preTransitionDuration\" must be a number"},
+        {R"({"interpretation": 0, "cells": [], "postTransitionDuration": {}})",
+         "\"postTransitionDuration\" must be a number"},
     };
     for (const Case& c : cases) {
         const StreamLoadResult result = StreamLoader::Parse(c.json, "levels/song/bad.stream.json");

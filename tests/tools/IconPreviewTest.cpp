@@ -19,7 +19,8 @@ using SpriteList = std::vector<std::shared_ptr<const Sprite>>;
 
 SpriteList Sprites(int count) {
     SpriteList sprites;
-    for (int i = 0; i < count; ++i) sprites.push_back(std::make_shared<const Sprite>("sprite" + std::to_string(i), platform::Vector2(32)));
+    for (int i = 0; i < count; ++i)
+        sprites.push_back(std::make_shared<const Sprite>("sprite" + std::to_string(i), platform::Vector2(32)));
     return sprites;
 }
 
@@ -57,11 +58,12 @@ TEST(IconPreview, ChildrenKeepTheirWorldPlacement) {
 TEST(IconPreview, SpritesSetBeforeCreationInATemplateAreShown) {
     platform::Scene scene;
     const SpriteList sprites = Sprites(2);
-    platform::ObjectTemplate preview("preview", [&](platform::Scene& s, platform::SceneObject* parent) -> platform::SceneObject& {
-        platform::SceneObject& object = s.CreateObject("preview", parent);
-        object.AddComponent<IconPreview>().icons = sprites;
-        return object;
-    });
+    platform::ObjectTemplate preview("preview",
+                                     [&](platform::Scene& s, platform::SceneObject* parent) -> platform::SceneObject& {
+                                         platform::SceneObject& object = s.CreateObject("preview", parent);
+                                         object.AddComponent<IconPreview>().icons = sprites;
+                                         return object;
+                                     });
     platform::SceneObject& object = scene.Instantiate(preview);
     EXPECT_EQ(object.ChildCount(), 2);
 }

@@ -93,7 +93,8 @@ TEST_F(KelnoAudioVisualizerTest, ComponentsSharingAStreamAndPlayerSeeTheSameWind
     platform::AttachHeadlessAudio(driver, scene);
     // An event every 7 ms for 2 s: frames hold one, two or three of them.
     std::vector<KelnoDataCell> cells;
-    for (int i = 0; i < 286; ++i) cells.emplace_back(0.007f * static_cast<float>(i), static_cast<float>(i) / 286.0f, 1.0f);
+    for (int i = 0; i < 286; ++i)
+        cells.emplace_back(0.007f * static_cast<float>(i), static_cast<float>(i) / 286.0f, 1.0f);
     auto stream = SingleEvents(cells);
     auto& first = scene.CreateObject("a").AddComponent<WindowRecorder>();
     auto& second = scene.CreateObject("b").AddComponent<WindowRecorder>();

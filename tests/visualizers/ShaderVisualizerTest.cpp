@@ -71,7 +71,8 @@ TEST_F(ShaderVisualizer, IntTruncatesTheCurveTowardsZeroBeforeTheFactor) {
 
 TEST_F(ShaderVisualizer, ColorWritesTheWholeGradientColour) {
     auto& visualizer = Add(FrameEvents({{0.5f}}), eShaderParameterType::Color, "_SunColor");
-    visualizer.SetColorGradient(platform::Gradient({{{1, 0, 0, 1}, 0.0f}, {{0, 0, 1, 1}, 1.0f}}, {{0.2f, 0.0f}, {0.6f, 1.0f}}));
+    visualizer.SetColorGradient(
+        platform::Gradient({{{1, 0, 0, 1}, 0.0f}, {{0, 0, 1, 1}, 1.0f}}, {{0.2f, 0.0f}, {0.6f, 1.0f}}));
     NextFrame();
     const platform::Color written = visualizer.Material()->GetColor("_SunColor");
     EXPECT_FLOAT_EQ(written.r, 0.5f);

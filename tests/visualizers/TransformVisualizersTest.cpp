@@ -45,8 +45,8 @@ TEST_F(TransformVisualizers, PositionHoldsAnEventThenSinksAtTheFallSpeed) {
 }
 
 TEST_F(TransformVisualizers, PositionWithoutFallFollowsAContinuousStream) {
-    auto& visualizer = Add<KelnoAudio_PositionVisualizer>(
-        Continuous({{0, 0, 0}, {4 * c_frame, 1, 0}, {8 * c_frame, 0, 0}}));
+    auto& visualizer =
+        Add<KelnoAudio_PositionVisualizer>(Continuous({{0, 0, 0}, {4 * c_frame, 1, 0}, {8 * c_frame, 0, 0}}));
     visualizer.SetMinPosition({1, 0, 0});
     visualizer.SetMaxPosition({1, 0, 4});
     visualizer.SetLinearFalloff(0.0f);

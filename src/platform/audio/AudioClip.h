@@ -19,7 +19,9 @@ public:
     int Channels() const { return m_channels; }
     std::size_t Frames() const { return m_frames; }
     // Length in seconds.
-    float Length() const { return m_frequency > 0 ? static_cast<float>(static_cast<double>(m_frames) / m_frequency) : 0.0f; }
+    float Length() const {
+        return m_frequency > 0 ? static_cast<float>(static_cast<double>(m_frames) / m_frequency) : 0.0f;
+    }
 
     bool Decoded() const { return !m_samples.empty() || m_frames == 0; }
     const std::vector<float>& Samples() const { return m_samples; }

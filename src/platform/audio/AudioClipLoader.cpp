@@ -35,7 +35,8 @@ std::string Describe(const std::filesystem::path& path, const std::string& probl
 }
 
 std::string TooLong(double seconds) {
-    return fmt::format("the clip lasts {:.0f} s, longer than the {:.0f} s a clip may", seconds, AudioClipLoader::c_maxSeconds);
+    return fmt::format("the clip lasts {:.0f} s, longer than the {:.0f} s a clip may", seconds,
+                       AudioClipLoader::c_maxSeconds);
 }
 
 bool Open(const std::filesystem::path& path, OpenFile& open, std::string& error) {
@@ -80,7 +81,8 @@ bool ReadAll(OpenFile& open, const std::filesystem::path& path, std::vector<floa
                 samples = {};
                 return false;
             }
-            samples.insert(samples.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(frames) * static_cast<std::ptrdiff_t>(channels));
+            samples.insert(samples.end(), block.begin(),
+                           block.begin() + static_cast<std::ptrdiff_t>(frames) * static_cast<std::ptrdiff_t>(channels));
         }
     } catch (const std::bad_alloc&) {
         error = Describe(path, "not enough memory to decode the clip");
@@ -93,12 +95,13 @@ bool ReadAll(OpenFile& open, const std::filesystem::path& path, std::vector<floa
     }
     const bool damaged = sf_error(open.File) != SF_ERR_NO_ERROR;
     if (samples.empty()) {
-        error = Describe(path, damaged ? std::string("audio decoding failed: ") + sf_strerror(open.File) : "the file holds no sound");
+        error = Describe(path, damaged ? std::string("audio decoding failed: ") + sf_strerror(open.File)
+                                       : "the file holds no sound");
         return false;
     }
     if (damaged)
         Log::Error("{}: the audio ends early ({}); {:.1f} s of it are played", path.string(), sf_strerror(open.File),
-                     static_cast<double>(samples.size() / channels) / open.Info.samplerate);
+                   static_cast<double>(samples.size() / channels) / open.Info.samplerate);
     return true;
 }
 

@@ -34,7 +34,8 @@ bool Open(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes, V
     return true;
 }
 
-bool ReadAll(VorbisDecoder& decoder, const std::filesystem::path& path, std::vector<float>& samples, std::string& error) {
+bool ReadAll(VorbisDecoder& decoder, const std::filesystem::path& path, std::vector<float>& samples,
+             std::string& error) {
     std::string problem;
     if (!decoder.ReadAll(samples, c_maxSamples, problem)) {
         error = Describe(path, "audio decoding failed: " + problem);

@@ -103,9 +103,8 @@ void AudioPlayer::Advance(double seconds) {
 }
 
 bool AudioPlayer::GetSpectrumData(std::span<float> bands) {
-    const int count = bands.size() <= static_cast<std::size_t>(AudioSpectrum::c_maximumBands)
-                          ? static_cast<int>(bands.size())
-                          : -1;
+    const int count =
+        bands.size() <= static_cast<std::size_t>(AudioSpectrum::c_maximumBands) ? static_cast<int>(bands.size()) : -1;
     if (!AudioSpectrum::IsValidBandCount(count)) {
         Log::Error("Spectrum of '{}': {} bands asked for; the count must be a power of two from 64 to 8192",
                    Owner().Name(), bands.size());

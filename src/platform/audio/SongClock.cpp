@@ -14,9 +14,7 @@ void SongClock::Reset() {
     m_interval = 0.0;
 }
 
-double SongClock::SnapFrames() const {
-    return std::max(m_settings.SnapSeconds, 2.5 * m_interval) * m_settings.Rate;
-}
+double SongClock::SnapFrames() const { return std::max(m_settings.SnapSeconds, 2.5 * m_interval) * m_settings.Rate; }
 
 double SongClock::Horizon() const {
     return m_reports.back().At + std::max(m_settings.HoldAfterSeconds, 3.0 * m_interval);

@@ -25,13 +25,13 @@ namespace platform {
 class SongClock {
 public:
     struct Settings {
-        double Rate = 48000.0;           // nominal frames per second
-        double WindowSeconds = 1.5;      // the span of reports the line is fitted to
-        double MaxDrift = 0.03;          // the fitted rate stays this close to the nominal one
-        double MaxSlew = 0.05;           // largest correction, as a share of the elapsed time
-        double CorrectionSeconds = 0.25; // the time over which an error is worked off
-        double SnapSeconds = 0.05;       // an error larger than this is not slewed away
-        double HoldAfterSeconds = 0.1;   // past the last report the clock runs no further
+        double Rate = 48000.0;            // nominal frames per second
+        double WindowSeconds = 1.5;       // the span of reports the line is fitted to
+        double MaxDrift = 0.03;           // the fitted rate stays this close to the nominal one
+        double MaxSlew = 0.05;            // largest correction, as a share of the elapsed time
+        double CorrectionSeconds = 0.25;  // the time over which an error is worked off
+        double SnapSeconds = 0.05;        // an error larger than this is not slewed away
+        double HoldAfterSeconds = 0.1;    // past the last report the clock runs no further
     };
 
     SongClock() : SongClock(Settings{}) {}

@@ -98,7 +98,8 @@ std::size_t VorbisDecoder::Read(std::vector<float>& samples, std::size_t frames)
 
 bool VorbisDecoder::ReadAll(std::vector<float>& samples, std::size_t maxSamples, std::string& error) {
     constexpr std::size_t c_block = 4096;
-    if (m_statedFrames > 0) samples.reserve(std::min(maxSamples, m_statedFrames * static_cast<std::size_t>(m_channels)));
+    if (m_statedFrames > 0)
+        samples.reserve(std::min(maxSamples, m_statedFrames * static_cast<std::size_t>(m_channels)));
     while (Read(samples, c_block) > 0) {
         if (samples.size() > maxSamples) {
             samples.clear();

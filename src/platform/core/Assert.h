@@ -9,13 +9,12 @@
 #include <cstdlib>
 
 #ifndef NDEBUG
-#define KELNO_ASSERT(condition, message)                                                                  \
-    do {                                                                                                  \
-        if (!(condition)) {                                                                               \
-            std::fprintf(stderr, "%s:%d: assertion failed: %s (%s)\n", __FILE__, __LINE__, #condition,   \
-                         message);                                                                        \
-            std::abort();                                                                                 \
-        }                                                                                                 \
+#define KELNO_ASSERT(condition, message)                                                                         \
+    do {                                                                                                         \
+        if (!(condition)) {                                                                                      \
+            std::fprintf(stderr, "%s:%d: assertion failed: %s (%s)\n", __FILE__, __LINE__, #condition, message); \
+            std::abort();                                                                                        \
+        }                                                                                                        \
     } while (false)
 #else
 #define KELNO_ASSERT(condition, message) \

@@ -20,9 +20,7 @@ void Behaviour::SetEnabled(bool enabled) {
         GetScene().UpdateLifecycle(*this);
 }
 
-bool Behaviour::IsActiveAndEnabled() const {
-    return m_enabled && m_created && Alive() && Owner().ActiveInHierarchy();
-}
+bool Behaviour::IsActiveAndEnabled() const { return m_enabled && m_created && Alive() && Owner().ActiveInHierarchy(); }
 
 const FrameTime& Behaviour::Time() const { return GetScene().Time(); }
 
@@ -60,8 +58,9 @@ void Behaviour::StopAllRoutines() {
 
 bool Behaviour::IsRunning(RoutineHandle handle) const {
     if (!handle) return false;
-    return std::any_of(m_routines.begin(), m_routines.end(),
-                       [handle](const Running& running) { return running.Handle == handle && !running.Routine.Done(); });
+    return std::any_of(m_routines.begin(), m_routines.end(), [handle](const Running& running) {
+        return running.Handle == handle && !running.Routine.Done();
+    });
 }
 
 void Behaviour::ResumeRoutines(long frame) {

@@ -167,7 +167,8 @@ void Scene::UpdateTreeOrder() {
         SceneObject* object = m_treeWalk.back();
         m_treeWalk.pop_back();
         object->m_treeOrder = next++;
-        for (auto it = object->m_children.rbegin(); it != object->m_children.rend(); ++it) m_treeWalk.push_back(it->get());
+        for (auto it = object->m_children.rbegin(); it != object->m_children.rend(); ++it)
+            m_treeWalk.push_back(it->get());
     }
 }
 

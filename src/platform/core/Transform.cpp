@@ -66,9 +66,7 @@ Vector3 Transform::Right() const { return Rotation() * Vector3(1, 0, 0); }
 Vector3 Transform::Up() const { return Rotation() * Vector3(0, 1, 0); }
 Vector3 Transform::Forward() const { return Rotation() * Vector3(0, 0, 1); }
 
-Vector3 Transform::TransformPoint(const Vector3& local) const {
-    return Vector3(LocalToWorld() * Vector4(local, 1.0f));
-}
+Vector3 Transform::TransformPoint(const Vector3& local) const { return Vector3(LocalToWorld() * Vector4(local, 1.0f)); }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     return Vector3(WorldToLocal() * Vector4(world, 1.0f));

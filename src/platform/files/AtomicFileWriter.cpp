@@ -56,7 +56,8 @@ std::optional<std::filesystem::path> AtomicFileWriter::ResolveTarget(const std::
         std::vector<char> link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
         ssize_t length = readlink(path.c_str(), link.data(), link.size());
         if (length < 0 || static_cast<size_t>(length) >= link.size()) {
-            error = fmt::format("cannot follow the link \"{}\": {}", path.string(), length < 0 ? Reason(errno) : "it changed");
+            error = fmt::format("cannot follow the link \"{}\": {}", path.string(),
+                                length < 0 ? Reason(errno) : "it changed");
             return std::nullopt;
         }
         std::filesystem::path next(std::string(link.data(), static_cast<size_t>(length)));
@@ -104,7 +105,8 @@ bool AtomicFileWriter::Write(std::span<const uint8_t> bytes, std::string& error)
         ssize_t written = write(m_descriptor, bytes.data() + done, bytes.size() - done);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
-            error = fmt::format("cannot write \"{}\": {}", m_temporary.string(), written < 0 ? Reason(errno) : "no progress");
+            error = fmt::format("cannot write \"{}\": {}", m_temporary.string(),
+                                written < 0 ? Reason(errno) : "no progress");
             Discard();
             return false;
         }
@@ -153,7 +155,8 @@ bool AtomicFileWriter::Commit(std::string& error) {
     return true;
 }
 
-bool AtomicFileWriter::Replace(const std::filesystem::path& target, std::span<const uint8_t> bytes, std::string& error) {
+bool AtomicFileWriter::Replace(const std::filesystem::path& target, std::span<const uint8_t> bytes,
+                               std::string& error) {
     AtomicFileWriter writer(target);
     return writer.Open(error) && writer.Write(bytes, error) && writer.Commit(error);
 }
@@ -170,7 +173,8 @@ int AtomicFileWriter::RemoveStaleTemporaries(const std::filesystem::path& target
     std::error_code failure;
     for (std::filesystem::directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure)) {
         const std::string name = it->path().filename().string();
-        if (name.size() != prefix.size() + c_temporaryRandomLength || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.size() != prefix.size() + c_temporaryRandomLength || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
         std::error_code entryFailure;
         if (!it->is_regular_file(entryFailure) || it->is_symlink(entryFailure)) continue;
         auto written = it->last_write_time(entryFailure);

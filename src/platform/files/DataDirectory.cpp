@@ -17,7 +17,8 @@ std::optional<std::filesystem::path> FromEnvironment(const char* name) {
 
 std::optional<std::filesystem::path> HomeFolder() {
     if (auto home = FromEnvironment("HOME")) return home;
-    if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && *user->pw_dir) return std::filesystem::path(user->pw_dir);
+    if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && *user->pw_dir)
+        return std::filesystem::path(user->pw_dir);
     return std::nullopt;
 }
 

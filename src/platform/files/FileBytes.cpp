@@ -15,8 +15,11 @@ namespace {
 std::string Reason(int code) { return std::generic_category().message(code); }
 
 std::string NotRegular(mode_t mode) {
-    const char* kind = S_ISDIR(mode) ? "a folder" : S_ISFIFO(mode) ? "a FIFO" : S_ISSOCK(mode) ? "a socket"
-                     : (S_ISCHR(mode) || S_ISBLK(mode)) ? "a device" : "not a regular file";
+    const char* kind = S_ISDIR(mode)                      ? "a folder"
+                       : S_ISFIFO(mode)                   ? "a FIFO"
+                       : S_ISSOCK(mode)                   ? "a socket"
+                       : (S_ISCHR(mode) || S_ISBLK(mode)) ? "a device"
+                                                          : "not a regular file";
     return fmt::format("it is {}, not a regular file", kind);
 }
 

@@ -28,7 +28,8 @@ bool FileLock::Acquire(const std::filesystem::path& file, std::string& error) {
     while ((locked = flock(descriptor, LOCK_EX)) != 0 && errno == EINTR) {
     }
     if (locked != 0) {
-        error = fmt::format("cannot lock the folder \"{}\": {}", folder.string(), std::generic_category().message(errno));
+        error =
+            fmt::format("cannot lock the folder \"{}\": {}", folder.string(), std::generic_category().message(errno));
         close(descriptor);
         return false;
     }

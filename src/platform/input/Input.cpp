@@ -16,7 +16,8 @@ void Input::SetPointer(bool held, float x, float y) {
 }
 
 void AttachScriptedPointer(HeadlessDriver& driver, Scene& scene, std::vector<PointerKey> script) {
-    std::stable_sort(script.begin(), script.end(), [](const PointerKey& a, const PointerKey& b) { return a.Time < b.Time; });
+    std::stable_sort(script.begin(), script.end(),
+                     [](const PointerKey& a, const PointerKey& b) { return a.Time < b.Time; });
     auto keys = std::make_shared<std::vector<PointerKey>>(std::move(script));
     Input* input = &scene.Service<Input>();
     Scene* target = &scene;

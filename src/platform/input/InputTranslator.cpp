@@ -25,9 +25,7 @@ void InputTranslator::SetScreenSize(int width, int height) {
     }
 }
 
-bool InputTranslator::PointerHeld() const {
-    return m_mouseHeld || m_finger >= 0;
-}
+bool InputTranslator::PointerHeld() const { return m_mouseHeld || m_finger >= 0; }
 
 void InputTranslator::MoveTo(float x, float y) {
     m_x = x;

@@ -57,8 +57,8 @@ private:
     int m_width = 1280;
     int m_height = 720;
     bool m_mouseHeld = false;
-    bool m_hovering = false;  // the mouse, not a finger, moved last
-    long long m_finger = -1;  // the touch that is the pointer, -1 none
+    bool m_hovering = false;       // the mouse, not a finger, moved last
+    long long m_finger = -1;       // the touch that is the pointer, -1 none
     float m_x = 0.0f, m_y = 0.0f;  // lower-left origin
     bool m_placed = false;
     std::array<bool, static_cast<int>(eKey::Count)> m_keysDown{};

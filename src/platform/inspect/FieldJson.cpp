@@ -17,18 +17,27 @@ nlohmann::ordered_json FieldValueToJson(const FieldValue& value) {
     return std::visit(
         [](const auto& v) -> nlohmann::ordered_json {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, Vector2>) return {v.x, v.y};
-            else if constexpr (std::is_same_v<T, Vector3>) return VectorJson(v);
-            else if constexpr (std::is_same_v<T, Color>) return ColorJson(v);
+            if constexpr (std::is_same_v<T, Vector2>)
+                return {v.x, v.y};
+            else if constexpr (std::is_same_v<T, Vector3>)
+                return VectorJson(v);
+            else if constexpr (std::is_same_v<T, Color>)
+                return ColorJson(v);
             else if constexpr (std::is_same_v<T, Gradient>) {
-                nlohmann::ordered_json colors = nlohmann::ordered_json::array(), alphas = nlohmann::ordered_json::array();
-                for (const GradientColorKey& key : v.ColorKeys()) colors.push_back({{"time", key.Time}, {"color", ColorJson(key.Value)}});
-                for (const GradientAlphaKey& key : v.AlphaKeys()) alphas.push_back({{"time", key.Time}, {"alpha", key.Alpha}});
-                return {{"colors", colors}, {"alphas", alphas}, {"mode", v.Mode() == eGradientMode::Fixed ? "Fixed" : "Blend"}};
+                nlohmann::ordered_json colors = nlohmann::ordered_json::array(),
+                                       alphas = nlohmann::ordered_json::array();
+                for (const GradientColorKey& key : v.ColorKeys())
+                    colors.push_back({{"time", key.Time}, {"color", ColorJson(key.Value)}});
+                for (const GradientAlphaKey& key : v.AlphaKeys())
+                    alphas.push_back({{"time", key.Time}, {"alpha", key.Alpha}});
+                return {{"colors", colors},
+                        {"alphas", alphas},
+                        {"mode", v.Mode() == eGradientMode::Fixed ? "Fixed" : "Blend"}};
             } else if constexpr (std::is_same_v<T, Curve>) {
                 nlohmann::ordered_json keys = nlohmann::ordered_json::array();
                 for (const CurveKey& key : v.Keys())
-                    keys.push_back({{"time", key.Time}, {"value", key.Value}, {"in", key.InTangent}, {"out", key.OutTangent}});
+                    keys.push_back(
+                        {{"time", key.Time}, {"value", key.Value}, {"in", key.InTangent}, {"out", key.OutTangent}});
                 return keys;
             } else {
                 return v;

@@ -60,9 +60,7 @@ public:
 
     void Add(std::string name, bool& value) { AddInPlace(std::move(name), value, {}); }
     void Add(std::string name, int& value, FieldRange range = {}) { AddInPlace(std::move(name), value, range); }
-    void Add(std::string name, float& value, FieldRange range = {}) {
-        AddInPlace(std::move(name), value, range);
-    }
+    void Add(std::string name, float& value, FieldRange range = {}) { AddInPlace(std::move(name), value, range); }
     void Add(std::string name, Vector2& value) { AddInPlace(std::move(name), value, {}); }
     void Add(std::string name, Vector3& value) { AddInPlace(std::move(name), value, {}); }
     void Add(std::string name, Color& value) { AddInPlace(std::move(name), value, {}); }
@@ -71,15 +69,16 @@ public:
     void Add(std::string name, std::string& value) { AddInPlace(std::move(name), value, {}); }
 
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void Add(std::string name, E& value, std::vector<std::string> names) {
-        Add<E>(std::move(name), [&value] { return value; }, [&value](const E& v) { value = v; }, std::move(names));
+        Add<E>(
+            std::move(name), [&value] { return value; }, [&value](const E& v) { value = v; }, std::move(names));
     }
 
     // A field behind accessors; an empty setter makes it read-only.
     template <class T>
-        requires(!std::is_enum_v<T>)
-    void Add(std::string name, std::function<T()> get, std::function<void(const T&)> set, FieldRange range = {}) {
+    requires(!std::is_enum_v<T>) void Add(std::string name, std::function<T()> get, std::function<void(const T&)> set,
+                                          FieldRange range = {}) {
         FieldDescription& field = Append(std::move(name), TypeOf<T>(), range);
         field.Get = [get = std::move(get)] { return FieldValue(get()); };
         if (set)
@@ -91,8 +90,9 @@ public:
             };
     }
     template <class E>
-        requires std::is_enum_v<E>
-    void Add(std::string name, std::function<E()> get, std::function<void(const E&)> set, std::vector<std::string> names) {
+    requires std::is_enum_v<E>
+    void Add(std::string name, std::function<E()> get, std::function<void(const E&)> set,
+             std::vector<std::string> names) {
         const int count = static_cast<int>(names.size());
         FieldDescription& field = Append(std::move(name), eFieldType::Enum, {});
         field.EnumNames = std::move(names);
@@ -114,8 +114,10 @@ public:
         AddReference(std::move(name), [&ref]() -> std::string {
             const T* target = ref.Get();
             if (!target) return "";
-            if constexpr (std::is_base_of_v<SceneObject, T>) return target->Name();
-            else return target->Owner().Name();
+            if constexpr (std::is_base_of_v<SceneObject, T>)
+                return target->Name();
+            else
+                return target->Owner().Name();
         });
     }
     // A template the component clones, shown by its name.
@@ -135,20 +137,31 @@ public:
 private:
     template <class T>
     static constexpr eFieldType TypeOf() {
-        if constexpr (std::is_same_v<T, bool>) return eFieldType::Bool;
-        else if constexpr (std::is_same_v<T, int>) return eFieldType::Int;
-        else if constexpr (std::is_same_v<T, float>) return eFieldType::Float;
-        else if constexpr (std::is_same_v<T, Vector2>) return eFieldType::Vector2;
-        else if constexpr (std::is_same_v<T, Vector3>) return eFieldType::Vector3;
-        else if constexpr (std::is_same_v<T, Color>) return eFieldType::Color;
-        else if constexpr (std::is_same_v<T, Gradient>) return eFieldType::Gradient;
-        else if constexpr (std::is_same_v<T, Curve>) return eFieldType::Curve;
-        else if constexpr (std::is_same_v<T, std::string>) return eFieldType::Text;
-        else static_assert(sizeof(T) == 0, "no field type for this C++ type");
+        if constexpr (std::is_same_v<T, bool>)
+            return eFieldType::Bool;
+        else if constexpr (std::is_same_v<T, int>)
+            return eFieldType::Int;
+        else if constexpr (std::is_same_v<T, float>)
+            return eFieldType::Float;
+        else if constexpr (std::is_same_v<T, Vector2>)
+            return eFieldType::Vector2;
+        else if constexpr (std::is_same_v<T, Vector3>)
+            return eFieldType::Vector3;
+        else if constexpr (std::is_same_v<T, Color>)
+            return eFieldType::Color;
+        else if constexpr (std::is_same_v<T, Gradient>)
+            return eFieldType::Gradient;
+        else if constexpr (std::is_same_v<T, Curve>)
+            return eFieldType::Curve;
+        else if constexpr (std::is_same_v<T, std::string>)
+            return eFieldType::Text;
+        else
+            static_assert(sizeof(T) == 0, "no field type for this C++ type");
     }
     template <class T>
     void AddInPlace(std::string name, T& value, FieldRange range) {
-        Add<T>(std::move(name), [&value] { return value; }, [&value](const T& v) { value = v; }, range);
+        Add<T>(
+            std::move(name), [&value] { return value; }, [&value](const T& v) { value = v; }, range);
     }
     FieldDescription& Append(std::string name, eFieldType type, FieldRange range);
 

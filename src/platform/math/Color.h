@@ -40,9 +40,7 @@ struct Color32 {
     friend constexpr bool operator==(const Color32&, const Color32&) = default;
 };
 
-inline std::uint8_t ToByte(float channel) {
-    return static_cast<std::uint8_t>(std::lround(Clamp01(channel) * 255.0f));
-}
+inline std::uint8_t ToByte(float channel) { return static_cast<std::uint8_t>(std::lround(Clamp01(channel) * 255.0f)); }
 
 inline Color32 ToColor32(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 

@@ -5,7 +5,8 @@
 namespace platform {
 
 Curve::Curve(std::vector<CurveKey> keys) : m_keys(std::move(keys)) {
-    std::stable_sort(m_keys.begin(), m_keys.end(), [](const CurveKey& a, const CurveKey& b) { return a.Time < b.Time; });
+    std::stable_sort(m_keys.begin(), m_keys.end(),
+                     [](const CurveKey& a, const CurveKey& b) { return a.Time < b.Time; });
 }
 
 Curve Curve::Linear(const std::vector<std::pair<float, float>>& points) {
@@ -29,8 +30,8 @@ float Curve::Evaluate(float time) const {
     if (m_keys.empty()) return 0.0f;
     if (time <= m_keys.front().Time) return m_keys.front().Value;
     if (time >= m_keys.back().Time) return m_keys.back().Value;
-    auto upper = std::upper_bound(m_keys.begin(), m_keys.end(), time,
-                                  [](float t, const CurveKey& k) { return t < k.Time; });
+    auto upper =
+        std::upper_bound(m_keys.begin(), m_keys.end(), time, [](float t, const CurveKey& k) { return t < k.Time; });
     const CurveKey& b = *upper;
     const CurveKey& a = *(upper - 1);
     float span = b.Time - a.Time;

@@ -14,9 +14,10 @@ void BoxCollider::OnDestroy() { GetScene().Service<Physics>().Remove(*this); }
 void Physics::Add(BoxCollider& collider) { m_colliders.emplace_back(&collider); }
 
 void Physics::Remove(BoxCollider& collider) {
-    m_colliders.erase(std::remove_if(m_colliders.begin(), m_colliders.end(),
-                                     [&collider](const Ref<BoxCollider>& ref) { return !ref || ref.Get() == &collider; }),
-                      m_colliders.end());
+    m_colliders.erase(
+        std::remove_if(m_colliders.begin(), m_colliders.end(),
+                       [&collider](const Ref<BoxCollider>& ref) { return !ref || ref.Get() == &collider; }),
+        m_colliders.end());
 }
 
 namespace {

@@ -27,7 +27,6 @@ public:
     // The main camera among the shown ones, else any shown camera, else nullptr.
     static Camera* Main(Scene& scene);
 
-
 protected:
     // Registers with the scene's RenderWorld (RenderWorld.cpp).
     void OnAttach() override;

@@ -47,7 +47,8 @@ std::unique_ptr<Font> Font::FromData(std::vector<std::uint8_t> data, std::string
     font->m_pixelHeight = pixelHeight;
     font->m_info = std::make_unique<Info>();
     if (font->m_data.size() < 12 || stbtt_GetNumberOfFonts(font->m_data.data()) < 1 ||
-        !stbtt_InitFont(&font->m_info->Font, font->m_data.data(), stbtt_GetFontOffsetForIndex(font->m_data.data(), 0))) {
+        !stbtt_InitFont(&font->m_info->Font, font->m_data.data(),
+                        stbtt_GetFontOffsetForIndex(font->m_data.data(), 0))) {
         error = "not a TrueType font";
         return nullptr;
     }
@@ -129,8 +130,8 @@ const Glyph& Font::Find(char32_t codepoint) const {
 }
 
 float Font::Kerning(char32_t left, char32_t right) const {
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&m_info->Font, static_cast<int>(left),
-                                                            static_cast<int>(right))) *
+    return static_cast<float>(
+               stbtt_GetCodepointKernAdvance(&m_info->Font, static_cast<int>(left), static_cast<int>(right))) *
            m_scale;
 }
 

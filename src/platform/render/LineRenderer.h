@@ -39,7 +39,6 @@ public:
         m_endWidth = end;
     }
 
-
 protected:
     // Registers with the scene's RenderWorld (RenderWorld.cpp).
     void OnAttach() override;

@@ -18,8 +18,8 @@
 
 namespace platform {
 
-#define KELNO_RENDER_WORLD_MEMBER(Kind)                                                         \
-    void Kind::OnAttach() { GetScene().Service<RenderWorld>().Add(*this); }                     \
+#define KELNO_RENDER_WORLD_MEMBER(Kind)                                     \
+    void Kind::OnAttach() { GetScene().Service<RenderWorld>().Add(*this); } \
     void Kind::OnDetach() { GetScene().Service<RenderWorld>().Remove(static_cast<const Kind*>(this)); }
 KELNO_RENDER_WORLD_MEMBER(Camera)
 KELNO_RENDER_WORLD_MEMBER(Light)
@@ -56,7 +56,8 @@ void PutInSceneOrder(std::vector<Entry>& list) {
 
 template <class Entry>
 void FindCompanions(std::vector<Entry>& list) {
-    for (Entry& entry : list) entry.With = entry.Object().template GetComponent<std::remove_pointer_t<decltype(entry.With)>>();
+    for (Entry& entry : list)
+        entry.With = entry.Object().template GetComponent<std::remove_pointer_t<decltype(entry.With)>>();
 }
 
 }  // namespace

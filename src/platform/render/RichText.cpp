@@ -98,9 +98,9 @@ std::optional<Color> ParseTagColor(std::string_view value) {
         Color Value;
     };
     static const Named c_names[] = {
-        {"white", {1, 1, 1, 1}},  {"black", {0, 0, 0, 1}},        {"red", {1, 0, 0, 1}},
-        {"green", {0, 1, 0, 1}},  {"blue", {0, 0, 1, 1}},         {"yellow", {1, 0.92f, 0.016f, 1}},
-        {"cyan", {0, 1, 1, 1}},   {"magenta", {1, 0, 1, 1}},      {"orange", {1, 0.5f, 0, 1}},
+        {"white", {1, 1, 1, 1}},         {"black", {0, 0, 0, 1}},         {"red", {1, 0, 0, 1}},
+        {"green", {0, 1, 0, 1}},         {"blue", {0, 0, 1, 1}},          {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"cyan", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}},       {"orange", {1, 0.5f, 0, 1}},
         {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
     };
     const std::string lower = Lower(value);

@@ -21,7 +21,6 @@ public:
     const Vector2& DrawSize() const { return m_size; }
     void SetDrawSize(const Vector2& size) { m_size = size; }
 
-
 protected:
     // Registers with the scene's RenderWorld (RenderWorld.cpp).
     void OnAttach() override;

@@ -19,8 +19,8 @@ constexpr std::uint64_t c_maxImageFileBytes = 256u << 20;
 
 Texture::Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba)
     : m_name(std::move(name)), m_width(width), m_height(height), m_pixels(std::move(rgba)) {
-    const std::size_t expected = static_cast<std::size_t>(width < 0 ? 0 : width) *
-                                 static_cast<std::size_t>(height < 0 ? 0 : height) * 4u;
+    const std::size_t expected =
+        static_cast<std::size_t>(width < 0 ? 0 : width) * static_cast<std::size_t>(height < 0 ? 0 : height) * 4u;
     KELNO_ASSERT(width > 0 && height > 0 && m_pixels.size() == expected, "the pixels do not fill the texture");
     // Unchecked, a wrong size must still never let drawing read past the pixels.
     m_pixels.resize(expected);
@@ -36,14 +36,16 @@ TextureLoadResult LoadTexture(const std::filesystem::path& path) {
         case eFileRead::Missing: result.Error = path.string() + ": no such image"; return result;
         default: result.Error = path.string() + ": " + error; return result;
     }
-    stbi_uc* data = bytes.size() > static_cast<std::size_t>(INT32_MAX)
-                        ? nullptr
-                        : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    stbi_uc* data =
+        bytes.size() > static_cast<std::size_t>(INT32_MAX)
+            ? nullptr
+            : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
     if (!data) {
         result.Error = path.string() + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot read the image");
         return result;
     }
-    std::vector<std::uint8_t> pixels(data, data + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u);
+    std::vector<std::uint8_t> pixels(data,
+                                     data + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u);
     stbi_image_free(data);
     result.Image = std::make_shared<const Texture>(path.stem().string(), width, height, std::move(pixels));
     return result;

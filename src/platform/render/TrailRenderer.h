@@ -23,7 +23,6 @@ public:
     void Clear() { ++m_clearCount; }
     unsigned ClearCount() const { return m_clearCount; }
 
-
 protected:
     // Registers with the scene's RenderWorld (RenderWorld.cpp).
     void OnAttach() override;

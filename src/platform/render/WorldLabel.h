@@ -21,7 +21,6 @@ public:
     float Size() const { return m_size; }
     void SetSize(float size) { m_size = size; }
 
-
 protected:
     // Registers with the scene's RenderWorld (RenderWorld.cpp).
     void OnAttach() override;

@@ -21,7 +21,6 @@ public:
     // The rectangle it fills: the UiRect on the same object, or nullptr when there is none.
     UiRect* GetRect() const { return Owner().GetComponent<UiRect>(); }
 
-
 protected:
     // Registers with the scene's RenderWorld (RenderWorld.cpp).
     void OnAttach() override;

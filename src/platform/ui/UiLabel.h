@@ -26,7 +26,6 @@ public:
     eTextAlignment Alignment() const { return m_alignment; }
     void SetAlignment(eTextAlignment alignment) { m_alignment = alignment; }
 
-
 protected:
     // Registers with the scene's RenderWorld (RenderWorld.cpp).
     void OnAttach() override;

@@ -20,7 +20,7 @@ struct Value {
 
     eKind Kind = eKind::Null;
     ePrimitiveType Type = ePrimitiveType::Null;  // for Primitive
-    int64_t Integer = 0;  // integral and Boolean primitives; the others are read past, not decoded
+    int64_t Integer = 0;   // integral and Boolean primitives; the others are read past, not decoded
     int32_t ObjectId = 0;  // for Reference
 
     static Value Null() { return {}; }
@@ -31,7 +31,7 @@ struct Value {
 struct MemberType {
     eBinaryType Binary = eBinaryType::Object;
     ePrimitiveType Primitive = ePrimitiveType::Null;  // Primitive and PrimitiveArray
-    std::string ClassName;  // SystemClass and Class
+    std::string ClassName;                            // SystemClass and Class
 };
 
 struct ClassMetadata {
@@ -42,7 +42,7 @@ struct ClassMetadata {
 
 struct ClassObject {
     std::shared_ptr<const ClassMetadata> Metadata;  // shared with every object written by ClassWithId
-    std::vector<Value> Values;  // one per member, in member order
+    std::vector<Value> Values;                      // one per member, in member order
 
     // The member's value, or nullptr when the class has no member of that name.
     const Value* Member(std::string_view name) const;
@@ -57,8 +57,8 @@ struct ArrayRun {
 struct ArrayObject {
     MemberType ItemType;
     bool SingleDimension = false;  // one dimension counted from 0
-    int32_t Length = 0;  // all slots of all dimensions
-    std::vector<ArrayRun> Runs;  // empty for arrays of primitives, whose items are not kept
+    int32_t Length = 0;            // all slots of all dimensions
+    std::vector<ArrayRun> Runs;    // empty for arrays of primitives, whose items are not kept
 };
 
 struct StringObject {

@@ -161,7 +161,11 @@ bool GraphParser::ReadPrimitive(ePrimitiveType type, Value& out) {
     if (type == ePrimitiveType::Char) {
         uint8_t lead = 0;
         if (!ReadByte(lead)) return false;
-        size_t more = lead < 0x80 ? 0 : (lead & 0xe0) == 0xc0 ? 1 : (lead & 0xf0) == 0xe0 ? 2 : (lead & 0xf8) == 0xf0 ? 3 : 4;
+        size_t more = lead < 0x80             ? 0
+                      : (lead & 0xe0) == 0xc0 ? 1
+                      : (lead & 0xf0) == 0xe0 ? 2
+                      : (lead & 0xf8) == 0xf0 ? 3
+                                              : 4;
         if (more == 4) return Fail(at, "a character that is not UTF-8");
         if (!Need(more)) return false;
         m_position += more;
@@ -275,7 +279,8 @@ bool GraphParser::ReadClass(eRecordType type, int depth, int32_t& id) {
             if (!ReadString(name)) return false;
             fresh->MemberNames.push_back(std::move(name));
         }
-        bool typed = type == eRecordType::SystemClassWithMembersAndTypes || type == eRecordType::ClassWithMembersAndTypes;
+        bool typed =
+            type == eRecordType::SystemClassWithMembersAndTypes || type == eRecordType::ClassWithMembersAndTypes;
         if (typed) {
             if (!Need(static_cast<size_t>(memberCount))) return false;
             size_t codes = m_position;
@@ -285,7 +290,8 @@ bool GraphParser::ReadClass(eRecordType type, int depth, int32_t& id) {
                 if (!ReadTypeInfo(m_bytes[codes + static_cast<size_t>(i)], fresh->MemberTypes[static_cast<size_t>(i)]))
                     return false;
         }
-        bool system = type == eRecordType::SystemClassWithMembers || type == eRecordType::SystemClassWithMembersAndTypes;
+        bool system =
+            type == eRecordType::SystemClassWithMembers || type == eRecordType::SystemClassWithMembersAndTypes;
         if (!system) {
             size_t libraryAt = m_position;
             int32_t library = 0;

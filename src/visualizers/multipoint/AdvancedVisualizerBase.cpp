@@ -85,7 +85,8 @@ void AdvancedVisualizerBase::SpikeAt(float value, float secondaryValue) {
     if (half < 0) return;
 
     for (int k = centre - half; k <= centre + half; ++k) {
-        const float w = half != 0 ? 1.0f - static_cast<float>(std::abs(k - centre)) / static_cast<float>(half) : strength;
+        const float w =
+            half != 0 ? 1.0f - static_cast<float>(std::abs(k - centre)) / static_cast<float>(half) : strength;
         float spike = 0.0f;
         switch (m_affectedAngleBehaviour) {
             case AffectedAngleBehaviour::LinearSpike: spike = w * strength; break;
@@ -120,7 +121,8 @@ void AdvancedVisualizerBase::UpdateVisualizer(float time) {
 void AdvancedVisualizerBase::HandValuesToElements() {
     const int points = std::min(m_pointsCount, static_cast<int>(m_values.size()));
     for (int i = 0; i < points; ++i)
-        if (SingleVisualizerBase* element = Element(i)) element->SetValue(m_valueScale * m_values[static_cast<std::size_t>(i)]);
+        if (SingleVisualizerBase* element = Element(i))
+            element->SetValue(m_valueScale * m_values[static_cast<std::size_t>(i)]);
 }
 
 float AdvancedVisualizerBase::PointValue(int index) const {
@@ -134,14 +136,16 @@ SingleVisualizerBase* AdvancedVisualizerBase::Element(int index) const {
 
 void AdvancedVisualizerBase::DescribeFields(platform::FieldList& fields) {
     KelnoAudioVisualizer::DescribeFields(fields);
-    fields.Add<int>("m_pointsCount", [this] { return m_pointsCount; }, [this](const int& count) { SetPointsCount(count); },
-                    {8.0f, 512.0f});
+    fields.Add<int>(
+        "m_pointsCount", [this] { return m_pointsCount; }, [this](const int& count) { SetPointsCount(count); },
+        {8.0f, 512.0f});
     fields.Heading("Defaulty Settings");
     fields.Add("m_singleVisualizerPrefab", m_singleVisualizerPrefab);
     fields.Add("m_manuallyManageVisualizers", m_manuallyManageVisualizers);
     fields.Add("m_colorGradient", m_colorGradient);
     fields.Heading("Value Settings");
-    fields.Add("m_affectedAngleBehaviour", m_affectedAngleBehaviour, {"LinearSpike", "HalfSineSpike", "FullSine", "EqualPlane"});
+    fields.Add("m_affectedAngleBehaviour", m_affectedAngleBehaviour,
+               {"LinearSpike", "HalfSineSpike", "FullSine", "EqualPlane"});
     fields.Add("m_affectedAngleRange", m_affectedAngleRange, {0.0f, 360.0f});
     fields.Add("m_acceptOnlyHigherValues", m_acceptOnlyHigherValues);
     fields.Add("m_falloffSpeed", m_falloffSpeed);

@@ -36,8 +36,7 @@ void CircleVisualizer::OnValidate() {
 bool CircleVisualizer::GeometryReady() const {
     const std::size_t points = static_cast<std::size_t>(std::max(PointsCount(), 0));
     const platform::LineRenderer* line = m_lineRenderer.Get();
-    return m_points.size() == points && Values().size() == points &&
-           (!line || line->Positions().size() == points);
+    return m_points.size() == points && Values().size() == points && (!line || line->Positions().size() == points);
 }
 
 void CircleVisualizer::RefreshPoints() {

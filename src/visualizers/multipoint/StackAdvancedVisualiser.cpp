@@ -15,8 +15,9 @@ void StackAdvancedVisualiser::RefreshedPointsCount() {
     }
     for (int i = 0; i < points; ++i) {
         const platform::ObjectTemplate& prefab =
-            m_visualisersPrefabs.empty() ? SingleVisualizerPrefab()
-                                         : m_visualisersPrefabs[static_cast<std::size_t>(i) % m_visualisersPrefabs.size()];
+            m_visualisersPrefabs.empty()
+                ? SingleVisualizerPrefab()
+                : m_visualisersPrefabs[static_cast<std::size_t>(i) % m_visualisersPrefabs.size()];
         SingleVisualizerBase* element = CloneElement(prefab);
         if (!element) break;
         AddSingleVisualizer(*element);

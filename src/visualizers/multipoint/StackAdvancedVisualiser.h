@@ -15,7 +15,9 @@ public:
     void DescribeFields(platform::FieldList& fields) override;
     // Used in turn; when empty, the base's single template serves.
     const std::vector<platform::ObjectTemplate>& VisualisersPrefabs() const { return m_visualisersPrefabs; }
-    void SetVisualisersPrefabs(std::vector<platform::ObjectTemplate> prefabs) { m_visualisersPrefabs = std::move(prefabs); }
+    void SetVisualisersPrefabs(std::vector<platform::ObjectTemplate> prefabs) {
+        m_visualisersPrefabs = std::move(prefabs);
+    }
 
     // Builds and places the elements (whatever the base has built is removed first).
     void RefreshedPointsCount() override;

@@ -14,7 +14,8 @@ namespace {
 // heard, not what was mixed.
 class OutputDelayTest : public ::testing::Test {
 protected:
-    OutputDelayTest() : m_mixer(m_scene.Service<AudioMixer>()), m_player(m_scene.CreateObject("Song").AddComponent<AudioPlayer>()) {
+    OutputDelayTest()
+        : m_mixer(m_scene.Service<AudioMixer>()), m_player(m_scene.CreateObject("Song").AddComponent<AudioPlayer>()) {
         m_player.SetClip(std::make_shared<AudioClip>("song", 1000, 1, std::vector<float>(10000, 0.5f)));
     }
     // Mixes `seconds` at 1000 Hz; the delay is what has been mixed but not yet heard.

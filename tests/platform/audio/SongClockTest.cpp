@@ -26,9 +26,9 @@ struct Simulation {
 };
 
 struct Trace {
-    std::vector<double> Times;   // game frame times
-    std::vector<double> Clock;   // the clock's answers, frames
-    std::vector<double> Truth;   // frames truly heard at those times
+    std::vector<double> Times;  // game frame times
+    std::vector<double> Clock;  // the clock's answers, frames
+    std::vector<double> Truth;  // frames truly heard at those times
 };
 
 Trace Simulate(const Simulation& sim, SongClock& clock) {
@@ -96,7 +96,8 @@ TEST(SongClock, IsSmoothMonotonicAndOnTimeWithAJitteryDevice) {
     Simulation large;  // a phone's output: 85 ms between callbacks, late by up to 20 ms
     large.Buffer = 4096.0;
     large.CallbackJitter = 0.02;
-    for (const Case& c : {Case{"steady", Simulation{}}, Case{"drifting", drifting}, Case{"rough", rough}, Case{"large", large, 2.5}}) {
+    for (const Case& c :
+         {Case{"steady", Simulation{}}, Case{"drifting", drifting}, Case{"rough", rough}, Case{"large", large, 2.5}}) {
         SongClock clock;
         const Steps steps = Measure(Simulate(c.Sim, clock), c.Settle);
         EXPECT_TRUE(steps.Monotonic) << c.Name;

@@ -359,12 +359,24 @@ TEST(Transform, AKeptWorldMatrixFollowsEveryChangeUpTheChain) {
     };
     const Step steps[] = {
         {"as built", [] {}, {1, 0, 0}},
-        {"the grandparent moves", [&] { top.GetTransform().SetLocalPosition({0, 0, 5}); }, {1, 0, 5}},
+        {"the grandparent moves",
+         [&] {
+             top.GetTransform().SetLocalPosition({0, 0, 5});
+         },
+         {1, 0, 5}},
         {"the parent scales", [&] { middle.GetTransform().SetLocalScale(Vector3(2)); }, {2, 0, 5}},
         {"the grandparent turns", [&] { top.GetTransform().SetLocalRotation(Euler(0, 90, 0)); }, {0, 0, 3}},
         {"another parent", [&] { leaf.SetParent(&other, false); }, {1, 100, 0}},
-        {"its own world position", [&] { t.SetPosition({7, 7, 7}); }, {7, 7, 7}},
-        {"the new parent moves it along", [&] { other.GetTransform().SetPosition({0, 0, 0}); }, {7, -93, 7}},
+        {"its own world position",
+         [&] {
+             t.SetPosition({7, 7, 7});
+         },
+         {7, 7, 7}},
+        {"the new parent moves it along",
+         [&] {
+             other.GetTransform().SetPosition({0, 0, 0});
+         },
+         {7, -93, 7}},
     };
     for (const Step& step : steps) {
         (void)t.Position();

@@ -166,7 +166,8 @@ TEST(AtomicFileWriter, ReplacesOnlyARegularFileFollowsLinksAndKeepsTheMode) {
     const fs::path real = folder.Path() / "real.bin";
     std::string error;
     ASSERT_TRUE(AtomicFileWriter::Replace(real, Bytes("old"), error)) << error;
-    const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms shared =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
     fs::permissions(real, shared);
     fs::create_directory(folder.Path() / "links");
     fs::create_symlink("../real.bin", folder.Path() / "links" / "first");
@@ -201,7 +202,7 @@ TEST(FileLock, ASecondHolderWaitsUntilTheFirstLetsGo) {
         (void)!write(ready[1], "h", 1);
         usleep(300 * 1000);
         (void)!write(ready[1], "d", 1);  // done, still holding the lock
-        _exit(0);  // the lock goes with the process
+        _exit(0);                        // the lock goes with the process
     }
     char signal = 0;
     ASSERT_EQ(read(ready[0], &signal, 1), 1);
@@ -225,7 +226,8 @@ TEST(AtomicFileWriter, RemovesOnlyStaleTemporaryFilesOfItsTarget) {
     const fs::path target = folder.Path() / "data.bin";
     std::string error;
     const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
-    for (const char* name : {"data.bin.tmp-aB3dE6", "data.bin.tmp-fresh1", "data.bin.tmp-toolong", "else.bin.tmp-aB3dE6"}) {
+    for (const char* name :
+         {"data.bin.tmp-aB3dE6", "data.bin.tmp-fresh1", "data.bin.tmp-toolong", "else.bin.tmp-aB3dE6"}) {
         ASSERT_TRUE(AtomicFileWriter::Replace(folder.Path() / name, Bytes("x"), error)) << error;
         if (std::string(name) != "data.bin.tmp-fresh1") fs::last_write_time(folder.Path() / name, old);
     }

@@ -29,7 +29,8 @@ public:
         fields.SetEditHook([this] { ++m_edits; });
         fields.Add("m_speed", m_speed, {0.0f, 10.0f});
         fields.Heading("Shape");
-        fields.Add<int>("m_count", [this] { return m_count; }, [this](const int& count) { SetCount(count); });
+        fields.Add<int>(
+            "m_count", [this] { return m_count; }, [this](const int& count) { SetCount(count); });
         fields.Add("m_shape", m_shape, {"Round", "Square", "Spiky"});
         fields.AddReference("m_target", m_target);
         fields.AddEach("m_colors", m_colors);
@@ -112,7 +113,8 @@ TEST(FieldList, JsonKeepsDeclarationOrderAndNamesEnums) {
     const auto& fields = json["components"][0]["fields"];
     std::vector<std::string> names;
     for (const auto& [name, value] : fields.items()) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"m_speed", "m_count", "m_shape", "m_target", "m_colors[0]", "m_colors[1]"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"m_speed", "m_count", "m_shape", "m_target", "m_colors[0]", "m_colors[1]"}));
     EXPECT_EQ(fields["m_shape"], "Round");
     EXPECT_EQ(fields["m_colors[0]"], nlohmann::ordered_json({1.0, 0.0, 0.0, 1.0}));
     ASSERT_EQ(json["children"].size(), 1u);

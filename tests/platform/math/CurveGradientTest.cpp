@@ -8,7 +8,9 @@ namespace platform {
 namespace {
 
 TEST(Mathf, LerpClampsAndInverseLerpOfEmptyRangeIsZero) {
-    struct Case { float a, b, t, lerp; } cases[] = {{0, 10, 0.25f, 2.5f}, {0, 10, -1, 0}, {0, 10, 2, 10}, {5, -5, 0.5f, 0}};
+    struct Case {
+        float a, b, t, lerp;
+    } cases[] = {{0, 10, 0.25f, 2.5f}, {0, 10, -1, 0}, {0, 10, 2, 10}, {5, -5, 0.5f, 0}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(Lerp(c.a, c.b, c.t), c.lerp);
     EXPECT_FLOAT_EQ(InverseLerp(0, 10, 2.5f), 0.25f);
     EXPECT_FLOAT_EQ(InverseLerp(0, 10, 20), 1.0f);

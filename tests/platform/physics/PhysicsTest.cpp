@@ -84,7 +84,7 @@ TEST(Physics, BoxesOffTheirObjectsCentreAndUnderScaledParentsAreHitAtTheirEdges)
     SceneObject& parent = scene.CreateObject("parent");
     parent.GetTransform().SetLocalScale({3, 1, 1});
     SceneObject& box = scene.CreateObject("box", &parent);
-    box.GetTransform().SetLocalPosition({10, 0, 0});  // 30 along x in the world
+    box.GetTransform().SetLocalPosition({10, 0, 0});                    // 30 along x in the world
     box.AddComponent<BoxCollider>(Vector3(1, 0, 0), Vector3(1, 1, 1));  // its centre 3 further: x 31.5 to 34.5
     struct Case {
         Vector3 Origin, Direction;
@@ -94,9 +94,8 @@ TEST(Physics, BoxesOffTheirObjectsCentreAndUnderScaledParentsAreHitAtTheirEdges)
         {{34.4f, 5, 0}, {0, -1, 0}, 10, true},     // the far edge, 4.4 from the object's own position
         {{34.6f, 5, 0}, {0, -1, 0}, 10, false},    // just past it
         {{0, 0.4f, 0.4f}, {1, 0, 0}, 1e9f, true},  // a long grazing ray along the row
-        {{0, 0.6f, 0}, {1, 0, 0}, 1e9f, false},
-        {{40, 0, 0}, {1, 0, 0}, 100, false},       // pointing away
-        {{20, 0, 0}, {1, 0, 0}, 11.4f, false},     // stops short of it
+        {{0, 0.6f, 0}, {1, 0, 0}, 1e9f, false},   {{40, 0, 0}, {1, 0, 0}, 100, false},  // pointing away
+        {{20, 0, 0}, {1, 0, 0}, 11.4f, false},                                          // stops short of it
     };
     for (const Case& c : cases)
         EXPECT_EQ(scene.Service<Physics>().Raycast(c.Origin, c.Direction, c.Length).has_value(), c.Hit)

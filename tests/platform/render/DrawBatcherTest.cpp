@@ -80,7 +80,8 @@ TEST(DrawBatcher, TransparentElementsComeLastFarthestFirstAndMergeOnlyWithNeighb
     EXPECT_EQ(batches[2].Key, c_bClear);
     EXPECT_EQ(batches[3].Key, c_aClear);
     std::vector<float> order;
-    for (size_t i = batches[1].First; i < batcher.Instances().size(); ++i) order.push_back(batcher.Instances()[i].Tint.r);
+    for (size_t i = batches[1].First; i < batcher.Instances().size(); ++i)
+        order.push_back(batcher.Instances()[i].Tint.r);
     EXPECT_EQ(order, (std::vector<float>{3, 1, 2, 0}));
 }
 

@@ -127,7 +127,7 @@ TEST(Mesh, RecalculatedNormalsWeighTrianglesByArea) {
     mesh.SetTriangles({0, 1, 2, 0, 3, 4});
     mesh.RecalculateNormals();
 
-    const Vector3 big = Vector3(0, 0, -1) * 4.0f;  // twice the area 2
+    const Vector3 big = Vector3(0, 0, -1) * 4.0f;    // twice the area 2
     const Vector3 small = Vector3(-1, 0, 0) * 1.0f;  // twice the area 0.5
     EXPECT_TRUE(VectorNear(mesh.Normals()[0], glm::normalize(big + small)));
     EXPECT_TRUE(VectorNear(mesh.Normals()[3], Vector3(-1, 0, 0)));

@@ -8,8 +8,8 @@ namespace platform {
 namespace {
 
 TEST(Ribbon, StripFacesTheCameraWithTheGivenWidths) {
-    std::vector<RibbonPoint> points = {{{0, 0, 0}, 0.2f, Color::White()}, {{1, 0, 0}, 0.4f, Color::White()},
-                                       {{2, 0, 0}, 0.0f, Color::White()}};
+    std::vector<RibbonPoint> points = {
+        {{0, 0, 0}, 0.2f, Color::White()}, {{1, 0, 0}, 0.4f, Color::White()}, {{2, 0, 0}, 0.0f, Color::White()}};
     std::vector<RibbonVertex> vertices;
     std::vector<std::uint32_t> indices;
     AppendRibbon(points, false, {1, 0, -5}, vertices, indices);
@@ -32,7 +32,8 @@ TEST(Ribbon, TooFewOrCoincidentPointsGiveNothing) {
     std::vector<RibbonVertex> vertices;
     std::vector<std::uint32_t> indices;
     AppendRibbon({{{0, 0, 0}, 1, Color::White()}}, false, {0, 0, -1}, vertices, indices);
-    AppendRibbon({{{0, 0, 0}, 1, Color::White()}, {{0, 0, 0}, 1, Color::White()}}, false, {0, 0, -1}, vertices, indices);
+    AppendRibbon({{{0, 0, 0}, 1, Color::White()}, {{0, 0, 0}, 1, Color::White()}}, false, {0, 0, -1}, vertices,
+                 indices);
     EXPECT_TRUE(vertices.empty());
     EXPECT_TRUE(indices.empty());
 }

@@ -34,8 +34,7 @@ TEST_P(RichTextParse, GivesRunsOfOneStyle) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RichTextParse,
     ::testing::Values(
-        RichTextCase{"Plain", "hello", {{"hello", 10, c_white, false}}},
-        RichTextCase{"Empty", "", {}},
+        RichTextCase{"Plain", "hello", {{"hello", 10, c_white, false}}}, RichTextCase{"Empty", "", {}},
         RichTextCase{"UnclosedSizesLastToTheEnd",
                      "<size=150%>42\n<size=65%>7 | S (3.5)",
                      {{"42", 15, c_white, false}, {"7 | S (3.5)", 6.5f, c_white, true}}},

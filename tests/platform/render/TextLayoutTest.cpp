@@ -89,10 +89,12 @@ TEST(DecodeUtf8, DecodesAndReplacesMalformedBytes) {
         {"\xc3\xa9t\xc3\xa9", U"\u00e9t\u00e9"},
         {"\xe2\x82\xac", U"\u20ac"},
         {"\xf0\x9f\x8e\xb5", U"\U0001F3B5"},
-        {"\xff" "a", U"\uFFFDa"},
-        {"\xc3", U"\uFFFD"},                       // cut short
-        {"\xc0\xaf", U"\uFFFD\uFFFD"},             // overlong '/'
-        {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},   // a surrogate
+        {"\xff"
+         "a",
+         U"\uFFFDa"},
+        {"\xc3", U"\uFFFD"},                      // cut short
+        {"\xc0\xaf", U"\uFFFD\uFFFD"},            // overlong '/'
+        {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
     };
     for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.Text), c.Expected) << c.Text;
 }

@@ -105,12 +105,12 @@ TEST_F(UiLayoutTest, PressAndReleaseOverTheSameButtonClicksTheTopOne) {
     HeadlessDriver driver(m_scene, 0.1f);
     m_scene.Service<Input>().SetScreenSize(800, 600);
     AttachScriptedPointer(driver, m_scene,
-                          {{0.1f, true, 700, 520},    // press on the button
-                           {0.2f, false, 700, 520},   // release on it: a click
-                           {0.3f, true, 700, 520},    // press on it
-                           {0.4f, true, 100, 100},    // drag off
-                           {0.5f, false, 100, 100},   // release elsewhere: no click
-                           {0.6f, true, 700, 560},    // the panel
+                          {{0.1f, true, 700, 520},   // press on the button
+                           {0.2f, false, 700, 520},  // release on it: a click
+                           {0.3f, true, 700, 520},   // press on it
+                           {0.4f, true, 100, 100},   // drag off
+                           {0.5f, false, 100, 100},  // release elsewhere: no click
+                           {0.6f, true, 700, 560},   // the panel
                            {0.7f, false, 700, 560}});
     AttachUiPointer(driver, m_scene);
     driver.Step(8);

@@ -43,7 +43,11 @@ TEST_F(AdvancedVisualizer, SpikeShapesGiveTheWorkedValues) {
         {16, 90, B::HalfSineSpike, 0.25f, 0.8f, {0, 0, 0, 0.5657f, 0.8f, 0.5657f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {16, 90, B::FullSine, 0.25f, 0.8f, {0, 0, 0, 0.4f, 0.8f, 0.4f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {16, 90, B::EqualPlane, 0.25f, 0.8f, {0, 0, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {16, 180, B::FullSine, 0.5f, 1.0f,
+        {16,
+         180,
+         B::FullSine,
+         0.5f,
+         1.0f,
          {0, 0, 0, 0, 0, 0.1464f, 0.5f, 0.8536f, 1, 0.8536f, 0.5f, 0.1464f, 0, 0, 0, 0}},
         // half = 1: only the centre of a shaped spike is above 0.
         {8, 90, B::LinearSpike, 0.5f, 0.6f, {0, 0, 0, 0, 0.6f, 0, 0, 0}},
@@ -61,7 +65,7 @@ TEST_F(AdvancedVisualizer, SpikeShapesGiveTheWorkedValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "P " << c.points << " angle " << c.angle << " shape "
-                                        << static_cast<int>(c.shape) << " value " << c.value);
+                                          << static_cast<int>(c.shape) << " value " << c.value);
         auto& ring = Ring(c.points);
         ring.SetAffectedAngleBehaviour(c.shape);
         ring.SetAffectedAngleRange(c.angle);
@@ -256,9 +260,10 @@ TEST_F(AdvancedVisualizer, ManualManagementBuildsNothingAndKeepsWhatTheCallerAdd
 }
 
 TEST_F(AdvancedVisualizer, ATemplateWithoutAnElementIsReportedAndBuildsNothing) {
-    platform::ObjectTemplate plain("Plain", [](platform::Scene& s, platform::SceneObject* parent) -> platform::SceneObject& {
-        return s.CreateObject("Plain", parent);
-    });
+    platform::ObjectTemplate plain("Plain",
+                                   [](platform::Scene& s, platform::SceneObject* parent) -> platform::SceneObject& {
+                                       return s.CreateObject("Plain", parent);
+                                   });
     ScopedLogCapture capture;
     AdvancedVisualizerBase* built = nullptr;
     {

@@ -64,13 +64,15 @@ struct Layouts : VisualizerScene {
 };
 
 PlaneVisualizer& Plane(Layouts& fixture, int points, int depth, float delay) {
-    return fixture.Build<PlaneVisualizer>([&](PlaneVisualizer& plane) {
-        plane.SetPointsCount(points);
-        plane.SetDepth(depth);
-        plane.SetDepthRefreshDelay(delay);
-        plane.SetVisualizerSampleOffset({1, 0, 0});
-        plane.SetVisualizerRowOffset({0, 0, 1});
-    }, "Equalizer");
+    return fixture.Build<PlaneVisualizer>(
+        [&](PlaneVisualizer& plane) {
+            plane.SetPointsCount(points);
+            plane.SetDepth(depth);
+            plane.SetDepthRefreshDelay(delay);
+            plane.SetVisualizerSampleOffset({1, 0, 0});
+            plane.SetVisualizerRowOffset({0, 0, 1});
+        },
+        "Equalizer");
 }
 
 TEST_F(Layouts, PlaneBuildsAGridOfElementsRowByRow) {
@@ -99,8 +101,8 @@ TEST_F(Layouts, PlaneRowShiftsScrollTheSnapshotsBack) {
 
     SetPoints(plane, {0.5f, 0.6f, 0.7f, 0.8f});
     plane.DeptthRefresh();
-    EXPECT_EQ(plane.PlaneValues(), (std::vector<float>{0.5f, 0.6f, 0.7f, 0.8f, 0.5f, 0.6f, 0.7f, 0.8f, 0.1f, 0.2f,
-                                                       0.3f, 0.4f}));
+    EXPECT_EQ(plane.PlaneValues(),
+              (std::vector<float>{0.5f, 0.6f, 0.7f, 0.8f, 0.5f, 0.6f, 0.7f, 0.8f, 0.1f, 0.2f, 0.3f, 0.4f}));
     EXPECT_FLOAT_EQ(ElementAt(plane, 8 + 3)->LastValue, 0.8f);
     EXPECT_EQ(ElementAt(plane, 8 + 3)->LastColor, platform::Color::White()) << "coloured by the default gradient";
 }
@@ -147,8 +149,9 @@ TEST_F(Layouts, PlaneReportsAMissingFrontElementEachFrameAndServesTheOthers) {
     ScopedLogCapture capture;
     FrameAt(0.0f, 0.1f);
     FrameAt(0.0f, 0.1f);
-    EXPECT_EQ(capture.Sink().Texts(eLogLevel::Error),
-              (std::vector<std::string>{"Missing single visualizer at index: 2", "Missing single visualizer at index: 2"}));
+    EXPECT_EQ(
+        capture.Sink().Texts(eLogLevel::Error),
+        (std::vector<std::string>{"Missing single visualizer at index: 2", "Missing single visualizer at index: 2"}));
     EXPECT_EQ(ElementAt(plane, 3)->ValueCalls, 2);
 }
 
@@ -205,7 +208,8 @@ TEST_F(Layouts, RingPlacesElementsRoundTheUpAxisAndHandsThemTheirValues) {
         SCOPED_TRACE(i);
         const platform::Transform& transform = ElementAt(ring, i)->GetTransform();
         EXPECT_TRUE(VectorNear(transform.LocalPosition(), positions[i], 1e-5f));
-        EXPECT_LT(platform::Angle(transform.LocalRotation(), platform::Euler(0, 90.0f * static_cast<float>(i), 0)), 1e-2f);
+        EXPECT_LT(platform::Angle(transform.LocalRotation(), platform::Euler(0, 90.0f * static_cast<float>(i), 0)),
+                  1e-2f);
     }
     ring.SetValueScale(0.5f);
     SetPoints(ring, {0, 0, 0.8f, 0});

@@ -22,8 +22,10 @@ using platform::ScopedLogCapture;
 using platform::Vector3;
 
 platform::ObjectTemplate Segment(const std::string& name) {
-    return platform::ObjectTemplate(name, [name](platform::Scene& scene, platform::SceneObject* parent)
-                                              -> platform::SceneObject& { return scene.CreateObject(name, parent); });
+    return platform::ObjectTemplate(
+        name, [name](platform::Scene& scene, platform::SceneObject* parent) -> platform::SceneObject& {
+            return scene.CreateObject(name, parent);
+        });
 }
 
 // A song playing from 0 in quarter-second frames. The mixer moves the song on
@@ -131,7 +133,8 @@ TEST_F(StackScene, WithoutTemplatesItBuildsNothingAndSaysSo) {
     driver.Step(2);
     EXPECT_TRUE(stack.Objects().empty());
     EXPECT_EQ(capture.Sink().Texts(eLogLevel::Error),
-              std::vector<std::string>{"'Meter': ObjectsStackVisualiser has 5 objects to stack but no templates; it stays empty"});
+              std::vector<std::string>{
+                  "'Meter': ObjectsStackVisualiser has 5 objects to stack but no templates; it stays empty"});
 }
 
 struct Mover : ::testing::Test {
@@ -191,7 +194,8 @@ TEST_F(Mover, ThePositionDependsOnThePhaseOnlyAndStandsStillWithTheTime) {
     EXPECT_TRUE(VectorNear(object.GetTransform().LocalPosition(), Vector3(5.5f, 1, 0)));
     object.GetTransform().SetLocalPosition({-100, 0, 0});
     driver.Step();
-    EXPECT_TRUE(VectorNear(object.GetTransform().LocalPosition(), Vector3(6, 1, 0))) << "a move from outside lasts one frame";
+    EXPECT_TRUE(VectorNear(object.GetTransform().LocalPosition(), Vector3(6, 1, 0)))
+        << "a move from outside lasts one frame";
     scene.Time().SetTimeScale(0.0f);
     driver.Step(3);
     EXPECT_FLOAT_EQ(mover.Timer(), 1.0f);
@@ -212,8 +216,9 @@ TEST_F(Mover, APeriodOfZeroOrLessMovesOnWithoutJumpingBackAndIsReportedOnce) {
         EXPECT_TRUE(VectorNear(o.GetTransform().LocalPosition(), Vector3(0, 0, 3))) << period;
         const auto errors = capture.Sink().Texts(eLogLevel::Error);
         ASSERT_EQ(errors.size(), 1u) << period;
-        EXPECT_EQ(errors[0], fmt::format("'Belt': MoveAndReset period {} is not above 0; it moves on without jumping back",
-                                         period));
+        EXPECT_EQ(
+            errors[0],
+            fmt::format("'Belt': MoveAndReset period {} is not above 0; it moves on without jumping back", period));
     }
 }
 

@@ -122,12 +122,12 @@ TEST(SingleVisualizerGameObjectSetup, WithoutAnObjectToDriveItReportsOnceAndChan
 
 // A stack template: a cube with a renderer, named after its kind.
 platform::ObjectTemplate Block(const std::string& kind, bool withRenderer = true) {
-    return platform::ObjectTemplate(kind, [kind, withRenderer](platform::Scene& scene, platform::SceneObject* parent)
-                                              -> platform::SceneObject& {
-        platform::SceneObject& block = scene.CreateObject(kind, parent);
-        if (withRenderer) block.AddComponent<platform::MeshRenderer>();
-        return block;
-    });
+    return platform::ObjectTemplate(
+        kind, [kind, withRenderer](platform::Scene& scene, platform::SceneObject* parent) -> platform::SceneObject& {
+            platform::SceneObject& block = scene.CreateObject(kind, parent);
+            if (withRenderer) block.AddComponent<platform::MeshRenderer>();
+            return block;
+        });
 }
 
 struct StackElement : ElementScene {
@@ -248,9 +248,10 @@ TEST_F(StackElement, SetUpErrorsBuildWhatTheyCanAndReportTheRest) {
     });
     EXPECT_EQ(bare.Objects().size(), 2u) << "objects without a renderer are stacked, only not coloured";
     EXPECT_EQ(capture.Sink().Texts(eLogLevel::Error),
-              (std::vector<std::string>{"'Meter': StackSingleVisualizer has 3 objects to stack but no templates; it stays empty",
-                                        "'Meter': stack object 'bare' has no renderer to colour",
-                                        "'Meter': stack object 'bare' has no renderer to colour"}));
+              (std::vector<std::string>{
+                  "'Meter': StackSingleVisualizer has 3 objects to stack but no templates; it stays empty",
+                  "'Meter': stack object 'bare' has no renderer to colour",
+                  "'Meter': stack object 'bare' has no renderer to colour"}));
 }
 
 TEST_F(StackElement, ObjectsRemovedBySomeoneElseAreSkipped) {
@@ -295,15 +296,15 @@ TEST(ElementsInALayout, ShowTheirPointsValueAndColour) {
     stream->SetMaxValue(1.0f);
     stream->SetDuration(10.0f);
 
-    const auto element = platform::ObjectTemplate("Meter", [](platform::Scene& s, platform::SceneObject* parent)
-                                                               -> platform::SceneObject& {
-        platform::SceneObject& root = s.CreateObject("Meter", parent);
-        auto& stack = root.AddComponent<StackSingleVisualizer>();
-        stack.SetRenderer(&root.AddComponent<platform::MeshRenderer>());
-        stack.SetObjectsPrefab({Block("segment")});
-        stack.SetObjectsCount(4);
-        return root;
-    });
+    const auto element = platform::ObjectTemplate(
+        "Meter", [](platform::Scene& s, platform::SceneObject* parent) -> platform::SceneObject& {
+            platform::SceneObject& root = s.CreateObject("Meter", parent);
+            auto& stack = root.AddComponent<StackSingleVisualizer>();
+            stack.SetRenderer(&root.AddComponent<platform::MeshRenderer>());
+            stack.SetObjectsPrefab({Block("segment")});
+            stack.SetObjectsCount(4);
+            return root;
+        });
     const auto gradient = platform::Gradient::FromColors({Color(0, 0, 0, 1), Color(1, 1, 1, 1)});
     StackAdvancedVisualiser* layout = nullptr;
     {

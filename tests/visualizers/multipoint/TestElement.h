@@ -32,16 +32,16 @@ public:
 };
 
 inline platform::ObjectTemplate TestElementTemplate(std::string kind = "cube") {
-    return platform::ObjectTemplate(kind, [kind](platform::Scene& scene, platform::SceneObject* parent)
-                                              -> platform::SceneObject& {
-        platform::SceneObject& root = scene.CreateObject(kind, parent);
-        root.GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
-        auto& renderer = root.AddComponent<platform::MeshRenderer>();
-        auto& element = root.AddComponent<TestElement>();
-        element.SetRenderer(&renderer);
-        element.Kind = kind;
-        return root;
-    });
+    return platform::ObjectTemplate(
+        kind, [kind](platform::Scene& scene, platform::SceneObject* parent) -> platform::SceneObject& {
+            platform::SceneObject& root = scene.CreateObject(kind, parent);
+            root.GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
+            auto& renderer = root.AddComponent<platform::MeshRenderer>();
+            auto& element = root.AddComponent<TestElement>();
+            element.SetRenderer(&renderer);
+            element.Kind = kind;
+            return root;
+        });
 }
 
 inline TestElement* ElementAt(const AdvancedVisualizerBase& visualizer, int index) {

@@ -94,9 +94,7 @@ SdlApp::~SdlApp() {
     SDL_Quit();
 }
 
-void SdlApp::UpdateSize() {
-    SDL_GL_GetDrawableSize(m_window, &m_pixelWidth, &m_pixelHeight);
-}
+void SdlApp::UpdateSize() { SDL_GL_GetDrawableSize(m_window, &m_pixelWidth, &m_pixelHeight); }
 
 bool SdlApp::Fullscreen() const {
     return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;

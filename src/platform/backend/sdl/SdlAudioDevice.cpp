@@ -68,8 +68,8 @@ SdlAudioDevice::SdlAudioDevice(const SdlAudioSettings& settings)
                 // closing; kept loaded, what it leaks is known by its name.
                 KeepGraphicsDriverLoaded();
                 SDL_PauseAudioDevice(m_device, 0);
-                Log::Info("audio: {} Hz, {} channels, {}-frame buffers on '{}'", got.freq, static_cast<int>(got.channels),
-                          static_cast<int>(got.samples), SDL_GetCurrentAudioDriver());
+                Log::Info("audio: {} Hz, {} channels, {}-frame buffers on '{}'", got.freq,
+                          static_cast<int>(got.channels), static_cast<int>(got.samples), SDL_GetCurrentAudioDriver());
             }
         }
     }
@@ -121,9 +121,11 @@ void SdlAudioDevice::BeginFrame(AudioMixer& mixer) {
         const auto due = static_cast<std::uint64_t>(now * m_settings.Rate);
         const std::uint64_t take = due > m_silentPlayed ? due - m_silentPlayed : 0;
         m_silentPlayed += take;
-        m_scratch.resize(static_cast<std::size_t>(m_settings.BufferFrames) * static_cast<std::size_t>(m_settings.Channels));
+        m_scratch.resize(static_cast<std::size_t>(m_settings.BufferFrames) *
+                         static_cast<std::size_t>(m_settings.Channels));
         for (std::uint64_t left = take; left > 0;) {
-            const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(left, static_cast<std::uint64_t>(m_settings.BufferFrames)));
+            const auto chunk = static_cast<std::size_t>(
+                std::min<std::uint64_t>(left, static_cast<std::uint64_t>(m_settings.BufferFrames)));
             if (m_feed.Ring().Read(m_scratch.data(), chunk) < chunk) {
                 left = 0;  // an underrun: what was not there is not heard
                 break;

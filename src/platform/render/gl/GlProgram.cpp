@@ -8,7 +8,8 @@ namespace {
 constexpr const char* c_prefix = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 
 // The compiler's or linker's message, through the query pair of a shader or a program.
-std::string InfoLog(GLuint id, void (*query)(GLuint, GLenum, GLint*), void (*read)(GLuint, GLsizei, GLsizei*, GLchar*)) {
+std::string InfoLog(GLuint id, void (*query)(GLuint, GLenum, GLint*),
+                    void (*read)(GLuint, GLsizei, GLsizei*, GLchar*)) {
     GLint length = 0;
     query(id, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');

@@ -103,9 +103,9 @@ public:
     // is tested, so some boxes just outside a corner pass (and are drawn).
     bool Touches(const Matrix4& model, const Bounds& box) const {
         const Vector3 center(model * Vector4(box.Center, 1.0f));
-        const float scale = std::sqrt(std::max({glm::dot(Vector3(model[0]), Vector3(model[0])),
-                                                glm::dot(Vector3(model[1]), Vector3(model[1])),
-                                                glm::dot(Vector3(model[2]), Vector3(model[2]))}));
+        const float scale = std::sqrt(
+            std::max({glm::dot(Vector3(model[0]), Vector3(model[0])), glm::dot(Vector3(model[1]), Vector3(model[1])),
+                      glm::dot(Vector3(model[2]), Vector3(model[2]))}));
         const float radius = glm::length(box.Extents) * scale;
         for (const Vector4& plane : m_planes)
             if (glm::dot(Vector3(plane), center) + plane.w < -radius) return false;
@@ -200,7 +200,8 @@ private:
     // Trails and lines: a camera-facing strip through world points, drawn untextured.
     void AddStrip(const std::vector<RibbonPoint>& points, bool closed, const CameraMatrices& camera, float depth,
                   std::uint64_t order);
-    void AddParticles(ParticleSystem& system, const Material* material, const CameraMatrices& camera, std::uint64_t order);
+    void AddParticles(ParticleSystem& system, const Material* material, const CameraMatrices& camera,
+                      std::uint64_t order);
     void DrawMeshes(const CameraMatrices& camera);
     void DrawFlat(FlatList& list, const Matrix4& viewProjection, bool sortByDepth);
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
@@ -213,11 +214,13 @@ private:
     GlProgram m_particle;
     // Uniform locations, looked up once the programs are linked.
     struct LitUniforms {
-        GLint ViewProjection, CameraPosition, Ambient, LightCount, LightPosition, LightDirection, LightColor, LightShape;
+        GLint ViewProjection, CameraPosition, Ambient, LightCount, LightPosition, LightDirection, LightColor,
+            LightShape;
         static LitUniforms Of(const GlProgram& program) {
-            return {program.Uniform("u_viewProjection"), program.Uniform("u_cameraPosition"), program.Uniform("u_ambient"),
-                    program.Uniform("u_lightCount"),      program.Uniform("u_lightPosition"),  program.Uniform("u_lightDirection"),
-                    program.Uniform("u_lightColor"),      program.Uniform("u_lightShape")};
+            return {program.Uniform("u_viewProjection"), program.Uniform("u_cameraPosition"),
+                    program.Uniform("u_ambient"),        program.Uniform("u_lightCount"),
+                    program.Uniform("u_lightPosition"),  program.Uniform("u_lightDirection"),
+                    program.Uniform("u_lightColor"),     program.Uniform("u_lightShape")};
         }
     };
     LitUniforms m_litUniforms{};
@@ -264,7 +267,7 @@ private:
     std::vector<std::uint32_t> m_drawIndices;
     std::vector<ParticleInstance> m_drawParticles;
     std::vector<Range> m_drawRanges;
-    std::vector<float> m_particleDepths;  // sorting one system's particles
+    std::vector<float> m_particleDepths;    // sorting one system's particles
     std::vector<RibbonPoint> m_linePoints;  // scratch for one line
     std::vector<RibbonVertex> m_stripVertices;
     std::vector<std::uint32_t> m_stripIndices;
@@ -336,7 +339,8 @@ GlRenderer::State::State(const GlRendererSettings& settings) : m_settings(settin
     const std::uint8_t white[4] = {255, 255, 255, 255};
     m_whiteTexture = MakeTexture(1, 1, GL_RGBA, white, false);
     m_font = DefaultFont();
-    if (m_font) m_atlasTexture = MakeTexture(m_font->AtlasWidth(), m_font->AtlasHeight(), GL_RED, m_font->Atlas().data(), true);
+    if (m_font)
+        m_atlasTexture = MakeTexture(m_font->AtlasWidth(), m_font->AtlasHeight(), GL_RED, m_font->Atlas().data(), true);
 
     glGenBuffers(1, &m_instanceBuffer);
     glGenVertexArrays(1, &m_flatVao);
@@ -353,7 +357,8 @@ GlRenderer::State::State(const GlRendererSettings& settings) : m_settings(settin
     glVertexAttribPointer(shaders::eColor, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(FlatVertex, Tint)));
     glEnableVertexAttribArray(shaders::eUv);
-    glVertexAttribPointer(shaders::eUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FlatVertex, Uv)));
+    glVertexAttribPointer(shaders::eUv, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(FlatVertex, Uv)));
     glEnableVertexAttribArray(shaders::eCoverage);
     glVertexAttribPointer(shaders::eCoverage, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(FlatVertex, Coverage)));
@@ -368,7 +373,8 @@ GlRenderer::State::State(const GlRendererSettings& settings) : m_settings(settin
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(shaders::eParticleCorner);
     glVertexAttribPointer(shaders::eParticleCorner, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    for (GLuint location : {shaders::eParticleCenter, shaders::eParticleRight, shaders::eParticleUp, shaders::eParticleColor}) {
+    for (GLuint location :
+         {shaders::eParticleCenter, shaders::eParticleRight, shaders::eParticleUp, shaders::eParticleColor}) {
         glEnableVertexAttribArray(location);
         glVertexAttribDivisor(location, 1);
     }
@@ -445,7 +451,9 @@ void GlRenderer::State::CollectLights(const RenderWorld& world) {
         const Transform& transform = entry.Object().GetTransform();
         const Color c = light.GetColor() * light.Intensity();
         const float half = std::clamp(light.SpotAngle(), 0.1f, 179.0f) * 0.5f * c_deg2Rad;
-        const float type = light.Type() == eLightType::Directional ? 0.0f : light.Type() == eLightType::Point ? 1.0f : 2.0f;
+        const float type = light.Type() == eLightType::Directional ? 0.0f
+                           : light.Type() == eLightType::Point     ? 1.0f
+                                                                   : 2.0f;
         // The cone fades over its outer fifth.
         m_lights.push_back({Vector4(transform.Position(), type), transform.Forward(), Vector3(c.r, c.g, c.b),
                             Vector3(light.Range(), std::cos(half), std::cos(half * 0.8f))});
@@ -471,7 +479,8 @@ void GlRenderer::State::CollectMeshes(const RenderWorld& world, const CameraMatr
         }
         instance.Tint = material.DrawTint();
         instance.Emission = material.DrawEmission();
-        const BatchKey key{mesh.get(), material.MainTexture().get(), instance.Tint.a < 0.999f, material.DrawVertexLit()};
+        const BatchKey key{mesh.get(), material.MainTexture().get(), instance.Tint.a < 0.999f,
+                           material.DrawVertexLit()};
         m_frameMeshes.emplace(mesh.get(), mesh);
         if (material.MainTexture()) TextureFor(material.MainTexture());
         const float depth = (camera.View * Vector4(Vector3(instance.Model[3]), 1.0f)).z;
@@ -495,19 +504,20 @@ void GlRenderer::State::CollectWorldPieces(const RenderWorld& world, const Camer
         Color tint = sprite.GetColor();
         if (sprite.SharedMaterial()) tint = tint * sprite.SharedMaterial()->DrawTint();
         const Vector2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        AddQuad(m_world, TextureFor(texture), depthOf(Vector3(model[3])), OrderOf(entry.Object(), eSprite), corners, uvs,
-                tint);
+        AddQuad(m_world, TextureFor(texture), depthOf(Vector3(model[3])), OrderOf(entry.Object(), eSprite), corners,
+                uvs, tint);
     }
     if (m_font) {
         for (const auto& entry : world.WorldLabels()) {
             const WorldLabel& label = *entry.Item;
             if (label.Text().empty() || !entry.Object().ActiveInHierarchy()) continue;
             const Transform& transform = entry.Object().GetTransform();
-            const TextBlock block =
-                LayoutText(*m_font, ParseRichText(label.Text(), label.Size(), label.GetColor()), eTextAlignment::Center);
+            const TextBlock block = LayoutText(*m_font, ParseRichText(label.Text(), label.Size(), label.GetColor()),
+                                               eTextAlignment::Center);
             // Centred on the object, reading along +x and up +y.
             const Matrix4 model = transform.LocalToWorld();
-            const Matrix4 place = model * glm::translate(Matrix4(1.0f), Vector3(-block.Size.x * 0.5f, block.Size.y * 0.5f, 0.0f));
+            const Matrix4 place =
+                model * glm::translate(Matrix4(1.0f), Vector3(-block.Size.x * 0.5f, block.Size.y * 0.5f, 0.0f));
             AddText(m_world, block, place, depthOf(Vector3(model[3])), OrderOf(entry.Object(), eWorldText));
         }
     }
@@ -529,8 +539,8 @@ void GlRenderer::State::CollectWorldPieces(const RenderWorld& world, const Camer
         state->History.Sample(head, now, trail->Time());
         const Material* material = trail->SharedMaterial().get();
         const Color tint = material ? material->DrawTint() : Color::White();
-        AddStrip(state->History.Points(head, now, trail->Time(), trail->StartWidth(), trail->EndWidth(), tint), false, camera,
-                 depthOf(head), OrderOf(entry.Object(), eTrail));
+        AddStrip(state->History.Points(head, now, trail->Time(), trail->StartWidth(), trail->EndWidth(), tint), false,
+                 camera, depthOf(head), OrderOf(entry.Object(), eTrail));
     }
     for (const auto& entry : world.Lines()) {
         const LineRenderer& line = *entry.Item;
@@ -554,7 +564,8 @@ void GlRenderer::State::CollectWorldPieces(const RenderWorld& world, const Camer
         if (!system.Enabled() || system.ParticleCount() == 0 || !entry.Object().ActiveInHierarchy()) continue;
         const ParticleRenderer* look = entry.With;
         if (look && !look->Enabled()) continue;
-        AddParticles(system, look ? look->SharedMaterial().get() : nullptr, camera, OrderOf(entry.Object(), eParticles));
+        AddParticles(system, look ? look->SharedMaterial().get() : nullptr, camera,
+                     OrderOf(entry.Object(), eParticles));
     }
 }
 
@@ -578,8 +589,8 @@ void GlRenderer::State::CollectUi(const RenderWorld& world, const Vector2& scree
 
 void GlRenderer::State::AddUiImage(const UiImage& image, const UiRect& rect, const Vector2& screen) {
     const Rect area = ScreenRect(rect, screen);
-    const Vector3 corners[4] = {Vector3(area.Min, 0.0f), Vector3(area.Max().x, area.Min.y, 0.0f), Vector3(area.Max(), 0.0f),
-                                Vector3(area.Min.x, area.Max().y, 0.0f)};
+    const Vector3 corners[4] = {Vector3(area.Min, 0.0f), Vector3(area.Max().x, area.Min.y, 0.0f),
+                                Vector3(area.Max(), 0.0f), Vector3(area.Min.x, area.Max().y, 0.0f)};
     const auto& texture = image.GetSprite() ? image.GetSprite()->GetTexture() : nullptr;
     const Vector2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     AddQuad(m_ui, TextureFor(texture), 0.0f, OrderOf(image.Owner(), eUiImage), corners, uvs, image.GetColor());
@@ -685,7 +696,8 @@ void GlRenderer::State::AddText(FlatList& list, const TextBlock& block, const Ma
         const auto base = static_cast<std::uint32_t>(list.Vertices.size());
         const Vector2 corners[4] = {q.Min, {q.Max.x, q.Min.y}, q.Max, {q.Min.x, q.Max.y}};
         const Vector2 uvs[4] = {q.UvMin, {q.UvMax.x, q.UvMin.y}, q.UvMax, {q.UvMin.x, q.UvMax.y}};
-        for (int k = 0; k < 4; ++k) list.Vertices.push_back({Vector3(place * Vector4(corners[k], 0.0f, 1.0f)), q.Tint, uvs[k], 1.0f});
+        for (int k = 0; k < 4; ++k)
+            list.Vertices.push_back({Vector3(place * Vector4(corners[k], 0.0f, 1.0f)), q.Tint, uvs[k], 1.0f});
         list.Indices.insert(list.Indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     list.Pieces.push_back({m_whiteTexture, depth, order, first, list.Indices.size() - first, -1});
@@ -716,9 +728,11 @@ GlRenderer::State::GpuMesh* GlRenderer::State::Upload(const std::shared_ptr<Mesh
         glEnableVertexAttribArray(location);
         glVertexAttribPointer(location, size, type, normalized, 0, nullptr);
     };
-    attribute(gpu.Buffers[0], shaders::ePosition, 3, GL_FLOAT, GL_FALSE, mesh->Vertices().data(), count * sizeof(Vector3));
+    attribute(gpu.Buffers[0], shaders::ePosition, 3, GL_FLOAT, GL_FALSE, mesh->Vertices().data(),
+              count * sizeof(Vector3));
     if (gpu.HasNormals)
-        attribute(gpu.Buffers[1], shaders::eNormal, 3, GL_FLOAT, GL_FALSE, mesh->Normals().data(), count * sizeof(Vector3));
+        attribute(gpu.Buffers[1], shaders::eNormal, 3, GL_FLOAT, GL_FALSE, mesh->Normals().data(),
+                  count * sizeof(Vector3));
     else
         glDisableVertexAttribArray(shaders::eNormal);
     if (gpu.HasUv)
@@ -726,7 +740,8 @@ GlRenderer::State::GpuMesh* GlRenderer::State::Upload(const std::shared_ptr<Mesh
     else
         glDisableVertexAttribArray(shaders::eUv);
     if (gpu.HasColors)
-        attribute(gpu.Buffers[3], shaders::eColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, mesh->Colors32().data(), count * sizeof(Color32));
+        attribute(gpu.Buffers[3], shaders::eColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, mesh->Colors32().data(),
+                  count * sizeof(Color32));
     else
         glDisableVertexAttribArray(shaders::eColor);
 
@@ -735,10 +750,12 @@ GlRenderer::State::GpuMesh* GlRenderer::State::Upload(const std::shared_ptr<Mesh
     gpu.IndexCount = static_cast<GLsizei>(triangles.size());
     if (mesh->IndexFormat() == eIndexFormat::UInt16) {
         std::vector<std::uint16_t> narrow(triangles.begin(), triangles.end());
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * 2), narrow.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * 2), narrow.data(),
+                     GL_STATIC_DRAW);
         gpu.IndexType = GL_UNSIGNED_SHORT;
     } else {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * 4), triangles.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * 4), triangles.data(),
+                     GL_STATIC_DRAW);
         gpu.IndexType = GL_UNSIGNED_INT;
     }
 
@@ -779,8 +796,8 @@ void GlRenderer::State::SetLitUniforms(GLuint program, const LitUniforms& u, con
     const auto lightCount = static_cast<GLsizei>(m_lights.size());
     glUniform1i(u.LightCount, lightCount);
     if (lightCount > 0) {
-        float positions[shaders::c_maxLights * 4], directions[shaders::c_maxLights * 3], colors[shaders::c_maxLights * 3],
-            shapes[shaders::c_maxLights * 3];
+        float positions[shaders::c_maxLights * 4], directions[shaders::c_maxLights * 3],
+            colors[shaders::c_maxLights * 3], shapes[shaders::c_maxLights * 3];
         for (std::size_t i = 0; i < m_lights.size(); ++i) {
             const LightData& l = m_lights[i];
             std::copy_n(glm::value_ptr(l.Position), 4, positions + i * 4);
@@ -805,7 +822,8 @@ void GlRenderer::State::DrawMeshes(const CameraMatrices& camera) {
     packed.clear();
     for (const InstanceData& instance : m_batcher.Instances()) packed.push_back(Pack(instance));
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(GpuInstance)), packed.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(GpuInstance)), packed.data(),
+                 GL_STREAM_DRAW);
 
     // Both lit programs get the frame's camera and lights; each batch binds the one its key names.
     SetLitUniforms(m_vertexLit.Id(), m_vertexLitUniforms, camera);
@@ -851,13 +869,15 @@ void GlRenderer::State::DrawMeshes(const CameraMatrices& camera) {
         const std::size_t offset = batch.First * sizeof(GpuInstance);
         auto at = [offset](std::size_t field) { return reinterpret_cast<const void*>(offset + field); };
         for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(shaders::eModel + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuInstance, Model) + c * 16));
+            glVertexAttribPointer(shaders::eModel + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(GpuInstance, Model) + c * 16));
         for (GLuint c = 0; c < 3; ++c)
             glVertexAttribPointer(shaders::eNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, stride,
                                   at(offsetof(GpuInstance, Normal) + c * 16));
         glVertexAttribPointer(shaders::eTint, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuInstance, Tint)));
         glVertexAttribPointer(shaders::eEmission, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuInstance, Emission)));
-        glDrawElementsInstanced(GL_TRIANGLES, gpu->IndexCount, gpu->IndexType, nullptr, static_cast<GLsizei>(batch.Count));
+        glDrawElementsInstanced(GL_TRIANGLES, gpu->IndexCount, gpu->IndexType, nullptr,
+                                static_cast<GLsizei>(batch.Count));
         ++m_stats.DrawCalls;
         ++m_stats.MeshBatches;
     }
@@ -896,8 +916,8 @@ void GlRenderer::State::DrawFlat(FlatList& list, const Matrix4& viewProjection, 
         const FlatPiece& piece = list.Pieces[i];
         if (piece.Run >= 0) {
             const ParticleRun& run = list.Runs[static_cast<std::size_t>(piece.Run)];
-            extend(run.TextureId, run.Additive ? eKind::AdditiveParticles : eKind::AlphaParticles, particles.size()).Count +=
-                run.Count;
+            extend(run.TextureId, run.Additive ? eKind::AdditiveParticles : eKind::AlphaParticles, particles.size())
+                .Count += run.Count;
             const auto begin = list.Particles.begin() + static_cast<std::ptrdiff_t>(run.First);
             particles.insert(particles.end(), begin, begin + static_cast<std::ptrdiff_t>(run.Count));
             continue;
@@ -913,8 +933,8 @@ void GlRenderer::State::DrawFlat(FlatList& list, const Matrix4& viewProjection, 
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices.size() * sizeof(FlatVertex)),
                      list.Vertices.data(), GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_flatIndexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STREAM_DRAW);
         glUseProgram(m_flat.Id());
         glUniformMatrix4fv(m_flatViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
         glActiveTexture(GL_TEXTURE1);
@@ -922,8 +942,8 @@ void GlRenderer::State::DrawFlat(FlatList& list, const Matrix4& viewProjection, 
     }
     if (!particles.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, m_particleBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles.size() * sizeof(ParticleInstance)), particles.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles.size() * sizeof(ParticleInstance)),
+                     particles.data(), GL_STREAM_DRAW);
         glUseProgram(m_particle.Id());
         glUniformMatrix4fv(m_particleViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     }
@@ -949,9 +969,12 @@ void GlRenderer::State::DrawFlat(FlatList& list, const Matrix4& viewProjection, 
             const auto stride = static_cast<GLsizei>(sizeof(ParticleInstance));
             const std::size_t offset = range.First * sizeof(ParticleInstance);
             auto at = [offset](std::size_t field) { return reinterpret_cast<const void*>(offset + field); };
-            glVertexAttribPointer(shaders::eParticleCenter, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, Center)));
-            glVertexAttribPointer(shaders::eParticleRight, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, Right)));
-            glVertexAttribPointer(shaders::eParticleUp, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ParticleInstance, Up)));
+            glVertexAttribPointer(shaders::eParticleCenter, 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(ParticleInstance, Center)));
+            glVertexAttribPointer(shaders::eParticleRight, 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(ParticleInstance, Right)));
+            glVertexAttribPointer(shaders::eParticleUp, 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(ParticleInstance, Up)));
             glVertexAttribPointer(shaders::eParticleColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                                   at(offsetof(ParticleInstance, Tint)));
             glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(range.Count));
