@@ -2,7 +2,7 @@
 
 #include "../platform/files/ScopedEnvironment.h"
 #include "CommandRun.h"
-#include "../support/SpecialFiles.h"
+#include "../support/OddFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "game/LevelLoader.h"
 
-#include "../support/SpecialFiles.h"
+#include "../support/OddFiles.h"
 
 #include <gtest/gtest.h>
 

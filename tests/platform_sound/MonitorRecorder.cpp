@@ -55,8 +55,8 @@ MonitorRecorder::MonitorRecorder(int rate) : m_rate(rate), m_pulse(std::make_uni
         return;
     }
 
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(rate), 1};
-    p.Stream = pa_stream_new(p.Context, "kelno monitor", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(rate), 1};
+    p.Stream = pa_stream_new(p.Context, "kelno monitor", &format, nullptr);
     pa_stream_set_state_callback(
         p.Stream, [](pa_stream*, void* loop) { Signal(static_cast<pa_threaded_mainloop*>(loop)); }, p.Loop);
     pa_stream_set_read_callback(
@@ -66,7 +66,7 @@ MonitorRecorder::MonitorRecorder(int rate) : m_rate(rate), m_pulse(std::make_uni
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = attr.prebuf = attr.minreq = static_cast<uint32_t>(-1);
-    attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(2000, &spec));
+    attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(2000, &format));
     // The server's name for the monitor of whatever its default output is.
     const std::string monitor = "@DEFAULT_MONITOR@";
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |

@@ -7,7 +7,7 @@
 #include "platform/files/TemporaryFolder.h"
 #include "save/SaveFile.h"
 
-#include "../support/SpecialFiles.h"
+#include "../support/OddFiles.h"
 #include "SaveTestFiles.h"
 
 #include <gmock/gmock.h>

@@ -3,7 +3,7 @@
 #include "platform/files/TemporaryFolder.h"
 
 #include "../commands/CommandRun.h"
-#include "../support/SpecialFiles.h"
+#include "../support/OddFiles.h"
 #include "SaveTestFiles.h"
 
 #include <gtest/gtest.h>

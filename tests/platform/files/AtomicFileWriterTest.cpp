@@ -3,7 +3,7 @@
 #include "platform/files/FileLock.h"
 #include "platform/files/TemporaryFolder.h"
 
-#include "../../support/SpecialFiles.h"
+#include "../../support/OddFiles.h"
 
 #include <gtest/gtest.h>
 
