@@ -34,14 +34,7 @@ double OutputLatencyFrames(const char* driver, int bufferFrames, int rate) {
 
 SdlAudioDevice::SdlAudioDevice(const SdlAudioSettings& settings)
     : m_settings(settings),
-      m_feed([&] {
-          AudioFeedSettings feed;
-          feed.Rate = settings.Rate;
-          feed.Channels = settings.Channels;
-          feed.BufferFrames = settings.BufferFrames;
-          feed.QueueFrames = settings.QueueFrames;
-          return feed;
-      }()),
+      m_feed(settings),
       m_start(std::chrono::steady_clock::now()) {
     std::string reason = "asked to play silently";
     if (!settings.ForceSilent) {

@@ -21,13 +21,9 @@ namespace platform {
 
 class AudioMixer;
 
-struct SdlAudioSettings {
-    int Rate = 48000;
-    int Channels = 2;
-    int BufferFrames = 1024;
-    // How far ahead of the device the game keeps the ring filled: enough to
-    // ride out a frame of 60 ms without a gap.
-    int QueueFrames = 3072;
+// The feed's rate, channels, buffer and queue (a queue of 3072 frames rides
+// out a frame of 60 ms without a gap), and the device's own choice:
+struct SdlAudioSettings : AudioFeedSettings {
     // Skip the device and play silently (tests, servers).
     bool ForceSilent = false;
 };
