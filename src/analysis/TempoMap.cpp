@@ -10,6 +10,11 @@ namespace {
 constexpr double c_windowSeconds = 8.0;  // of each local tempo estimate
 constexpr double c_stepSeconds = 2.0;    // between local estimates
 constexpr int c_combMultiples = 3;       // a period's salience counts its first multiples
+// How empty (-1 … 1, see Shift) the half-way points of a beat grid may be
+// before the grid is taken for the subdivision: at the beat the corpus songs
+// measure -0.42 or more, at twice the beat -0.58 or less.
+constexpr double c_subdivided = -0.5;
+constexpr double c_offBeat = 0.13;  // see ChoosePhase
 
 // The envelope's peaks alone: less its running mean over about a quarter
 // second and floored at 0, so steady noise and sustained sound weigh nothing.
@@ -136,62 +141,40 @@ double Shift(const std::vector<float>& band, double hop, double from, double to,
 }
 
 // Of the two phases half a beat apart, the beat is the one with the kicks
-// and snares; hats mark the off-beat.
+// and snares; hats mark the off-beat. Moving the grid needs the bands to
+// agree clearly: on the beat the corpus songs measure 0.07 or less, on the
+// off-beat 0.20 or more (eighth hats, louder on the beat, pull the figure up
+// even where the snares sit squarely on the beat).
 GridFit ChoosePhase(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to, GridFit fit) {
     const double hop = envelope.HopSeconds;
     auto shift = [&](const std::vector<float>& band) { return Shift(band, hop, from, to, fit.Period, fit.Phase); };
-    if (shift(envelope.Low) + shift(envelope.Mid) - shift(envelope.High) > 0.06) fit.Phase += 0.5 * fit.Period;
+    if (shift(envelope.Low) + shift(envelope.Mid) - shift(envelope.High) > c_offBeat) fit.Phase += 0.5 * fit.Period;
     return FitGrid(e, hop, from, to, fit.Period, 0.002, fit.Phase);
 }
 
-// The period (seconds) of the band's most regular fast pulse between `shortest`
-// and `longest`, from its autocorrelation over [from, to); 0 when it has none.
-double PulsePeriod(const std::vector<float>& band, double hop, double from, double to, double shortest,
-                   double longest) {
-    const auto first = static_cast<std::size_t>(std::max(0.0, from / hop));
-    const auto last = std::min(band.size(), static_cast<std::size_t>(std::max(0.0, to / hop)));
-    const auto minLag = static_cast<std::size_t>(std::floor(shortest / hop));
-    const auto maxLag = static_cast<std::size_t>(std::ceil(longest / hop)) + 1;
-    if (last <= first + 2 * maxLag || minLag < 1) return 0.0;
-    double mean = 0.0;
-    for (std::size_t i = first; i < last; ++i) mean += band[i];
-    mean /= static_cast<double>(last - first);
-    std::vector<double> r(2 * maxLag + 2, 0.0);
-    for (std::size_t lag = 1; lag < r.size(); ++lag) {
-        double sum = 0.0;
-        for (std::size_t i = first; i + lag < last; ++i) sum += (band[i] - mean) * (band[i + lag] - mean);
-        r[lag] = sum / static_cast<double>(last - first - lag);
-    }
-    double best = 0.0, bestScore = 0.0;
-    for (std::size_t lag = minLag; lag <= maxLag; ++lag) {
-        const double score = r[lag] + 0.5 * r[2 * lag];
-        if (score > bestScore) bestScore = score, best = static_cast<double>(lag) * hop;
-    }
-    return best;
-}
-
-// The beat among the pulses the grid could be: a grid whose half-way points
-// are nearly empty is the subdivision, so its beats are halved; a grid whose
-// half-way points carry the snare band about as strongly as its beats, or
-// whose hats come four to a beat, is at half the tempo, so it is doubled.
+// The beat among the pulses a grid could be (its period doubled or halved):
+// the fastest whose half-way points still hold the music's subdivision, the
+// hats and the off-beat onsets. The half-way points of a grid twice too fast
+// fall on the sixteenths, where these songs have almost nothing; a grid too
+// slow has eighths, kicks or snares half-way, so a faster one passes too.
+// Tested on the envelope and the hats together so that neither a song without
+// hats nor one whose hats alone are sparse decides it; the tempo the
+// autocorrelation liked best is kept when no level passes.
 GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to, GridFit fit) {
     const double hop = envelope.HopSeconds;
-    auto shift = [&](const std::vector<float>& band, double period, double phase) {
-        return Shift(band, hop, from, to, period, phase);
-    };
-    const double bpm = 60.0 / fit.Period;
-    if (shift(e, fit.Period, fit.Phase) < -0.75 && bpm / 2.0 >= TempoMap::c_minimumBpm)
-        fit.Period *= 2.0;
-    else if (std::fabs(shift(envelope.Mid, fit.Period, fit.Phase)) < 0.15 && bpm * 2.0 <= TempoMap::c_maximumBpm)
-        fit.Period *= 0.5;
-    fit = ChoosePhase(envelope, e, from, to, fit);
-    // Hats four to a beat mean the beat is twice as fast (hats ride on eighths
-    // far more often than on sixteenths). The beats found stay beats: the new
-    // ones fall half-way between them.
-    const double hats = PulsePeriod(envelope.High, hop, from, to, 0.1, 0.5);
-    if (hats > 0.0 && fit.Period / hats > 3.5 && 120.0 / fit.Period <= TempoMap::c_maximumBpm)
-        fit = FitGrid(e, hop, from, to, fit.Period * 0.5, 0.002, fit.Phase);
-    return fit;
+    double fastest = fit.Period;
+    while (120.0 / fastest <= TempoMap::c_maximumBpm) fastest *= 0.5;
+    for (double period = fastest; 60.0 / period >= TempoMap::c_minimumBpm; period *= 2.0) {
+        const GridFit candidate =
+            std::fabs(period / fit.Period - 1.0) < 1e-9 ? fit : FitGrid(e, hop, from, to, period, 0.002);
+        const double filled = 0.5 * (Shift(e, hop, from, to, candidate.Period, candidate.Phase) +
+                                     Shift(envelope.High, hop, from, to, candidate.Period, candidate.Phase));
+        if (filled > c_subdivided) {
+            fit = candidate;
+            break;
+        }
+    }
+    return ChoosePhase(envelope, e, from, to, fit);
 }
 
 struct Group {

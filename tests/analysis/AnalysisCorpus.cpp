@@ -128,6 +128,13 @@ std::vector<CorpusSong> AnalysisCorpus() {
         {DrumAndBass, 162, 0, 30, noise, 1.1, 44100, 1, "wav"}, {House, 168, 0, 22, none, 0, 32000, 1, "wav"},
         {DrumAndBass, 174, 0, 28, none, 0, 44100, 1, "ogg"},    {DrumAndBass, 180, 0, 24, quiet, 0.6, 44100, 1, "wav"},
         {Chill, 92, 78, 30, none, 0, 44100, 1, "wav"},          {DrumAndBass, 170, 0, 34, none, 0, 96000, 1, "wav"},
+        // More of the same making, with their own seeds, over the tempi between.
+        {House, 72, 0, 26, quiet, 1.9, 44100, 1, "wav"},        {DrumAndBass, 80, 0, 28, none, 0, 44100, 1, "wav"},
+        {House, 86, 0, 24, noise, 1.2, 44100, 2, "flac"},       {DrumAndBass, 95, 0, 26, none, 0, 48000, 1, "wav"},
+        {House, 104, 0, 24, none, 0, 22050, 1, "wav"},          {Chill, 108, 118, 30, none, 0, 44100, 1, "ogg"},
+        {DrumAndBass, 116, 0, 24, quiet, 0.8, 44100, 1, "wav"}, {Chill, 126, 0, 24, noise, 1.5, 44100, 1, "wav"},
+        {DrumAndBass, 142, 0, 26, none, 0, 44100, 2, "wav"},    {House, 154, 0, 24, none, 0, 44100, 1, "wav"},
+        {Chill, 165, 0, 24, quiet, 2.2, 32000, 1, "wav"},       {House, 178, 160, 30, none, 0, 44100, 1, "wav"},
     };
     std::vector<CorpusSong> songs;
     int index = 0;

@@ -162,6 +162,7 @@ TEST(CorpusQuality, TempoBeatsAndMelodyAgainstTheComposersTruth) {
     for (const SongFigures& f : figures) {
         EXPECT_EQ(f.Error, "") << f.Name;
         if (!f.Error.empty()) continue;
+        EXPECT_LE(f.WorstTempoError, 1.0) << f.Name << " found at " << f.Tempi;
         tempoRight += f.WorstTempoError <= 1.0 ? 1 : 0;
         platforms += f.Platforms, onBeat += f.OnBeat, lead += f.LeadNotes, found += f.Found;
         cells += f.Cells, cellsOnNotes += f.CellsOnNotes;
@@ -180,12 +181,10 @@ TEST(CorpusQuality, TempoBeatsAndMelodyAgainstTheComposersTruth) {
         tempoRight, figures.size(), onBeat, platforms, 100.0 * onBeatShare, found, lead, 100.0 * foundShare,
         cellsOnNotes, cells, 100.0 * cellsOnNotes / std::max(1, cells), correlation);
     // The goals: 95 % of platforms on a beat, 80 % of lead notes found, and
-    // every song's tempo within 1 bpm. The tempo of a few fast songs is still
-    // found at half (or a slow one at double) the truth: the count held here is
-    // what the analyzer reaches today, so that it cannot slip.
+    // every song's tempo within 1 bpm (no halving or doubling).
     EXPECT_GE(onBeatShare, 0.95);
     EXPECT_GE(foundShare, 0.80);
-    EXPECT_GE(tempoRight, static_cast<int>(figures.size()) - 3);
+    EXPECT_EQ(tempoRight, static_cast<int>(figures.size()));
 }
 
 }  // namespace
