@@ -41,11 +41,20 @@ void CollectButtons(platform::SceneObject& object, const platform::WebApp& app, 
         const double ratio = app.PixelRatio();
         std::string text;
         AppendLabels(object, text);
+        // The share of it that shows (and takes taps): a level button scrolled
+        // part way out of the list's area shows only in part.
+        double shown = 1.0;
+        if (const auto clip = platform::ScreenClip(object, screen)) {
+            const platform::Rect visible = platform::Intersection(pixels, *clip);
+            const double area = static_cast<double>(pixels.Size.x) * pixels.Size.y;
+            shown = area > 0.0 ? static_cast<double>(visible.Size.x) * visible.Size.y / area : 0.0;
+        }
         out.push_back({{"text", text},
                        {"x", pixels.Min.x / ratio},
                        {"y", (app.PixelHeight() - pixels.Max().y) / ratio},
                        {"w", pixels.Size.x / ratio},
-                       {"h", pixels.Size.y / ratio}});
+                       {"h", pixels.Size.y / ratio},
+                       {"shown", shown}});
     }
     for (int i = 0; i < object.ChildCount(); ++i) CollectButtons(object.Child(i), app, out);
 }
@@ -123,6 +132,8 @@ std::string TestHook::StateJson() const {
         {"points", game ? game->Points() : 0},
         {"countdownSeen", m_countdownSeen},
         {"buttons", buttons},
+        {"listScroll", m_refs.LevelScroll ? m_refs.LevelScroll->Position() : 0.0f},
+        {"listScrollMax", m_refs.LevelScroll ? m_refs.LevelScroll->MaxPosition() : 0.0f},
         {"messages", m_messages},
         {"cssWidth", m_app.CssWidth()},
         {"cssHeight", m_app.CssHeight()},

@@ -21,6 +21,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/UiScrollView.h"
 #include "save/GorvaSaveData.h"
 #include "scenes/ClickSounds.h"
 #include "scenes/CalibrationScreen.h"
@@ -168,6 +169,28 @@ void FrameForTheScreen(SceneObject& mainCamera, Camera& camera, SceneObject& sun
         riders.push_back({&plane->Owner(), place.LocalPosition(), place.LocalScale(), 0.0f});
     }
     mainCamera.AddComponent<GameCameraFraming>().Configure(&camera, std::move(riders));
+}
+
+// The level buttons' list, in a view below the titles that scrolls it when
+// the buttons do not fit (more levels than the screen's height holds). The
+// list itself keeps the controller's layout: buttons 150 apart from its top.
+SceneObject& AddLevelList(Scene& scene, SceneObject& levelSelection, GameSceneRefs& refs) {
+    SceneObject& view = scene.CreateObject("List View", &levelSelection);
+    AddRect(view, {0.5f, 0.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -170}, {660, -190});
+    auto& scroll = view.AddComponent<UiScrollView>();
+    SceneObject& list = scene.CreateObject("List", &view);
+    UiRect& listRect = AddRect(list, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, 0}, {660, 0});
+    // A thin bar over the buttons' right edges, shown only when the list overflows.
+    SceneObject& bar = scene.CreateObject("Scroll Bar", &view);
+    AddRect(bar, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {-10, 0}, {8, -16});
+    bar.AddComponent<UiImage>().SetColor({1, 1, 1, 0.12f});
+    SceneObject& thumb = scene.CreateObject("Thumb", &bar);
+    UiRect& thumbRect = AddRect(thumb, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, 0}, {8, 40});
+    thumb.AddComponent<UiImage>().SetColor(c_accent);
+    scroll.Configure(&listRect, KelnoAudioGame::c_buttonSpacing, &thumbRect);
+    scroll.SetTakesKeys(true);
+    refs.LevelScroll = &scroll;
+    return list;
 }
 
 }  // namespace
@@ -321,8 +344,7 @@ GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelSc
         SceneObject& levelSelection = AddPanel(scene, "Level Selection", canvas, c_panel);
         AddLabel(scene, "Title", levelSelection, {0.5f, 1.0f}, {0, -60}, {900, 90}, 64).SetText("kelno");
         AddLabel(scene, "Subtitle", levelSelection, {0.5f, 1.0f}, {0, -120}, {900, 40}, 28).SetText("pick a song");
-        SceneObject& list = scene.CreateObject("List", &levelSelection);
-        AddRect(list, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -170}, {660, 0});
+        SceneObject& list = AddLevelList(scene, levelSelection, refs);
 
         SceneObject& pauseMenu = AddPanel(scene, "Pause Menu", canvas, c_panel);
         AddLabel(scene, "Title", pauseMenu, {0.5f, 0.5f}, {0, 150}, {600, 100}, 72).SetText("PAUSED");

@@ -9,6 +9,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiScrollView.h"
 
 #include <filesystem>
 #include <memory>
@@ -25,6 +26,8 @@ struct GameSceneRefs {
     platform::Ref<TrackBuilder> Track;
     platform::Ref<platform::SceneObject> LevelSelection;
     platform::Ref<platform::SceneObject> LevelSelectionList;
+    // The view that scrolls the level list.
+    platform::Ref<platform::UiScrollView> LevelScroll;
     platform::Ref<platform::SceneObject> Ingame;
     platform::Ref<platform::SceneObject> PauseMenu;
     platform::Ref<platform::SceneObject> SummaryScreen;

@@ -17,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <tuple>
 
 namespace kelno {
 namespace {
@@ -48,7 +51,7 @@ class GameScreenshot : public ::testing::Test {
 public:
     void SetUp() override { Open(c_width, c_height); }
     // A window of this size with the game scene in it (SetUp opens the landscape one).
-    void Open(int width, int height) {
+    void Open(int width, int height, std::vector<std::shared_ptr<LevelScriptable>> levels = {LaneWalk()}) {
         m_refs = {};
         m_driver.reset();
         m_scene = std::make_unique<Scene>();
@@ -64,7 +67,7 @@ public:
         m_scene->Service<Input>().SetScreenSize(width, height);
         GameSceneOptions options;
         options.FirstRunHelp = false;  // the pictures are of the game, not of its first-run help
-        m_refs = GameScene::Build(*m_scene, {LaneWalk()}, options);
+        m_refs = GameScene::Build(*m_scene, std::move(levels), options);
     }
     std::vector<std::uint8_t> Draw() {
         std::vector<std::uint8_t> pixels = m_app->RenderToPixels(*m_scene);
@@ -283,6 +286,32 @@ TEST_F(GameScreenshot, TheLevelSelectionShowsTheLevelButton) {
     m_driver->Step(1);
     const std::vector<std::uint8_t> pixels = Draw();
     ExpectLike(pixels, "level-selection.png");
+}
+
+TEST_F(GameScreenshot, ALongLevelListScrollsInsideItsAreaOnAPhoneHeldSideways) {
+    std::vector<std::shared_ptr<LevelScriptable>> levels;
+    for (int i = 1; i <= 8; ++i) levels.push_back(testing::MakeLevel("Level " + std::to_string(i), 20.0f));
+    Open(c_portraitHeight, c_portraitWidth, std::move(levels));
+    if (!m_app) return;
+    Draw();  // lays the canvas out for the window
+    ASSERT_GT(m_refs.LevelScroll->MaxPosition(), 600.0f);
+    // Part way: the second button crosses the list's top edge.
+    m_refs.LevelScroll->ScrollTo(225.0f);
+    m_driver->Step(1);
+    const std::vector<std::uint8_t> pixels = Draw();
+    const Vector2 screen{float(m_width), float(m_height)};
+    const Rect view = ScreenRect(*m_refs.LevelScroll->Owner().GetComponent<UiRect>(), screen);
+    const int x = int(view.Center().x) - 100;  // over the buttons, clear of their labels' ends
+    const int top = m_height - int(std::ceil(view.Max().y));  // image rows run from the top
+    const Pixel inside = At(pixels, x, top + 4);
+    const Pixel above = At(pixels, x, top - 4);
+    const Pixel panel = At(pixels, m_width / 10, top - 4);
+    EXPECT_NE(std::tie(inside.r, inside.g, inside.b), std::tie(above.r, above.g, above.b))
+        << "the button below the list's top looks like the panel above it";
+    EXPECT_NEAR(above.r, panel.r, 2);
+    EXPECT_NEAR(above.g, panel.g, 2);
+    EXPECT_NEAR(above.b, panel.b, 2);
+    ExpectLike(pixels, "level-selection-scrolled.png");
 }
 
 }  // namespace

@@ -128,8 +128,11 @@ function StartServer(site) {
     return { server, url };
 }
 
+// The first button whose text matches, one that shows whole before one that
+// the level list has scrolled out of its area.
 function FindButton(state, pattern) {
-    return (state.buttons ?? []).find((button) => pattern.test(button.text));
+    const matching = (state.buttons ?? []).filter((button) => pattern.test(button.text));
+    return matching.find((button) => button.shown === 1) ?? matching[0];
 }
 
 function Bytes(base64) {
@@ -144,10 +147,9 @@ async function CheckLevelList(game, checks, figures, screen, outDir, freshProfil
     const state = await game.WaitFor('the level list', (s) => s.screen === 'levels' && (s.buttons ?? []).length > 0, 30_000);
     checks.That(`${screen.name}: the level list is shown before any gesture`, true, `${state.buttons.length} buttons`);
     if (freshProfile) checks.That(`${screen.name}: no sound before the first tap`, state.audioUnlocked === false, `audioUnlocked=${state.audioUnlocked}`);
-    const offScreen = state.buttons.filter((b) => b.y < 0 || b.x < 0 || b.y + b.h > state.cssHeight || b.x + b.w > state.cssWidth);
-    if (offScreen.length > 0) {
-        process.stdout.write(`note ${screen.name}: level buttons reach past the screen and the list does not scroll: ${offScreen.map((b) => b.text).join(' | ')}\n`);
-    }
+    // A button that shows whole lies on the screen; the list cuts off those that do not fit.
+    const offScreen = state.buttons.filter((b) => b.shown === 1 && (b.y < -1 || b.x < -1 || b.y + b.h > state.cssHeight + 1 || b.x + b.w > state.cssWidth + 1));
+    checks.That(`${screen.name}: every button that shows whole is on the screen`, offScreen.length === 0, offScreen.map((b) => b.text).join(' | '));
     checks.That(`${screen.name}: the test level is listed`, FindButton(state, new RegExp(c_shortLevelName)) !== undefined,
         state.buttons.map((b) => b.text).join(' | '));
     checks.That(`${screen.name}: no error messages`, (state.messages ?? []).length === 0, JSON.stringify(state.messages));
@@ -282,6 +284,55 @@ async function PlayAndPause(game, checks, figures, screen, outDir) {
     await game.Tap(menu);
     await game.WaitFor('the level list after the pause menu', (s) => s.screen === 'levels', 10_000);
     checks.That(`${screen.name}: the pause menu leads back to the level list`, true);
+}
+
+// From a run back to the level list, through Escape and the pause menu's MENU.
+async function LeaveToMenu(game, checks, screen) {
+    await game.Key('Escape');
+    const paused = await game.WaitFor('the pause after Escape', (s) => s.screen === 'paused', 5_000);
+    const menu = FindButton(paused, /menu/i);
+    checks.Must(`${screen.name}: the pause shows a menu button`, menu !== undefined, paused.buttons.map((b) => b.text).join(' | '));
+    await game.Tap(menu);
+    return game.WaitFor('the level list after the pause menu', (s) => s.screen === 'levels', 10_000);
+}
+
+// The sideways list holds fewer levels than there are: upward strokes of a
+// finger, each begun on a level button, scroll it until the short level (the
+// last) shows whole, and none of them starts a level; a tap then plays that
+// level. Back in the list, the mouse wheel turns it back to the top.
+async function ScrollToShortLevel(game, checks, screen) {
+    const pattern = new RegExp(c_shortLevelName);
+    let state = await game.State();
+    const before = FindButton(state, pattern);
+    checks.Must(`${screen.name}: the short level is listed`, before !== undefined);
+    checks.That(`${screen.name}: the list is longer than its area, the short level cut off`, before.shown < 1 && state.listScrollMax > 0,
+        `${(100 * before.shown).toFixed(0)}% of it shows, the list scrolls ${state.listScrollMax.toFixed(0)} units`);
+    let strokes = 0;
+    for (; strokes < 8 && FindButton(state, pattern).shown < 1; ++strokes) {
+        const shownLevels = state.buttons.filter((b) => b.shown === 1 && /BEST:/.test(b.text));
+        checks.Must(`${screen.name}: a level button shows whole to start the stroke on`, shownLevels.length > 0);
+        const start = shownLevels[shownLevels.length - 1];
+        const from = { x: start.x + start.w / 2, y: start.y + start.h / 2 };
+        await game.Touch('touchStart', from.x, from.y);
+        await game.DragAlong(from, { x: from.x, y: from.y - state.cssHeight * 0.35 }, 400);
+        await game.Touch('touchEnd');
+        await Sleep(1500);  // a flick glides on for a moment
+        state = await game.State();
+        checks.Must(`${screen.name}: a stroke on a level button starts no level`, state.screen === 'levels', Describe(state));
+    }
+    const after = FindButton(state, pattern);
+    checks.That(`${screen.name}: strokes scroll the list until the short level shows whole`, after.shown === 1,
+        `${strokes} strokes, at ${state.listScroll.toFixed(0)} of ${state.listScrollMax.toFixed(0)}`);
+    await StartLevel(game, checks, screen, pattern);
+    const playing = await game.State();
+    checks.That(`${screen.name}: the tap on the scrolled list plays the short level`, playing.screen === 'playing', Describe(playing));
+    const list = await LeaveToMenu(game, checks, screen);
+    checks.That(`${screen.name}: the list stays where it was scrolled`, list.listScroll > 0, `at ${list.listScroll.toFixed(0)}`);
+    const top = list.buttons.find((b) => /BEST:/.test(b.text) && b.shown > 0);
+    await game.Wheel(top.x + top.w / 2, top.y + top.h / 2, -2000);
+    const wheeled = await game.WaitFor('the list back at its top after the wheel', (s) => s.listScroll === 0, 5_000).catch((error) => error);
+    checks.That(`${screen.name}: the mouse wheel scrolls the list back to its top`, !(wheeled instanceof Error),
+        wheeled instanceof Error ? wheeled.message : '');
 }
 
 // Plays the short test level to its summary with the finger held and steering.
@@ -435,8 +486,8 @@ async function Run(options, checks, figures, cleanup) {
         FindButton(list, new RegExp(c_shortLevelName))?.text);
     await PlayAndPause(game, checks, figures, c_landscapePhone, options.out);
     const garbage = await DamageStoredSave(game, checks, levelsUrl);
-    // The sideways list may not reach the short level (the list does not
-    // scroll), so it is tapped upright and played sideways.
+    await ScrollToShortLevel(game, checks, c_landscapePhone);
+    // Tapped upright and played sideways: the game follows the turn.
     await FinishShortLevel(game, checks, c_landscapePhone, options.out, c_portraitPhone);
     await CheckDamagedKept(game, checks, garbage, levelsUrl);
     checks.That('the page raised no uncaught error after the restart', browser.Problems().length === 0, browser.Problems().join('; '));

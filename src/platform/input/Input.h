@@ -10,7 +10,7 @@
 namespace platform {
 
 // Keys the game and the gallery react to (a desktop has them; phones use the pointer).
-enum class eKey { Left, Right, Up, Down, Confirm, Count };
+enum class eKey { Left, Right, Up, Down, Confirm, PageUp, PageDown, Count };
 
 class Input : public SceneService {
 public:
@@ -35,6 +35,10 @@ public:
     // the left). Keys never hold the pointer: they step from where the aim is.
     int LaneSteps() const { return m_laneSteps; }
     void StepLanes(int lanes) { m_laneSteps += lanes; }
+    // Mouse wheel notches since the previous frame, positive towards the end of
+    // a list (the wheel turned towards the player); fractions from touchpads.
+    float WheelSteps() const { return m_wheelSteps; }
+    void AddWheelSteps(float steps) { m_wheelSteps += steps; }
     void SetScreenSize(int width, int height) {
         m_width = width;
         m_height = height;
@@ -44,6 +48,7 @@ public:
         m_pressed = false;
         m_released = false;
         m_laneSteps = 0;
+        m_wheelSteps = 0.0f;
         for (bool& key : m_keysPressed) key = false;
     }
 
@@ -58,6 +63,7 @@ private:
     int m_height = 720;
     bool m_keysPressed[static_cast<int>(eKey::Count)] = {};
     int m_laneSteps = 0;
+    float m_wheelSteps = 0.0f;
 };
 
 // A recorded pointer for tests: at each listed time (unscaled seconds since

@@ -70,6 +70,11 @@ void InputTranslator::TouchUp(long long id, float x, float y) {
     NoteHeldChange();
 }
 
+void InputTranslator::MouseWheel(float steps) {
+    m_hovering = true;
+    m_wheelSteps += steps;
+}
+
 void InputTranslator::KeyDown(eKey key) {
     if (m_keysDown[Index(key)]) return;
     m_keysDown[Index(key)] = true;
@@ -103,6 +108,8 @@ void InputTranslator::WriteFrame(Input& input, PauseRequest& pause, float frameT
     m_keysPressed.fill(false);
     input.StepLanes(m_laneSteps);
     m_laneSteps = 0;
+    input.AddWheelSteps(m_wheelSteps);
+    m_wheelSteps = 0.0f;
 
     input.SetScreenSize(m_width, m_height);
     input.SetHovering(m_hovering);

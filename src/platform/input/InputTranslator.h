@@ -36,6 +36,8 @@ public:
     void TouchDown(long long id, float x, float y);
     void TouchMove(long long id, float x, float y);
     void TouchUp(long long id, float x, float y);
+    // Wheel notches, positive towards the end of a list (content moves up).
+    void MouseWheel(float steps);
     void KeyDown(eKey key);
     void KeyUp(eKey key);
     void RequestPause();  // Escape, or a phone's back key
@@ -66,6 +68,7 @@ private:
     std::array<float, static_cast<int>(eKey::Count)> m_heldSeconds{};  // since the press
     std::array<float, static_cast<int>(eKey::Count)> m_nextRepeat{};   // held time of the next step
     int m_laneSteps = 0;
+    float m_wheelSteps = 0.0f;
     bool m_pauseRequested = false;
     bool m_lastHeld = false;
     // Held changes since the previous frame, replayed in order into the Input.

@@ -1,6 +1,7 @@
 #include "platform/ui/UiLayout.h"
 
 #include "platform/core/Scene.h"
+#include "platform/ui/UiClip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,49 @@ Rect ScreenRect(const UiRect& element, const Vector2& screen) {
     const CanvasFit fit = FitCanvas(RootRect(element), screen);
     const Rect area = CanvasRect(element);
     return {fit.ToScreen(area.Min), area.Size * fit.Scale};
+}
+
+Rect Intersection(const Rect& a, const Rect& b) {
+    const Vector2 low = glm::max(a.Min, b.Min);
+    const Vector2 high = glm::min(a.Max(), b.Max());
+    return {low, glm::max(high - low, Vector2(0.0f))};
+}
+
+std::optional<Rect> ScreenClip(const SceneObject& object, const Vector2& screen) {
+    std::optional<Rect> clip;
+    for (const SceneObject* up = object.Parent(); up; up = up->Parent()) {
+        if (!up->GetComponent<UiClip>()) continue;
+        const UiRect* rect = up->GetComponent<UiRect>();
+        if (!rect) continue;
+        const Rect area = ScreenRect(*rect, screen);
+        clip = clip ? Intersection(*clip, area) : area;
+    }
+    return clip;
+}
+
+bool ClipTexturedRect(Vector2& a, Vector2& b, Vector2& uvA, Vector2& uvB, const Rect& clip) {
+    for (int axis = 0; axis < 2; ++axis) {
+        const float low = clip.Min[axis];
+        const float high = clip.Max()[axis];
+        // Corner a is the low one on this axis from here on.
+        const bool swapped = a[axis] > b[axis];
+        float& from = swapped ? b[axis] : a[axis];
+        float& to = swapped ? a[axis] : b[axis];
+        float& uvFrom = swapped ? uvB[axis] : uvA[axis];
+        float& uvTo = swapped ? uvA[axis] : uvB[axis];
+        if (to <= low || from >= high) return false;
+        const float span = to - from;
+        const float uvPerUnit = span > 0.0f ? (uvTo - uvFrom) / span : 0.0f;
+        if (from < low) {
+            uvFrom += (low - from) * uvPerUnit;
+            from = low;
+        }
+        if (to > high) {
+            uvTo -= (to - high) * uvPerUnit;
+            to = high;
+        }
+    }
+    return true;
 }
 
 }  // namespace platform

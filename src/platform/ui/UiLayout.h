@@ -8,6 +8,8 @@
 #include "platform/ui/Rect.h"
 #include "platform/ui/UiRect.h"
 
+#include <optional>
+
 namespace platform {
 
 class Scene;
@@ -46,5 +48,15 @@ Rect ScreenRect(const UiRect& element, const Vector2& screen);
 inline bool Contains(const Rect& rect, const Vector2& point) {
     return point.x >= rect.Min.x && point.y >= rect.Min.y && point.x <= rect.Max().x && point.y <= rect.Max().y;
 }
+
+// The overlap of two rectangles; an empty one (size 0) where they do not meet.
+Rect Intersection(const Rect& a, const Rect& b);
+// The screen area an object's UI may use: the overlap of the rectangles of
+// every UiClip above it (not its own), or nothing when no clip bounds it.
+std::optional<Rect> ScreenClip(const SceneObject& object, const Vector2& screen);
+// Cuts the textured rectangle from corner `a` to corner `b` (texture
+// coordinates uvA and uvB there) to `clip`, the coordinates cut alike, so what
+// is left draws the same texels in the same places. False when nothing is left.
+bool ClipTexturedRect(Vector2& a, Vector2& b, Vector2& uvA, Vector2& uvB, const Rect& clip);
 
 }  // namespace platform

@@ -172,11 +172,22 @@ export class GamePage {
     // Drags the held finger from one x to another at a fixed height over
     // durationMs, in small steps as a finger moves.
     async Drag(fromX, toX, y, durationMs) {
+        await this.DragAlong({ x: fromX, y }, { x: toX, y }, durationMs);
+    }
+
+    // The same along any line, from one {x, y} to another.
+    async DragAlong(from, to, durationMs) {
         const steps = Math.max(2, Math.round(durationMs / 40));
         for (let i = 1; i <= steps; ++i) {
-            await this.Touch('touchMove', fromX + ((toX - fromX) * i) / steps, y);
+            await this.Touch('touchMove', from.x + ((to.x - from.x) * i) / steps, from.y + ((to.y - from.y) * i) / steps);
             await Sleep(durationMs / steps);
         }
+    }
+
+    // Mouse wheel turns over a point: positive dy shows what lies further down.
+    async Wheel(x, y, dy) {
+        await this.m_page.mouse.move(x, y);
+        await this.m_page.mouse.wheel(0, dy);
     }
 
     async Key(key) {

@@ -133,6 +133,8 @@ void SdlApp::ReadEvents(Scene& scene, float delta) {
                     case SDLK_RIGHT: key = eKey::Right; break;
                     case SDLK_UP: key = eKey::Up; break;
                     case SDLK_DOWN: key = eKey::Down; break;
+                    case SDLK_PAGEUP: key = eKey::PageUp; break;
+                    case SDLK_PAGEDOWN: key = eKey::PageDown; break;
                     case SDLK_RETURN:
                     case SDLK_SPACE: key = eKey::Confirm; break;
                     default: break;
@@ -151,6 +153,13 @@ void SdlApp::ReadEvents(Scene& scene, float delta) {
                 if (event.motion.which == SDL_TOUCH_MOUSEID) break;
                 m_input.MouseMotion(static_cast<float>(event.motion.x) * sx, static_cast<float>(event.motion.y) * sy);
                 break;
+            case SDL_MOUSEWHEEL: {
+                if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+                // Positive y shows what lies above, with the system's own choice of
+                // direction already in it (as a browser's wheel events have it).
+                m_input.MouseWheel(-event.wheel.preciseY);
+                break;
+            }
             case SDL_FINGERDOWN:
                 m_input.TouchDown(static_cast<long long>(event.tfinger.fingerId), event.tfinger.x * fingerX,
                                   event.tfinger.y * fingerY);

@@ -62,6 +62,17 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* user) {
     }
 }
 
+// The wheel in notches, positive towards the end of a list (as the page would
+// scroll): browsers give pixels (about 100 a notch), lines (3) or pages.
+EM_BOOL OnWheel(int, const EmscriptenWheelEvent* event, void* user) {
+    double notches = event->deltaY;
+    if (event->deltaMode == DOM_DELTA_PIXEL) notches /= 100.0;
+    if (event->deltaMode == DOM_DELTA_LINE) notches /= 3.0;
+    if (event->deltaMode == DOM_DELTA_PAGE) notches *= 4.0;
+    App(user).Translator().MouseWheel(static_cast<float>(notches));
+    return EM_TRUE;
+}
+
 // The game's keys by their KeyboardEvent.key names; eKey::Count for the browser's own.
 eKey GameKey(const char* name) {
     struct Named {
@@ -69,7 +80,8 @@ eKey GameKey(const char* name) {
         eKey Key;
     };
     static constexpr Named c_keys[] = {{"ArrowLeft", eKey::Left}, {"ArrowRight", eKey::Right}, {"ArrowUp", eKey::Up},
-                                       {"ArrowDown", eKey::Down}, {"Enter", eKey::Confirm},    {" ", eKey::Confirm}};
+                                       {"ArrowDown", eKey::Down}, {"Enter", eKey::Confirm},    {" ", eKey::Confirm},
+                                       {"PageUp", eKey::PageUp},  {"PageDown", eKey::PageDown}};
     for (const Named& key : c_keys)
         if (std::strcmp(name, key.Name) == 0) return key.Key;
     return eKey::Count;
@@ -159,6 +171,7 @@ std::unique_ptr<WebApp> WebApp::Create(const WebAppSettings& settings, std::stri
     emscripten_set_mousedown_callback(canvas, self, EM_TRUE, OnMouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, OnMouse);
+    emscripten_set_wheel_callback(canvas, self, EM_TRUE, OnWheel);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, OnKey);
     // Acted on at once rather than queued: a hidden page runs no more frames.

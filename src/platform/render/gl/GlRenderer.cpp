@@ -589,10 +589,14 @@ void GlRenderer::State::CollectUi(const RenderWorld& world, const Vector2& scree
 
 void GlRenderer::State::AddUiImage(const UiImage& image, const UiRect& rect, const Vector2& screen) {
     const Rect area = ScreenRect(rect, screen);
-    const Vector3 corners[4] = {Vector3(area.Min, 0.0f), Vector3(area.Max().x, area.Min.y, 0.0f),
-                                Vector3(area.Max(), 0.0f), Vector3(area.Min.x, area.Max().y, 0.0f)};
+    Vector2 low = area.Min, high = area.Max();
+    Vector2 uvLow(0, 1), uvHigh(1, 0);
+    if (const auto clip = ScreenClip(image.Owner(), screen))
+        if (!ClipTexturedRect(low, high, uvLow, uvHigh, *clip)) return;
+    const Vector3 corners[4] = {Vector3(low, 0.0f), Vector3(high.x, low.y, 0.0f), Vector3(high, 0.0f),
+                                Vector3(low.x, high.y, 0.0f)};
     const auto& texture = image.GetSprite() ? image.GetSprite()->GetTexture() : nullptr;
-    const Vector2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    const Vector2 uvs[4] = {uvLow, {uvHigh.x, uvLow.y}, uvHigh, {uvLow.x, uvHigh.y}};
     AddQuad(m_ui, TextureFor(texture), 0.0f, OrderOf(image.Owner(), eUiImage), corners, uvs, image.GetColor());
 }
 
@@ -600,15 +604,20 @@ void GlRenderer::State::AddUiLabel(const UiLabel& label, const UiRect& rect, con
     if (!m_font || label.Text().empty()) return;
     const Rect area = ScreenRect(rect, screen);
     const float scale = FitCanvas(RootRect(rect), screen).Scale;
-    const TextBlock block =
+    TextBlock block =
         LayoutText(*m_font, ParseRichText(label.Text(), label.FontSize() * scale, label.GetColor()), label.Alignment());
     const float left = label.Alignment() == eTextAlignment::Left     ? area.Min.x
                        : label.Alignment() == eTextAlignment::Center ? area.Center().x - block.Size.x * 0.5f
                                                                      : area.Max().x - block.Size.x;
     const float top = area.Center().y + block.Size.y * 0.5f;
     // Whole pixels keep small text crisp.
-    AddText(m_ui, block, glm::translate(Matrix4(1.0f), Vector3(std::round(left), std::round(top), 0.0f)), 0.0f,
-            OrderOf(label.Owner(), eUiText));
+    const Vector2 at(std::round(left), std::round(top));
+    if (const auto clip = ScreenClip(label.Owner(), screen)) {
+        // The glyphs are placed by a shift alone, so the clip moves into their space by the opposite one.
+        const Rect local{clip->Min - at, clip->Size};
+        std::erase_if(block.Quads, [&local](GlyphQuad& q) { return !ClipTexturedRect(q.Min, q.Max, q.UvMin, q.UvMax, local); });
+    }
+    AddText(m_ui, block, glm::translate(Matrix4(1.0f), Vector3(at, 0.0f)), 0.0f, OrderOf(label.Owner(), eUiText));
 }
 
 void GlRenderer::State::AddStrip(const std::vector<RibbonPoint>& points, bool closed, const CameraMatrices& camera,
