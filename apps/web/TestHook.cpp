@@ -107,6 +107,9 @@ void TestHook::AfterFrame(double startMs, double frameMs) {
     m_samples[static_cast<std::size_t>(m_frames) % m_samples.size()] = {startMs, game ? game->Timer() : 0.0};
     m_frameMs[static_cast<std::size_t>(m_frames) % m_frameMs.size()] = frameMs;
     ++m_frames;
+    const int points = game ? game->Points() : 0;
+    if (points > m_lastPoints) ++m_pointRises;
+    m_lastPoints = points;
     if (!m_announced) {
         m_announced = true;
         kelno_test_install();
@@ -134,6 +137,7 @@ std::string TestHook::StateJson() const {
         {"platformsPassed", game ? game->CurrentPlatformIndex() : 0},
         {"platformsTotal", m_refs.Track ? m_refs.Track->SamplesCount() : 0},
         {"points", game ? game->Points() : 0},
+        {"pointRises", m_pointRises},
         {"countdownSeen", m_countdownSeen},
         {"buttons", buttons},
         {"listScroll", m_refs.LevelScroll ? m_refs.LevelScroll->Position() : 0.0f},

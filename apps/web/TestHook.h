@@ -43,6 +43,11 @@ private:
     std::vector<std::string> m_messages;
     long m_frames = 0;
     bool m_countdownSeen = false;
+    // Frames in which the points went up: a landing that scored, which the
+    // test cannot catch by reading the total now and then (a miss after it
+    // may take the total back down before the next read).
+    long m_pointRises = 0;
+    int m_lastPoints = 0;
     bool m_announced = false;
     std::array<Sample, 600> m_samples{};
     std::array<double, 120> m_frameMs{};

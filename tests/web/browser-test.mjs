@@ -192,29 +192,27 @@ async function StartLevel(game, checks, screen, pattern, outDir = null) {
 }
 
 // A few seconds of play with the first finger down and steering side to side.
-// Returns whether the run's points ever rose meanwhile: a sweeping finger
-// lands some hops on their platforms and misses others, so the total may end
-// below zero, but a rise shows a landing that scored.
+// Returns whether the run's points rose meanwhile (the hook counts the frames
+// in which they went up): a sweeping finger lands some hops on their platforms
+// and misses others, so the total may end below zero, but a rise shows a
+// landing that scored.
 async function SteerAWhile(game, state, seconds) {
     const y = state.cssHeight * 0.75;
     const left = state.cssWidth * 0.2;
     const right = state.cssWidth * 0.8;
     const centre = state.cssWidth * 0.5;
+    const before = await game.State();
     await game.Touch('touchStart', centre, y);
     const end = Date.now() + seconds * 1000;
     let towardsLeft = true;
-    let points = state.points;
-    let rose = false;
     while (Date.now() < end) {
         await game.Drag(towardsLeft ? centre : left, towardsLeft ? left : right, y, 700);
         if (!towardsLeft) await game.Drag(right, centre, y, 400);
         towardsLeft = !towardsLeft;
-        const now = await game.State();
-        rose = rose || now.points > points;
-        points = now.points;
     }
     await game.Touch('touchEnd');
-    return rose;
+    const after = await game.State();
+    return after.pointRises > before.pointRises;
 }
 
 // The finger held left of the middle, then right of it: the spring follows it
@@ -222,8 +220,12 @@ async function SteerAWhile(game, state, seconds) {
 async function CheckSteering(game, checks, screen, state, outDir) {
     const places = [];
     for (const [side, at] of [['left', 0.3], ['right', 0.7]]) {
+        const before = await game.State();
         await game.Touch('touchStart', state.cssWidth * at, state.cssHeight * 0.75);
         await Sleep(1200);
+        // Two hops with the finger held, however slowly a loaded machine draws,
+        // so the spring has landed where the finger aims.
+        await game.WaitFor('two hops with the finger held', (s) => s.platformsPassed >= before.platformsPassed + 2 || s.screen !== 'playing', 10_000).catch(() => null);
         places.push(SpringPlace(DecodePng(await game.Screenshot(path.join(outDir, `steer-${side}-${screen.name}.png`)))));
         await game.Touch('touchEnd');
     }
