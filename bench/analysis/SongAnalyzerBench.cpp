@@ -1,4 +1,4 @@
-// Speed and memory of the song analyzer on a bundled composer song.
+// Speed and memory of the song analyzer on the bundled composer songs.
 //
 // Speed: "realtime" is seconds of song analysed per second of one core's time
 // (the analyzer runs on the calling thread alone).
@@ -21,20 +21,25 @@ namespace {
 
 using namespace kelno;
 
-const analysis::SongAudio& Song() {
-    static const analysis::SongAudio audio = [] {
+// The bundled song `index` (0 to 2), rendered once.
+const analysis::SongAudio& Song(std::size_t index = 0) {
+    static const std::vector<analysis::SongAudio> songs = [] {
         const composer::SongRenderer renderer;
-        analysis::SongAudio song;
-        song.Mono = renderer.Render(composer::Composer::Compose(composer::DemoSongs().front()));
-        song.SampleRate = renderer.SampleRate();
-        song.Channels = 1;
-        return song;
+        std::vector<analysis::SongAudio> all;
+        for (const composer::SongPlan& plan : composer::DemoSongs()) {
+            analysis::SongAudio song;
+            song.Mono = renderer.Render(composer::Composer::Compose(plan));
+            song.SampleRate = renderer.SampleRate();
+            song.Channels = 1;
+            all.push_back(std::move(song));
+        }
+        return all;
     }();
-    return audio;
+    return songs.at(index);
 }
 
 void BM_AnalyzeSong(benchmark::State& state) {
-    const analysis::SongAudio& audio = Song();
+    const analysis::SongAudio& audio = Song(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         analysis::SongAnalysis result = analysis::SongAnalyzer::Analyze(audio, "song");
         benchmark::DoNotOptimize(result);
@@ -43,7 +48,7 @@ void BM_AnalyzeSong(benchmark::State& state) {
         benchmark::Counter(audio.Seconds() * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["song_s"] = audio.Seconds();
 }
-BENCHMARK(BM_AnalyzeSong)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_AnalyzeSong)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 long PeakKilobytes() {
     rusage usage{};

@@ -69,24 +69,17 @@ public:
     // The next hop (zeros past the end); false once the song is used up.
     bool Next() {
         if (m_position >= m_mono.size()) return false;
-        const auto half = static_cast<long long>(m_taps.size() / 2);
-        const auto size = static_cast<long long>(m_mono.size());
+        float* out = m_buffer->data;
+        if (m_step == 1) {
+            for (unsigned i = 0; i < m_hop; ++i)
+                out[i] = m_position + i < m_mono.size() ? m_mono[m_position + i] : 0.0f;
+        } else {
+            Decimate(out);
+        }
         for (unsigned i = 0; i < m_hop; ++i) {
-            const std::size_t at = m_position + i * m_step;
-            float sample = 0.0f;
-            if (m_step == 1) {
-                sample = at < m_mono.size() ? m_mono[at] : 0.0f;
-            } else {
-                const auto centre = static_cast<long long>(at);
-                for (long long k = -half; k <= half; ++k) {
-                    const long long source = centre + k;
-                    if (source >= 0 && source < size)
-                        sample += m_taps[static_cast<std::size_t>(k + half)] * m_mono[static_cast<std::size_t>(source)];
-                }
-            }
             m_noise = m_noise * 1664525u + 1013904223u;
             const float dither = (static_cast<float>(m_noise >> 8) / 16777216.0f - 0.5f) * 2e-5f;
-            m_buffer->data[i] = sample + dither;
+            out[i] += dither;
         }
         m_position += m_hop * m_step;
         return true;
@@ -96,6 +89,32 @@ public:
     std::size_t Start() const { return (m_position - m_hop * m_step) / m_step; }
 
 private:
+    // The low-passed samples of the hop, each summed tap by tap in the same
+    // order as one at a time would be, but with the hop's samples side by side
+    // in the inner loop so that their sums proceed together.
+    void Decimate(float* out) const {
+        const auto half = static_cast<long long>(m_taps.size() / 2);
+        const auto size = static_cast<long long>(m_mono.size());
+        const auto step = static_cast<long long>(m_step);
+        const long long first = static_cast<long long>(m_position) - half;
+        const long long last = first + (static_cast<long long>(m_hop) - 1) * step + 2 * half;
+        std::fill(out, out + m_hop, 0.0f);
+        for (std::size_t k = 0; k < m_taps.size(); ++k) {
+            const float tap = m_taps[k];
+            const long long from = first + static_cast<long long>(k);
+            if (first >= 0 && last < size) {
+                const float* x = m_mono.data() + from;
+                for (unsigned i = 0; i < m_hop; ++i) out[i] += tap * x[static_cast<long long>(i) * step];
+            } else {
+                // Samples before the start and past the end are left out, as zeros would add nothing.
+                for (unsigned i = 0; i < m_hop; ++i) {
+                    const long long source = from + static_cast<long long>(i) * step;
+                    if (source >= 0 && source < size) out[i] += tap * m_mono[static_cast<std::size_t>(source)];
+                }
+            }
+        }
+    }
+
     const std::vector<float>& m_mono;
     std::size_t m_step;
     unsigned m_hop;

@@ -38,7 +38,7 @@ MelodyNotes MelodyTracker::Track(const std::vector<float>& mono, int songRate, c
     frames.reserve(mono.size() / hop + 1);
     // A frame's pitch is that of the window ending at the hop: its centre lies half a window back.
     const double latency = (static_cast<double>(window) * 0.5 - hop) / sampleRate;
-    // The bass and the kick would outweigh the lead in the tracker's choice: it hears the song above them.
+    // The bass, the kick and the chords would outweigh the lead in the tracker's choice: it hears the song above them.
     composer::StateVariableFilter highPass;
     highPass.SetCutoff(c_lowestHertz, 0.7f, static_cast<float>(sampleRate));
     while (reader.Next()) {

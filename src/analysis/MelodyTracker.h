@@ -25,10 +25,13 @@ public:
     static constexpr double c_hopSeconds = 512.0 / 44100.0;
     static constexpr double c_shortestNote = 0.06;    // seconds
     static constexpr float c_steadySemitones = 0.5f;  // neighbouring frames of one note agree this closely
-    // A lead line's register: MIDI G3 to C8, heard above c_lowestHertz.
+    // A lead line's register: MIDI G3 to C8, heard above c_lowestHertz. The
+    // chords and pads crowd the octaves just above middle C, and a tracker that
+    // hears them there takes a chord tone for the tune; above them the lead's
+    // harmonics still carry its period, whatever its lowest note.
     static constexpr float c_lowestPitch = 55.0f;
     static constexpr float c_highestPitch = 108.0f;
-    static constexpr float c_lowestHertz = 180.0f;
+    static constexpr float c_lowestHertz = 450.0f;
     // A note's pitch is heard from c_settle after its start for c_listen.
     static constexpr double c_settle = 0.01;
     static constexpr double c_listen = 0.08;

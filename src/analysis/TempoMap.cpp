@@ -14,7 +14,9 @@ constexpr int c_combMultiples = 3;       // a period's salience counts its first
 // before the grid is taken for the subdivision: at the beat the corpus songs
 // measure -0.42 or more, at twice the beat -0.58 or less.
 constexpr double c_subdivided = -0.5;
-constexpr double c_offBeat = 0.13;  // see ChoosePhase
+constexpr double c_offBeat = 0.13;        // see ChoosePhase
+constexpr double c_asWellOnPeaks = 0.75;  // see ChooseLevel
+constexpr double c_explained = 0.9;       // see TempoMap::Fit
 
 // The envelope's peaks alone: less its running mean over about a quarter
 // second and floored at 0, so steady noise and sustained sound weigh nothing.
@@ -83,6 +85,7 @@ struct GridFit {
     double Period = 0.0;
     double Phase = 0.0;  // a beat's time
     double Score = 0.0;  // mean envelope on the beats
+    bool Heard = false;  // the level was chosen by the music's subdivision, not by default
 };
 
 double GridScore(const std::vector<float>& e, double hop, double from, double to, double period, double phase) {
@@ -91,6 +94,18 @@ double GridScore(const std::vector<float>& e, double hop, double from, double to
     double first = phase + std::ceil((from - phase) / period) * period;
     for (double t = first; t < to; t += period, ++count) sum += Read(e, hop, t);
     return count > 0 ? sum / count : 0.0;
+}
+
+// The envelope summed over a grid's beats in [from, to), and their number.
+struct BeatSum {
+    double Sum = 0.0;
+    int Count = 0;
+};
+BeatSum SumOnGrid(const std::vector<float>& e, double hop, double from, double to, double period, double phase) {
+    BeatSum total;
+    for (double t = phase + std::ceil((from - phase) / period) * period; t < to; t += period, ++total.Count)
+        total.Sum += Read(e, hop, t);
+    return total;
 }
 
 // The period within `spread` (a ratio) of `period` and the phase whose beats
@@ -149,7 +164,9 @@ GridFit ChoosePhase(const OnsetEnvelope& envelope, const std::vector<float>& e, 
     const double hop = envelope.HopSeconds;
     auto shift = [&](const std::vector<float>& band) { return Shift(band, hop, from, to, fit.Period, fit.Phase); };
     if (shift(envelope.Low) + shift(envelope.Mid) - shift(envelope.High) > c_offBeat) fit.Phase += 0.5 * fit.Period;
-    return FitGrid(e, hop, from, to, fit.Period, 0.002, fit.Phase);
+    GridFit refit = FitGrid(e, hop, from, to, fit.Period, 0.002, fit.Phase);
+    refit.Heard = fit.Heard;
+    return refit;
 }
 
 // The beat among the pulses a grid could be (its period doubled or halved):
@@ -158,23 +175,35 @@ GridFit ChoosePhase(const OnsetEnvelope& envelope, const std::vector<float>& e, 
 // fall on the sixteenths, where these songs have almost nothing; a grid too
 // slow has eighths, kicks or snares half-way, so a faster one passes too.
 // Tested on the envelope and the hats together so that neither a song without
-// hats nor one whose hats alone are sparse decides it; the tempo the
-// autocorrelation liked best is kept when no level passes.
+// hats nor one whose hats alone are sparse decides it.
+//
+// When no such level passes, the grid may be three beats heard as two (or two
+// as three), so the pulses half as fast again (or two thirds as fast) are
+// tried the same way. Their half-way points fall between a true grid's beats
+// as often as on them, so such a pulse must also sit on the envelope's peaks
+// as well as the grid it replaces. The tempo the autocorrelation liked best is
+// kept, not Heard, when nothing passes.
 GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to, GridFit fit) {
     const double hop = envelope.HopSeconds;
-    double fastest = fit.Period;
-    while (120.0 / fastest <= TempoMap::c_maximumBpm) fastest *= 0.5;
-    for (double period = fastest; 60.0 / period >= TempoMap::c_minimumBpm; period *= 2.0) {
-        const GridFit candidate =
-            std::fabs(period / fit.Period - 1.0) < 1e-9 ? fit : FitGrid(e, hop, from, to, period, 0.002);
-        const double filled = 0.5 * (Shift(e, hop, from, to, candidate.Period, candidate.Phase) +
-                                     Shift(envelope.High, hop, from, to, candidate.Period, candidate.Phase));
-        if (filled > c_subdivided) {
+    auto filled = [&](const GridFit& grid) {
+        return 0.5 * (Shift(e, hop, from, to, grid.Period, grid.Phase) +
+                      Shift(envelope.High, hop, from, to, grid.Period, grid.Phase));
+    };
+    const GridFit heard = fit;
+    for (const double ratio : {1.0, 2.0 / 3.0, 1.5}) {
+        double fastest = heard.Period * ratio;
+        while (120.0 / fastest <= TempoMap::c_maximumBpm) fastest *= 0.5;
+        for (double period = fastest; 60.0 / period >= TempoMap::c_minimumBpm; period *= 2.0) {
+            const GridFit candidate =
+                std::fabs(period / heard.Period - 1.0) < 1e-9 ? heard : FitGrid(e, hop, from, to, period, 0.002);
+            if (filled(candidate) <= c_subdivided) continue;
+            if (ratio != 1.0 && candidate.Score < c_asWellOnPeaks * heard.Score) continue;
             fit = candidate;
-            break;
+            fit.Heard = true;
+            return ChoosePhase(envelope, e, from, to, fit);
         }
     }
-    return ChoosePhase(envelope, e, from, to, fit);
+    return ChoosePhase(envelope, e, from, to, heard);
 }
 
 struct Group {
@@ -268,13 +297,18 @@ TempoMap TempoMap::Fit(const OnsetEnvelope& envelope, double seconds) {
     for (std::size_t i = 0; i < merged.size(); ++i)
         fits[i] = ChooseLevel(envelope, e, merged[i].From, merged[i].To, fits[i]);
 
-    // A song does not jump by near an octave, or by three beats to two, from
-    // one section to another: such a jump is a sparse section's level going
-    // astray, so it is folded onto the song's longest section.
-    std::size_t longest = 0;
-    for (std::size_t i = 1; i < merged.size(); ++i)
-        if (merged[i].To - merged[i].From > merged[longest].To - merged[longest].From) longest = i;
-    for (std::size_t i = 0; i < merged.size(); ++i) {
+    // A section whose level the music did not decide (a sparse intro, a
+    // break) is taken to share the song's tempo, read at another level: it is
+    // folded by octaves, and by three beats to two, onto the longest section
+    // whose level was heard. Sections that were heard keep their own tempo,
+    // however far it is from the rest of the song.
+    std::size_t longest = merged.size();
+    for (std::size_t i = 0; i < merged.size(); ++i)
+        if (fits[i].Heard &&
+            (longest == merged.size() || merged[i].To - merged[i].From > merged[longest].To - merged[longest].From))
+            longest = i;
+    for (std::size_t i = 0; longest < merged.size() && i < merged.size(); ++i) {
+        if (fits[i].Heard) continue;
         const double reference = fits[longest].Period;
         double period = fits[i].Period;
         while (period < reference / 1.45) period *= 2.0;
@@ -288,17 +322,65 @@ TempoMap TempoMap::Fit(const OnsetEnvelope& envelope, double seconds) {
         }
     }
     // Neighbours that now agree are one section.
-    for (std::size_t i = 1; i < merged.size();) {
-        if (std::fabs(fits[i].Period / fits[i - 1].Period - 1.0) >= c_changeRatio) {
-            ++i;
-            continue;
+    auto joinAgreeing = [&] {
+        for (std::size_t i = 1; i < merged.size();) {
+            if (std::fabs(fits[i].Period / fits[i - 1].Period - 1.0) >= c_changeRatio) {
+                ++i;
+                continue;
+            }
+            merged[i - 1].To = merged[i].To;
+            const bool heard = fits[i - 1].Heard || fits[i].Heard;
+            fits[i - 1] =
+                FitGrid(e, hop, merged[i - 1].From, merged[i - 1].To, fits[i - 1].Period, 0.002, fits[i - 1].Phase);
+            fits[i - 1].Heard = heard;
+            merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(i));
+            fits.erase(fits.begin() + static_cast<std::ptrdiff_t>(i));
         }
-        merged[i - 1].To = merged[i].To;
-        fits[i - 1] =
-            FitGrid(e, hop, merged[i - 1].From, merged[i - 1].To, fits[i - 1].Period, 0.002, fits[i - 1].Phase);
-        merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(i));
-        fits.erase(fits.begin() + static_cast<std::ptrdiff_t>(i));
+    };
+    joinAgreeing();
+
+    // A run of local estimates can come from the windows that straddle a
+    // change, which hear both tempi at once and agree on neither. Such a
+    // section's beats are explained as well by its neighbours' grids, each
+    // carried on to a meeting point inside it: it is given to them.
+    // The section the neighbours explain best, against its own grid, goes first.
+    while (merged.size() > 1) {
+        std::size_t weakest = 0;
+        double weakestRatio = -1.0, weakestMeeting = 0.0;
+        for (std::size_t i = 0; i < merged.size(); ++i) {
+            const double from = merged[i].From, to = merged[i].To;
+            const BeatSum ownBeats = SumOnGrid(e, hop, from, to, fits[i].Period, fits[i].Phase);
+            const double own = ownBeats.Count > 0 ? ownBeats.Sum / ownBeats.Count : 0.0;
+            // A first section can only go whole to the next, a last one to the one before.
+            const double earliest = i + 1 < merged.size() ? from : to;
+            const double latest = i > 0 ? to : from;
+            double best = -1.0, meeting = from;
+            for (double c = earliest; c <= latest + 1e-9; c += 4.0 * hop) {
+                BeatSum left, right;
+                if (i > 0) left = SumOnGrid(e, hop, from, c, fits[i - 1].Period, fits[i - 1].Phase);
+                if (i + 1 < merged.size()) right = SumOnGrid(e, hop, c, to, fits[i + 1].Period, fits[i + 1].Phase);
+                const int count = left.Count + right.Count;
+                const double score = count > 0 ? (left.Sum + right.Sum) / count : 0.0;
+                if (score > best) {
+                    best = score;
+                    meeting = c;
+                }
+            }
+            const double ratio = own > 0.0 ? best / own : 1.0;
+            if (ratio > weakestRatio) {
+                weakest = i;
+                weakestRatio = ratio;
+                weakestMeeting = meeting;
+            }
+        }
+        if (weakestRatio < c_explained) break;
+        if (weakest > 0) merged[weakest - 1].To = weakestMeeting;
+        if (weakest + 1 < merged.size()) merged[weakest + 1].From = weakestMeeting;
+        merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(weakest));
+        fits.erase(fits.begin() + static_cast<std::ptrdiff_t>(weakest));
     }
+
+    joinAgreeing();
 
     // The first beat: the first of the grid with a real peak under it, so a
     // lead-in of silence or noise gets no beats.

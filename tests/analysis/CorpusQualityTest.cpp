@@ -23,7 +23,8 @@ namespace {
 struct SongFigures {
     std::string Name;
     std::string Error;
-    std::string Tempi;
+    std::string TrueTempi;         // of the song's tempo sections, in order
+    std::string Tempi;             // found
     double WorstTempoError = 0.0;  // bpm, over the song's sections
     int Platforms = 0, OnBeat = 0;
     int LeadNotes = 0, Found = 0;
@@ -76,6 +77,11 @@ SongFigures Measure(const CorpusSong& song, const std::filesystem::path& folder)
     // Tempo: each true section against the found section playing at its middle.
     const TempoMap& map = imported.Analysis.Tempo;
     for (const TempoSection& s : map.Sections) figures.Tempi += fmt::format("{:.2f} ", s.Bpm());
+    double lastTrue = 0.0;
+    for (const composer::Section& section : composition.Sections) {
+        if (section.Bpm != lastTrue) figures.TrueTempi += fmt::format("{:.0f} ", section.Bpm);
+        lastTrue = section.Bpm;
+    }
     for (const composer::Section& section : composition.Sections) {
         const double middle = song.LeadInSeconds + section.StartTime + 0.5 * section.Duration();
         const TempoSection* playing = &map.Sections.front();
@@ -157,8 +163,8 @@ TEST(CorpusQuality, TempoBeatsAndMelodyAgainstTheComposersTruth) {
 
     int tempoRight = 0, platforms = 0, onBeat = 0, lead = 0, found = 0, cells = 0, cellsOnNotes = 0;
     double correlation = 0.0;
-    std::printf("%-16s %-18s %8s %14s %14s %14s %6s\n", "song", "tempo found", "worst", "platforms<30ms", "lead<50ms",
-                "cells on notes", "lanes r");
+    std::printf("%-16s %-9s %-14s %6s %14s %14s %14s %6s\n", "song", "true bpm", "found bpm", "worst", "platforms<30ms",
+                "lead<50ms", "cells on notes", "lanes r");
     for (const SongFigures& f : figures) {
         EXPECT_EQ(f.Error, "") << f.Name;
         if (!f.Error.empty()) continue;
@@ -167,8 +173,8 @@ TEST(CorpusQuality, TempoBeatsAndMelodyAgainstTheComposersTruth) {
         platforms += f.Platforms, onBeat += f.OnBeat, lead += f.LeadNotes, found += f.Found;
         cells += f.Cells, cellsOnNotes += f.CellsOnNotes;
         correlation += f.LaneCorrelation / static_cast<double>(figures.size());
-        std::printf("%-16s %-18s %6.2f   %4d/%-4d %3.0f%% %4d/%-4d %3.0f%% %4d/%-4d %3.0f%% %6.2f\n", f.Name.c_str(),
-                    f.Tempi.c_str(), f.WorstTempoError, f.OnBeat, f.Platforms,
+        std::printf("%-16s %-9s %-14s %6.2f   %4d/%-4d %3.0f%% %4d/%-4d %3.0f%% %4d/%-4d %3.0f%% %6.2f\n",
+                    f.Name.c_str(), f.TrueTempi.c_str(), f.Tempi.c_str(), f.WorstTempoError, f.OnBeat, f.Platforms,
                     100.0 * f.OnBeat / std::max(1, f.Platforms), f.Found, f.LeadNotes,
                     100.0 * f.Found / std::max(1, f.LeadNotes), f.CellsOnNotes, f.Cells,
                     100.0 * f.CellsOnNotes / std::max(1, f.Cells), f.LaneCorrelation);
