@@ -8,6 +8,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/Light.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/math/Rotation.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 #include <filesystem>
@@ -108,6 +111,94 @@ TEST_F(RenderTest, LightPerVertexLooksLikeLightPerPixelOnAFlatFaceLitFromAfar) {
         // Green is the highlight alone (the cube is red): worked out at the corners it comes out a little weaker.
         EXPECT_NEAR(perVertex.g, perPixel.g, 14) << "light " << light.r;
         EXPECT_GT(perVertex.r, light.r > 0.5f ? 220 : 60) << "the face is lit, not only ambient";
+    }
+}
+
+// The programs written out for a frame's lights (and for whether a batch is
+// textured, lit per corner, coloured per vertex) draw what the general light
+// loop draws, to within rounding, for every kind of light alone and together.
+TEST_F(RenderTest, ProgramsWrittenOutForTheLightsDrawWhatTheGeneralLoopDraws) {
+    m_scene.Find("Cube")->GetTransform().SetPosition({-1.2f, 0.6f, 0});
+    m_scene.Find("Cube")->GetTransform().SetLocalRotation(Euler(30, 40, 0));
+    auto place = [&](const char* name, std::shared_ptr<Mesh> mesh, const Vector3& at, bool perVertex) -> Material& {
+        SceneObject& object = m_scene.CreateObject(name);
+        object.GetTransform().SetPosition(at);
+        object.GetTransform().SetLocalRotation(Euler(-20, 25, 0));
+        object.AddComponent<MeshFilter>(std::move(mesh));
+        Material& material = object.AddComponent<MeshRenderer>().GetMaterial();
+        material.SetMainColor({0.9f, 0.8f, 0.6f, 1});
+        material.SetInt(Material::c_vertexLightingName, perVertex ? 1 : 0);
+        return material;
+    };
+    place("Sphere", Primitives::Sphere(16, 8), {1.2f, 0.6f, 0}, false);
+    place("Corner-lit cube", Primitives::Cube(), {0, 0.6f, 0}, true).SetColor("_EmissionColor", {0.1f, 0, 0.2f, 1});
+    // A checked picture and colours per vertex, lit both ways.
+    std::vector<std::uint8_t> checks;
+    for (int i = 0; i < 16; ++i)
+        checks.insert(checks.end(), {std::uint8_t(i % 3 ? 255 : 40), 200, std::uint8_t(i * 16), 255});
+    auto texture = std::make_shared<Texture>("checks", 4, 4, std::move(checks));
+    place("Textured cube", Primitives::Cube(), {-1.2f, -0.7f, 0}, false).SetMainTexture(texture);
+    place("Textured corner-lit cube", Primitives::Cube(), {1.2f, -0.7f, 0}, true).SetMainTexture(texture);
+    auto coloured = Primitives::Cube();
+    std::vector<Color32> colours;
+    for (std::size_t i = 0; i < coloured->VertexCount(); ++i)
+        colours.push_back(ToColor32(Color(i % 2 ? 1.0f : 0.2f, i % 3 ? 0.9f : 0.3f, 0.5f, 1)));
+    ASSERT_TRUE(coloured->SetColors32(std::move(colours)));
+    place("Coloured corner-lit cube", coloured, {0, -0.7f, 0}, true);
+
+    SceneObject& lamps = m_scene.CreateObject("Lamps");
+    lamps.GetTransform().SetPosition({0.3f, 1.0f, -1.5f});
+    lamps.GetTransform().LookAt({0, 0, 0});
+    Light& point = lamps.AddComponent<Light>(eLightType::Point);
+    point.SetRange(6);
+    point.SetColor({1, 0.6f, 0.3f, 1});
+    SceneObject& spotObject = m_scene.CreateObject("Spot");
+    spotObject.GetTransform().SetPosition({-0.5f, 2.0f, -1.0f});
+    spotObject.GetTransform().LookAt({0, 0, 0});
+    Light& spot = spotObject.AddComponent<Light>(eLightType::Spot);
+    spot.SetRange(8);
+    spot.SetSpotAngle(50);
+    spot.SetColor({0.3f, 0.7f, 1, 1});
+    m_light->Owner().GetTransform().SetLocalRotation(Euler(40, -30, 0));
+
+    GlRenderer written;
+    GlRendererSettings settings;
+    settings.WriteOutLights = false;
+    GlRenderer general(settings);
+    ASSERT_TRUE(written.Ok()) << written.Error();
+    ASSERT_TRUE(general.Ok()) << general.Error();
+    auto draw = [&](GlRenderer& renderer) {
+        renderer.Render(m_scene, c_width, c_height);
+        return GlRenderer::ReadPixels(c_width, c_height);
+    };
+
+    struct Case {
+        const char* name;
+        bool directional, point, spot;
+    } cases[] = {
+        {"ambient alone", false, false, false}, {"directional", true, false, false},
+        {"point", false, true, false},          {"spot", false, false, true},
+        {"all three", true, true, true},        {"point and spot", false, true, true},
+    };
+    std::vector<std::uint8_t> ambient;
+    for (const Case& c : cases) {
+        m_light->SetEnabled(c.directional);
+        point.SetEnabled(c.point);
+        spot.SetEnabled(c.spot);
+        const std::vector<std::uint8_t> a = draw(written);
+        const std::vector<std::uint8_t> b = draw(general);
+        EXPECT_EQ(written.Stats().Lights, int(c.directional) + int(c.point) + int(c.spot)) << c.name;
+        ASSERT_EQ(a.size(), b.size());
+        int largest = 0, lit = 0;
+        if (ambient.empty()) ambient = a;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+            if (std::abs(int(a[i]) - int(ambient[i])) > 24) ++lit;
+        }
+        EXPECT_LE(largest, 2) << c.name << ": the written-out program draws something else";
+        if (c.directional || c.point || c.spot) {
+            EXPECT_GT(lit, 200) << c.name << ": the lights show";
+        }
     }
 }
 

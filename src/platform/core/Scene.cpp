@@ -156,6 +156,12 @@ void Scene::Link(std::unique_ptr<SceneObject> object, SceneObject* parent) {
     StructureChanged();
 }
 
+void Scene::ClearMovedTransforms() {
+    for (const Ref<SceneObject>& ref : m_movedTransforms)
+        if (SceneObject* object = ref.Get()) object->GetTransform().m_logged = false;
+    m_movedTransforms.clear();
+}
+
 void Scene::UpdateTreeOrder() {
     if (m_treeOrderVersion == m_structureVersion) return;
     m_treeOrderVersion = m_structureVersion;

@@ -86,6 +86,16 @@ public:
     // (SceneObject::TreeOrder), when the structure moved since the last call.
     void UpdateTreeOrder();
 
+    // A watched transform logs its changes (and its moves to another parent)
+    // here, once until the log is cleared: a service that keeps where objects
+    // are in the world (Physics' index of its colliders) then refreshes just
+    // what moved instead of looking at everything. The log has one reader.
+    void WatchTransform(Transform& transform) { transform.m_watched = true; }
+    // The objects whose watched transform changed since the log was last
+    // cleared; an entry reads empty once its object is destroyed.
+    const std::vector<Ref<SceneObject>>& MovedTransforms() const { return m_movedTransforms; }
+    void ClearMovedTransforms();
+
     template <class T>
     T& Service() {
         auto& slot = m_services[std::type_index(typeid(T))];
@@ -114,6 +124,10 @@ private:
     // Stamps for the transforms' kept world matrices (Transform.h).
     std::uint64_t AdvanceTransformClock() { return ++m_transformClock; }
     std::uint64_t TransformClock() const { return m_transformClock; }
+    void LogMoved(Transform& transform) {
+        transform.m_logged = true;
+        m_movedTransforms.emplace_back(&transform.Owner());
+    }
 
     FrameTime m_time;
     // Declared first so it is destroyed last.
@@ -134,6 +148,7 @@ private:
     std::vector<Ref<SceneObject>> m_endOfFrameBatch;
     std::vector<std::unique_ptr<SceneObject>> m_graveyard;
     std::vector<SceneObject*> m_treeWalk;
+    std::vector<Ref<SceneObject>> m_movedTransforms;
     std::uint64_t m_structureVersion = 1;
     std::uint64_t m_transformClock = 1;
     std::uint64_t m_treeOrderVersion = 0;

@@ -21,7 +21,11 @@ Matrix4 Transform::LocalMatrix() const {
     return glm::scale(m, m_localScale);
 }
 
-void Transform::Touch() { m_stamp = m_owner->GetScene().AdvanceTransformClock(); }
+void Transform::Touch() {
+    Scene& scene = m_owner->GetScene();
+    m_stamp = scene.AdvanceTransformClock();
+    if (m_watched && !m_logged) scene.LogMoved(*this);
+}
 
 Matrix4 Transform::LocalToWorld() const {
     const Transform* parent = Parent();

@@ -67,6 +67,8 @@ private:
     void Touch();
 
     SceneObject* m_owner;
+    bool m_watched = false;  // changes are logged in the scene (Scene::WatchTransform)
+    bool m_logged = false;   // in that log now
     std::uint64_t m_stamp = 0;
     mutable std::uint64_t m_worldStamp = 0;  // the clock when m_world was worked out; 0: never
     mutable Matrix4 m_world{1.0f};

@@ -11,16 +11,24 @@ namespace platform {
 void BoxCollider::OnCreate() { GetScene().Service<Physics>().Add(*this); }
 void BoxCollider::OnDestroy() { GetScene().Service<Physics>().Remove(*this); }
 
-void Physics::Add(BoxCollider& collider) { m_colliders.emplace_back(&collider); }
+void BoxCollider::SetCenter(const Vector3& center) {
+    m_center = center;
+    if (m_physicsSlot != Physics::c_noSlot) GetScene().Service<Physics>().Changed(*this);
+}
 
-void Physics::Remove(BoxCollider& collider) {
-    m_colliders.erase(
-        std::remove_if(m_colliders.begin(), m_colliders.end(),
-                       [&collider](const Ref<BoxCollider>& ref) { return !ref || ref.Get() == &collider; }),
-        m_colliders.end());
+void BoxCollider::SetSize(const Vector3& size) {
+    m_size = size;
+    if (m_physicsSlot != Physics::c_noSlot) GetScene().Service<Physics>().Changed(*this);
 }
 
 namespace {
+
+// A collider covering more cells than this is looked at by every ray; a ray
+// crossing more than that many cells looks at every collider.
+constexpr std::int64_t c_maxCellsPerCollider = 64;
+constexpr std::int64_t c_maxCellsPerRay = 256;
+// Beyond this from the origin a place has no cell (and cell numbers fit 32 bits).
+constexpr float c_gridReach = 1e8f;
 
 // Slab test in the box's local space: returns the parameter along the ray at
 // which it enters the box's surface. A ray that starts inside a box never
@@ -46,48 +54,223 @@ std::optional<float> IntersectBox(const Vector3& origin, const Vector3& directio
     return enter;
 }
 
-// True when the box (centre and half size in the space the matrix places)
-// lies wholly away from the segment: its bounding sphere does not reach it.
-// NaNs make it false, leaving the exact test to decide.
-bool FarFromSegment(const Matrix4& toWorld, const Vector3& center, const Vector3& half, const Vector3& origin,
-                    const Vector3& unit, float length) {
+// A sphere around the box (centre and half size in the space the matrix places).
+struct Sphere {
+    Vector3 Middle;
+    float Radius;
+};
+Sphere BoundingSphere(const Matrix4& toWorld, const Vector3& center, const Vector3& half) {
     const Vector3 middle(toWorld * Vector4(center, 1.0f));
     const float scale = std::sqrt(std::max({glm::dot(Vector3(toWorld[0]), Vector3(toWorld[0])),
                                             glm::dot(Vector3(toWorld[1]), Vector3(toWorld[1])),
                                             glm::dot(Vector3(toWorld[2]), Vector3(toWorld[2]))}));
-    const float radius = glm::length(half) * scale * 1.001f + 1e-4f;
-    const float along = std::clamp(glm::dot(middle - origin, unit), 0.0f, length);
-    return glm::length(origin + unit * along - middle) > radius;
+    return {middle, glm::length(half) * scale * 1.001f + 1e-4f};
+}
+
+// True when the sphere lies wholly away from the segment. NaNs make it false,
+// leaving the exact test to decide.
+bool FarFromSegment(const Sphere& sphere, const Vector3& origin, const Vector3& unit, float length) {
+    const float along = std::clamp(glm::dot(sphere.Middle - origin, unit), 0.0f, length);
+    return glm::length(origin + unit * along - sphere.Middle) > sphere.Radius;
+}
+
+// Widens a bound by more than float rounding can move a point computed near it.
+float Slack(float value) { return 1e-4f + 1e-5f * std::abs(value); }
+
+// The cell numbers a span covers; false when it reaches past the grid (or is not finite).
+bool CellSpan(float low, float high, std::int32_t& first, std::int32_t& last) {
+    low -= Slack(low);
+    high += Slack(high);
+    if (!(low >= -c_gridReach && high <= c_gridReach)) return false;
+    first = static_cast<std::int32_t>(std::floor(low / Physics::c_cellSize));
+    last = static_cast<std::int32_t>(std::floor(high / Physics::c_cellSize));
+    return true;
+}
+
+std::uint64_t CellKey(std::int32_t x, std::int32_t z) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 | static_cast<std::uint32_t>(z);
+}
+
+std::int64_t CellCount(std::int32_t x0, std::int32_t z0, std::int32_t x1, std::int32_t z1) {
+    return (std::int64_t{x1} - x0 + 1) * (std::int64_t{z1} - z0 + 1);
+}
+
+void Erase(std::vector<std::uint32_t>& list, std::uint32_t slot) {
+    auto found = std::find(list.begin(), list.end(), slot);
+    if (found == list.end()) return;
+    *found = list.back();
+    list.pop_back();
 }
 
 }  // namespace
 
-std::optional<RaycastHit> Physics::Raycast(const Vector3& origin, const Vector3& direction, float length) const {
+void Physics::Add(BoxCollider& collider) {
+    m_scene = &collider.GetScene();
+    std::uint32_t slot;
+    if (!m_free.empty()) {
+        slot = m_free.back();
+        m_free.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(m_entries.size());
+        m_entries.emplace_back();
+    }
+    Entry& entry = m_entries[slot];
+    entry = Entry{};
+    entry.Collider = &collider;
+    entry.Order = m_nextOrder++;
+    collider.m_physicsSlot = slot;
+    MarkDirty(slot);
+    // A change of any transform that places the box moves it.
+    for (Transform* t = &collider.GetTransform(); t; t = t->Parent()) m_scene->WatchTransform(*t);
+}
+
+void Physics::Remove(BoxCollider& collider) {
+    const std::uint32_t slot = collider.m_physicsSlot;
+    if (slot == c_noSlot || slot >= m_entries.size() || m_entries[slot].Collider != &collider) return;
+    Unplace(slot);
+    m_entries[slot] = Entry{};
+    m_free.push_back(slot);
+    collider.m_physicsSlot = c_noSlot;
+}
+
+void Physics::Changed(BoxCollider& collider) {
+    const std::uint32_t slot = collider.m_physicsSlot;
+    if (slot < m_entries.size() && m_entries[slot].Collider == &collider) MarkDirty(slot);
+}
+
+void Physics::MarkDirty(std::uint32_t slot) {
+    Entry& entry = m_entries[slot];
+    if (entry.Dirty) return;
+    entry.Dirty = true;
+    m_dirty.push_back(slot);
+}
+
+void Physics::MarkObjectDirty(SceneObject& object, bool withChildren) {
+    m_walk.clear();
+    m_walk.push_back(&object);
+    while (!m_walk.empty()) {
+        SceneObject* at = m_walk.back();
+        m_walk.pop_back();
+        for (const auto& component : at->Components())
+            if (auto* collider = dynamic_cast<BoxCollider*>(component.get())) Changed(*collider);
+        if (!withChildren) continue;
+        for (int i = 0; i < at->ChildCount(); ++i) m_walk.push_back(&at->Child(i));
+    }
+}
+
+void Physics::Refresh(Scene& scene) {
+    // A moved transform moves the colliders on its object and below it.
+    for (const Ref<SceneObject>& ref : scene.MovedTransforms())
+        if (SceneObject* object = ref.Get()) MarkObjectDirty(*object, true);
+    scene.ClearMovedTransforms();
+    for (std::uint32_t slot : m_dirty) {
+        Entry& entry = m_entries[slot];
+        if (!entry.Dirty || !entry.Collider) continue;
+        entry.Dirty = false;
+        Unplace(slot);
+        Place(slot);
+        // Its transforms may have other parents now: those are watched too.
+        for (Transform* t = &entry.Collider->GetTransform(); t; t = t->Parent()) scene.WatchTransform(*t);
+    }
+    m_dirty.clear();
+}
+
+std::vector<std::uint32_t>& Physics::Cell(std::int32_t x, std::int32_t z) { return m_cells[CellKey(x, z)]; }
+
+void Physics::Place(std::uint32_t slot) {
+    Entry& entry = m_entries[slot];
+    const BoxCollider& collider = *entry.Collider;
+    const Sphere sphere =
+        BoundingSphere(collider.GetTransform().LocalToWorld(), collider.Center(), glm::abs(collider.Size() * 0.5f));
+    const bool inGrid =
+        CellSpan(sphere.Middle.x - sphere.Radius, sphere.Middle.x + sphere.Radius, entry.X0, entry.X1) &&
+        CellSpan(sphere.Middle.z - sphere.Radius, sphere.Middle.z + sphere.Radius, entry.Z0, entry.Z1);
+    if (!inGrid || CellCount(entry.X0, entry.Z0, entry.X1, entry.Z1) > c_maxCellsPerCollider) {
+        entry.Place = ePlace::Everywhere;
+        m_everywhere.push_back(slot);
+        return;
+    }
+    entry.Place = ePlace::Cells;
+    for (std::int32_t x = entry.X0; x <= entry.X1; ++x)
+        for (std::int32_t z = entry.Z0; z <= entry.Z1; ++z) Cell(x, z).push_back(slot);
+}
+
+void Physics::Unplace(std::uint32_t slot) {
+    Entry& entry = m_entries[slot];
+    if (entry.Place == ePlace::Everywhere) Erase(m_everywhere, slot);
+    if (entry.Place == ePlace::Cells)
+        for (std::int32_t x = entry.X0; x <= entry.X1; ++x)
+            for (std::int32_t z = entry.Z0; z <= entry.Z1; ++z) {
+                auto cell = m_cells.find(CellKey(x, z));
+                if (cell != m_cells.end()) Erase(cell->second, slot);
+            }
+    entry.Place = ePlace::None;
+}
+
+void Physics::Consider(std::uint32_t slot, const Vector3& origin, const Vector3& unit, float length,
+                       std::optional<RaycastHit>& best, std::uint64_t& bestOrder) const {
+    const Entry& entry = m_entries[slot];
+    BoxCollider* collider = entry.Collider;
+    if (!collider || !collider->IsActiveAndEnabled()) return;
+    Transform& transform = collider->GetTransform();
+    const Matrix4 toWorld = transform.LocalToWorld();
+    const Vector3 half = glm::abs(collider->Size() * 0.5f);
+    // Most boxes near the ray still miss it: a sphere around the box rules them out before the matrix is inverted.
+    if (FarFromSegment(BoundingSphere(toWorld, collider->Center(), half), origin, unit, length)) return;
+    const Matrix4 toLocal = glm::inverse(toWorld);
+    const Vector3 localOrigin = Vector3(toLocal * Vector4(origin, 1.0f));
+    const Vector3 localDirection = Vector3(toLocal * Vector4(unit, 0.0f));
+    auto enter = IntersectBox(localOrigin, localDirection, collider->Center() - half, collider->Center() + half);
+    if (!enter) return;
+    const Vector3 point = Vector3(toWorld * Vector4(localOrigin + localDirection * *enter, 1.0f));
+    const float distance = glm::length(point - origin);
+    if (distance > length) return;
+    if (!best || distance < best->Distance || (distance == best->Distance && entry.Order < bestOrder)) {
+        best = RaycastHit{point, distance, collider, &transform, &collider->Owner()};
+        bestOrder = entry.Order;
+    }
+}
+
+std::optional<RaycastHit> Physics::RaycastEveryCollider(const Vector3& origin, const Vector3& direction, float length) {
     const float directionLength = glm::length(direction);
     if (directionLength < 1e-12f || !(length >= 0.0f)) return std::nullopt;
     const Vector3 unit = direction / directionLength;
     std::optional<RaycastHit> best;
-    for (const auto& ref : m_colliders) {
-        BoxCollider* collider = ref.Get();
-        if (!collider || !collider->IsActiveAndEnabled()) continue;
-        Transform& transform = collider->GetTransform();
-        const Matrix4 toWorld = transform.LocalToWorld();
-        const Vector3 half = collider->Size() * 0.5f;
-        // Most boxes of a long track are nowhere near the ray: a sphere around
-        // the box rules them out before the matrix is inverted.
-        if (FarFromSegment(toWorld, collider->Center(), glm::abs(half), origin, unit, length)) continue;
-        const Matrix4 toLocal = glm::inverse(toWorld);
-        const Vector3 localOrigin = Vector3(toLocal * Vector4(origin, 1.0f));
-        const Vector3 localDirection = Vector3(toLocal * Vector4(unit, 0.0f));
-        auto enter = IntersectBox(localOrigin, localDirection, collider->Center() - glm::abs(half),
-                                  collider->Center() + glm::abs(half));
-        if (!enter) continue;
-        const Vector3 point = Vector3(toWorld * Vector4(localOrigin + localDirection * *enter, 1.0f));
-        const float distance = glm::length(point - origin);
-        if (distance > length) continue;
-        if (!best || distance < best->Distance)
-            best = RaycastHit{point, distance, collider, &transform, &collider->Owner()};
+    std::uint64_t bestOrder = 0;
+    for (std::uint32_t slot = 0; slot < m_entries.size(); ++slot) Consider(slot, origin, unit, length, best, bestOrder);
+    return best;
+}
+
+std::optional<RaycastHit> Physics::Raycast(const Vector3& origin, const Vector3& direction, float length) {
+    const float directionLength = glm::length(direction);
+    if (directionLength < 1e-12f || !(length >= 0.0f)) return std::nullopt;
+    if (m_scene) Refresh(*m_scene);
+    const Vector3 unit = direction / directionLength;
+    const Vector3 end = origin + unit * length;
+    std::int32_t x0, x1, z0, z1;
+    if (!CellSpan(std::min(origin.x, end.x), std::max(origin.x, end.x), x0, x1) ||
+        !CellSpan(std::min(origin.z, end.z), std::max(origin.z, end.z), z0, z1) ||
+        CellCount(x0, z0, x1, z1) > c_maxCellsPerRay)
+        return RaycastEveryCollider(origin, direction, length);
+
+    std::optional<RaycastHit> best;
+    std::uint64_t bestOrder = 0;
+    if (++m_cast == 0) {  // the count wrapped: no collider may look seen by this cast
+        for (Entry& entry : m_entries) entry.Seen = 0;
+        m_cast = 1;
     }
+    for (std::uint32_t slot : m_everywhere) Consider(slot, origin, unit, length, best, bestOrder);
+    for (std::int32_t x = x0; x <= x1; ++x)
+        for (std::int32_t z = z0; z <= z1; ++z) {
+            auto cell = m_cells.find(CellKey(x, z));
+            if (cell == m_cells.end()) continue;
+            for (std::uint32_t slot : cell->second) {
+                Entry& entry = m_entries[slot];
+                if (entry.Seen == m_cast) continue;  // it covers more than one of these cells
+                entry.Seen = m_cast;
+                Consider(slot, origin, unit, length, best, bestOrder);
+            }
+        }
     return best;
 }
 

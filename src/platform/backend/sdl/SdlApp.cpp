@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace platform {
 namespace {
@@ -30,6 +33,18 @@ bool HaveDisplay() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+// The GL driver allocates and frees storage for every draw (Mesa's llvmpipe:
+// its vertices after shading). With glibc's default thresholds the freed top
+// of the heap goes back to the system each time and the next frame takes it
+// back page by page: some 200 page faults a frame in the game, a fifth of
+// the main thread's drawing. The process keeps that much freed heap instead.
+void KeepFreedHeapForTheNextFrame() {
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+#endif
+}
+
 }  // namespace
 
 bool SdlApp::DisplayAvailable() {
@@ -40,6 +55,7 @@ bool SdlApp::DisplayAvailable() {
 }
 
 std::unique_ptr<SdlApp> SdlApp::Create(const SdlAppSettings& settings, std::string& error) {
+    KeepFreedHeapForTheNextFrame();
     std::unique_ptr<SdlApp> app(new SdlApp());
     app->m_settings = settings;
     if (settings.Offscreen || !HaveDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");

@@ -23,6 +23,7 @@
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/WorldLabel.h"
 #include "platform/render/gl/Gl.h"
+#include "platform/render/gl/GlLitPrograms.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GlShaders.h"
 #include "platform/ui/UiImage.h"
@@ -208,24 +209,11 @@ private:
     GLuint TextureFor(const std::shared_ptr<const Texture>& texture);
     void Sweep();
 
-    GlProgram m_lit;
-    GlProgram m_vertexLit;
+    GlLitPrograms m_litPrograms;
     GlProgram m_flat;
     GlProgram m_particle;
-    // Uniform locations, looked up once the programs are linked.
-    struct LitUniforms {
-        GLint ViewProjection, CameraPosition, Ambient, LightCount, LightPosition, LightDirection, LightColor,
-            LightShape;
-        static LitUniforms Of(const GlProgram& program) {
-            return {program.Uniform("u_viewProjection"), program.Uniform("u_cameraPosition"),
-                    program.Uniform("u_ambient"),        program.Uniform("u_lightCount"),
-                    program.Uniform("u_lightPosition"),  program.Uniform("u_lightDirection"),
-                    program.Uniform("u_lightColor"),     program.Uniform("u_lightShape")};
-        }
-    };
-    LitUniforms m_litUniforms{};
-    LitUniforms m_vertexLitUniforms{};
-    void SetLitUniforms(GLuint program, const LitUniforms& u, const CameraMatrices& camera);
+    // Binds the program, with the frame's camera and lights set the first time in a frame.
+    void UseLit(GlLitProgram& program, const CameraMatrices& camera);
     GLint m_flatViewProjection = -1;
     GLint m_particleViewProjection = -1;
     GLint m_particleSpot = -1;
@@ -253,6 +241,7 @@ private:
         Vector3 Shape;
     };
     std::vector<LightData> m_lights;
+    std::vector<eLightType> m_lightKinds;  // of m_lights, in their order
     FlatList m_world;
     FlatList m_ui;
     // Scratch kept for its capacity from frame to frame.
@@ -311,24 +300,17 @@ const RenderStats& GlRenderer::Stats() const { return m_state->m_stats; }
 void GlRenderer::Finish() { glFinish(); }
 
 GlRenderer::State::State(const GlRendererSettings& settings) : m_settings(settings) {
-    if (!m_lit.Build(shaders::c_litVertex, shaders::c_litFragment, m_error) ||
-        !m_vertexLit.Build(shaders::c_vertexLitVertex, shaders::c_vertexLitFragment, m_error) ||
+    if (!m_litPrograms.Build(m_settings.WriteOutLights, m_error) ||
         !m_flat.Build(shaders::c_flatVertex, shaders::c_flatFragment, m_error) ||
         !m_particle.Build(shaders::c_particleVertex, shaders::c_particleFragment, m_error)) {
         m_error = "GlRenderer: " + m_error;
         Log::Error(m_error);
         return;
     }
-    m_litUniforms = LitUniforms::Of(m_lit);
-    m_vertexLitUniforms = LitUniforms::Of(m_vertexLit);
     m_flatViewProjection = m_flat.Uniform("u_viewProjection");
     m_particleViewProjection = m_particle.Uniform("u_viewProjection");
     m_particleSpot = m_particle.Uniform("u_spot");
     // Samplers keep their texture units for the programs' whole life.
-    glUseProgram(m_lit.Id());
-    glUniform1i(m_lit.Uniform("u_texture"), 0);
-    glUseProgram(m_vertexLit.Id());
-    glUniform1i(m_vertexLit.Uniform("u_texture"), 0);
     glUseProgram(m_flat.Id());
     glUniform1i(m_flat.Uniform("u_texture"), 0);
     glUniform1i(m_flat.Uniform("u_atlas"), 1);
@@ -432,6 +414,7 @@ void GlRenderer::State::Render(Scene& scene, int width, int height) {
 void GlRenderer::State::Collect(RenderWorld& world, double now, const CameraMatrices* camera, const Vector2& screen) {
     m_batcher.Clear();
     m_lights.clear();
+    m_lightKinds.clear();
     m_world.Clear();
     m_ui.Clear();
     if (camera) {
@@ -457,6 +440,7 @@ void GlRenderer::State::CollectLights(const RenderWorld& world) {
         // The cone fades over its outer fifth.
         m_lights.push_back({Vector4(transform.Position(), type), transform.Forward(), Vector3(c.r, c.g, c.b),
                             Vector3(light.Range(), std::cos(half), std::cos(half * 0.8f))});
+        m_lightKinds.push_back(light.Type());
     }
 }
 
@@ -615,7 +599,8 @@ void GlRenderer::State::AddUiLabel(const UiLabel& label, const UiRect& rect, con
     if (const auto clip = ScreenClip(label.Owner(), screen)) {
         // The glyphs are placed by a shift alone, so the clip moves into their space by the opposite one.
         const Rect local{clip->Min - at, clip->Size};
-        std::erase_if(block.Quads, [&local](GlyphQuad& q) { return !ClipTexturedRect(q.Min, q.Max, q.UvMin, q.UvMax, local); });
+        std::erase_if(block.Quads,
+                      [&local](GlyphQuad& q) { return !ClipTexturedRect(q.Min, q.Max, q.UvMin, q.UvMax, local); });
     }
     AddText(m_ui, block, glm::translate(Matrix4(1.0f), Vector3(at, 0.0f)), 0.0f, OrderOf(label.Owner(), eUiText));
 }
@@ -797,8 +782,11 @@ GLuint GlRenderer::State::TextureFor(const std::shared_ptr<const Texture>& textu
     return slot->Id;
 }
 
-void GlRenderer::State::SetLitUniforms(GLuint program, const LitUniforms& u, const CameraMatrices& camera) {
-    glUseProgram(program);
+void GlRenderer::State::UseLit(GlLitProgram& program, const CameraMatrices& camera) {
+    glUseProgram(program.Program.Id());
+    if (program.FrameSet == m_frame) return;
+    program.FrameSet = m_frame;
+    const GlLitProgram& u = program;
     glUniformMatrix4fv(u.ViewProjection, 1, GL_FALSE, glm::value_ptr(camera.ViewProjection));
     glUniform3fv(u.CameraPosition, 1, glm::value_ptr(camera.Position));
     glUniform3f(u.Ambient, m_settings.Ambient.r, m_settings.Ambient.g, m_settings.Ambient.b);
@@ -834,10 +822,7 @@ void GlRenderer::State::DrawMeshes(const CameraMatrices& camera) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(GpuInstance)), packed.data(),
                  GL_STREAM_DRAW);
 
-    // Both lit programs get the frame's camera and lights; each batch binds the one its key names.
-    SetLitUniforms(m_vertexLit.Id(), m_vertexLitUniforms, camera);
-    SetLitUniforms(m_lit.Id(), m_litUniforms, camera);
-    bool vertexLit = false;  // the program bound last
+    const GlLitProgram* bound = nullptr;
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -865,9 +850,11 @@ void GlRenderer::State::DrawMeshes(const CameraMatrices& camera) {
             if (t != m_textures.end()) texture = t->second->Id;
         }
         glBindTexture(GL_TEXTURE_2D, texture);
-        if (batch.Key.VertexLit != vertexLit) {
-            vertexLit = batch.Key.VertexLit;
-            glUseProgram(vertexLit ? m_vertexLit.Id() : m_lit.Id());
+        const GlLitVariant variant{batch.Key.VertexLit, batch.Key.TextureKey != nullptr, gpu->HasColors};
+        GlLitProgram& program = m_litPrograms.For(variant, m_lightKinds);
+        if (&program != bound) {
+            UseLit(program, camera);
+            bound = &program;
         }
         glBindVertexArray(gpu->Vao);
         // Attributes a mesh lacks read these constants (context state, not the vertex array's).

@@ -41,6 +41,9 @@ struct RenderStats {
 
 struct GlRendererSettings {
     Color Ambient{0.22f, 0.22f, 0.26f, 1.0f};
+    // Lit meshes are drawn by programs written out for the frame's lights
+    // (GlLitPrograms); false draws them all with the general light loop.
+    bool WriteOutLights = true;
 };
 
 class GlRenderer {

@@ -1,0 +1,257 @@
+#include "platform/render/gl/GlLitPrograms.h"
+
+#include "platform/core/Log.h"
+#include "platform/render/gl/GlShaders.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+constexpr const char* c_lightUniforms = R"(
+uniform vec3 u_cameraPosition;
+uniform vec3 u_ambient;
+uniform int u_lightCount;
+uniform vec4 u_lightPosition[8];   // xyz position, w kind (0 directional, 1 point, 2 spot)
+uniform vec3 u_lightDirection[8];  // where the light shines
+uniform vec3 u_lightColor[8];      // colour times intensity
+uniform vec3 u_lightShape[8];      // range, cosine of the cone's edge, cosine where the fade ends
+)";
+
+constexpr const char* c_instanceInputs = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in mat4 a_model;
+layout(location = 8) in mat3 a_normalMatrix;
+layout(location = 11) in vec4 a_tint;
+layout(location = 12) in vec4 a_emission;
+uniform mat4 u_viewProjection;
+)";
+
+// Where a point light or a spot reaches p: toLight and the fall-off `reach`.
+constexpr const char* c_towardsPlace = R"(
+            vec3 d = u_lightPosition[#].xyz - p;
+            float dist = length(d);
+            toLight = d / max(dist, 1e-5);
+            float x = clamp(dist / max(u_lightShape[#].x, 1e-5), 0.0, 1.0);
+            reach = (1.0 - x * x) * (1.0 - x * x);
+)";
+constexpr const char* c_cone =
+    "reach *= smoothstep(u_lightShape[#].y, u_lightShape[#].z, dot(-toLight, u_lightDirection[#]));\n";
+
+// What a light adds to `diffuse` and `specular` at p, with normal n, seen along toEye.
+constexpr const char* c_lightShare = R"(
+        float lambert = max(dot(n, toLight), 0.0);
+        diffuse += u_lightColor[#] * (lambert * reach);
+        if (lambert > 0.0) {
+            float highlight = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 32.0);
+            specular += u_lightColor[#] * (0.25 * highlight * reach);
+        }
+)";
+
+// Text with every # replaced by `index`.
+std::string WithIndex(std::string_view text, std::string_view index) {
+    std::string out;
+    out.reserve(text.size() + 64);
+    for (char c : text) {
+        if (c == '#')
+            out += index;
+        else
+            out += c;
+    }
+    return out;
+}
+
+// One light's term: its kind fixed when known, else read from its uniform (the general loop).
+std::string LightTerm(std::string_view index, const eLightType* kind) {
+    std::string out = "    {\n        vec3 toLight;\n        float reach = 1.0;\n";
+    if (!kind) {
+        out += WithIndex(
+            "        int type = int(u_lightPosition[#].w + 0.5);\n"
+            "        if (type == 0) {\n"
+            "            toLight = -u_lightDirection[#];\n"
+            "        } else {",
+            index);
+        out +=
+            WithIndex(c_towardsPlace, index) + "            if (type == 2) " + WithIndex(c_cone, index) + "        }";
+    } else if (*kind == eLightType::Directional) {
+        out += WithIndex("        toLight = -u_lightDirection[#];", index);
+    } else {
+        out += "        {" + WithIndex(c_towardsPlace, index);
+        if (*kind == eLightType::Spot) out += "            " + WithIndex(c_cone, index);
+        out += "        }";
+    }
+    out += WithIndex(c_lightShare, index) + "    }\n";
+    return out;
+}
+
+// Adds every light's share to `diffuse` and `specular`, declared by the caller.
+std::string LightTerms(bool general, std::span<const eLightType> lights) {
+    if (general) return "    for (int i = 0; i < u_lightCount; ++i)\n" + LightTerm("i", nullptr);
+    std::string out;
+    const std::size_t count = std::min<std::size_t>(lights.size(), shaders::c_maxLights);
+    for (std::size_t i = 0; i < count; ++i) out += LightTerm(std::to_string(i), &lights[i]);
+    return out;
+}
+
+// The general programs draw every variant: textured (the white texel stands in
+// for a missing picture) and coloured per vertex (a constant attribute stands in).
+GlLitVariant Drawn(const GlLitVariant& variant, bool general) {
+    return general ? GlLitVariant{variant.PerVertex, true, true} : variant;
+}
+
+// Per corner on an untextured mesh without vertex colours, the light is finished in the vertex shader.
+bool Folded(const GlLitVariant& v) { return v.PerVertex && !v.Textured && !v.VertexColors; }
+
+// The varyings between the two shaders, `io` "out" or "in". The colour is the
+// same over an instance unless the mesh has colours per vertex.
+std::string Varyings(const GlLitVariant& v, const char* io) {
+    const std::string colour = std::string(v.VertexColors ? "" : "flat ") + io + " vec4 v_color;\n";
+    const std::string uv = v.Textured ? std::string(io) + " vec2 v_uv;\n" : "";
+    if (Folded(v)) return std::string(io) + " vec4 v_lit;\n";
+    if (v.PerVertex)
+        return uv + colour + io + " vec3 v_diffuse;\n" + io + " vec3 v_added;  // specular plus emission\n";
+    return std::string(io) + " vec3 v_world;\n" + io + " vec3 v_normal;\n" + uv + colour + "flat " + io +
+           " vec4 v_emission;\n";
+}
+
+// Packs a program's choices into one key: two bits a light, after its count and the three flags.
+std::uint32_t KeyOf(const GlLitVariant& v, std::span<const eLightType> lights) {
+    const std::size_t count = std::min<std::size_t>(lights.size(), shaders::c_maxLights);
+    std::uint32_t key = (v.PerVertex ? 1u : 0u) | (v.Textured ? 2u : 0u) | (v.VertexColors ? 4u : 0u) |
+                        static_cast<std::uint32_t>(count) << 3;
+    for (std::size_t i = 0; i < count; ++i) key |= static_cast<std::uint32_t>(lights[i]) << (7 + 2 * i);
+    return key;
+}
+
+}  // namespace
+
+std::string GlLitPrograms::VertexSource(const GlLitVariant& variant, bool general, std::span<const eLightType> lights) {
+    const GlLitVariant v = Drawn(variant, general);
+    std::string out = c_instanceInputs;
+    if (!v.PerVertex) {
+        out += Varyings(v, "out");
+        out += R"(void main() {
+    vec4 world = a_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = a_normalMatrix * a_normal;
+)";
+        if (v.Textured) out += "    v_uv = a_uv;\n";
+        out += R"(    v_color = a_color * a_tint;
+    v_emission = a_emission;
+    gl_Position = u_viewProjection * world;
+}
+)";
+        return out;
+    }
+    // A mesh without normals (normal (0, 0, 0)) is drawn unlit.
+    const bool folded = Folded(v);
+    out += c_lightUniforms;
+    out += Varyings(v, "out");
+    out += R"(void main() {
+    vec4 world = a_model * vec4(a_position, 1.0);
+    vec4 color = a_color * a_tint;
+    gl_Position = u_viewProjection * world;
+)";
+    if (!folded) out += std::string(v.Textured ? "    v_uv = a_uv;\n" : "") + "    v_color = color;\n";
+    out += R"(    vec3 n = a_normalMatrix * a_normal;
+    if (dot(n, n) < 1e-8) {
+)";
+    out += folded ? "        v_lit = vec4(color.rgb + a_emission.rgb, color.a);\n"
+                  : "        v_diffuse = vec3(1.0);\n        v_added = a_emission.rgb;\n";
+    out += R"(        return;
+    }
+    n = normalize(n);
+    vec3 p = world.xyz;
+    vec3 toEye = normalize(u_cameraPosition - p);
+    vec3 diffuse = u_ambient;
+    vec3 specular = vec3(0.0);
+)";
+    out += LightTerms(general, lights);
+    out += folded ? "    v_lit = vec4(color.rgb * diffuse + (specular + a_emission.rgb), color.a);\n}\n"
+                  : "    v_diffuse = diffuse;\n    v_added = specular + a_emission.rgb;\n}\n";
+    return out;
+}
+
+std::string GlLitPrograms::FragmentSource(const GlLitVariant& variant, bool general,
+                                          std::span<const eLightType> lights) {
+    const GlLitVariant v = Drawn(variant, general);
+    std::string out = Varyings(v, "in") + "out vec4 o_color;\n";
+    if (Folded(v)) return out + "void main() { o_color = v_lit; }\n";
+    // The white texel multiplies by exactly one, so leaving it out changes no pixel.
+    if (v.Textured) out = "uniform sampler2D u_texture;\n" + out;
+    out += "void main() {\n";
+    out += v.Textured ? "    vec4 base = v_color * texture(u_texture, v_uv);\n" : "    vec4 base = v_color;\n";
+    if (v.PerVertex) return out + "    o_color = vec4(base.rgb * v_diffuse + v_added, base.a);\n}\n";
+    out = c_lightUniforms + out;
+    out += R"(    vec3 n = v_normal;
+    if (dot(n, n) < 1e-8) {
+        o_color = vec4(base.rgb + v_emission.rgb, base.a);
+        return;
+    }
+    n = normalize(n);
+    if (!gl_FrontFacing) n = -n;
+    vec3 p = v_world;
+    vec3 toEye = normalize(u_cameraPosition - p);
+    vec3 diffuse = u_ambient;
+    vec3 specular = vec3(0.0);
+)";
+    out += LightTerms(general, lights);
+    out += "    o_color = vec4(base.rgb * diffuse + specular + v_emission.rgb, base.a);\n}\n";
+    return out;
+}
+
+bool GlLitPrograms::BuildInto(GlLitProgram& program, const GlLitVariant& variant, bool general,
+                              std::span<const eLightType> lights, std::string& error) {
+    const std::string vertex = VertexSource(variant, general, lights);
+    const std::string fragment = FragmentSource(variant, general, lights);
+    if (!program.Program.Build(vertex.c_str(), fragment.c_str(), error)) return false;
+    const GlProgram& p = program.Program;
+    program.ViewProjection = p.Uniform("u_viewProjection");
+    program.CameraPosition = p.Uniform("u_cameraPosition");
+    program.Ambient = p.Uniform("u_ambient");
+    program.LightCount = p.Uniform("u_lightCount");
+    program.LightPosition = p.Uniform("u_lightPosition");
+    program.LightDirection = p.Uniform("u_lightDirection");
+    program.LightColor = p.Uniform("u_lightColor");
+    program.LightShape = p.Uniform("u_lightShape");
+    // The sampler keeps texture unit 0 for the program's whole life.
+    if (const GLint sampler = p.Uniform("u_texture"); sampler >= 0) {
+        glUseProgram(p.Id());
+        glUniform1i(sampler, 0);
+        glUseProgram(0);
+    }
+    return true;
+}
+
+bool GlLitPrograms::Build(bool writeOut, std::string& error) {
+    m_writeOut = writeOut;
+    m_written.clear();
+    for (int perVertex = 0; perVertex < 2; ++perVertex) {
+        m_general[perVertex] = std::make_unique<GlLitProgram>();
+        if (!BuildInto(*m_general[perVertex], GlLitVariant{perVertex == 1, true, true}, true, {}, error)) return false;
+    }
+    return true;
+}
+
+GlLitProgram& GlLitPrograms::For(const GlLitVariant& variant, std::span<const eLightType> lights) {
+    GlLitProgram& general = *m_general[variant.PerVertex ? 1 : 0];
+    if (!m_writeOut) return general;
+    auto [slot, added] = m_written.try_emplace(KeyOf(variant, lights));
+    if (added) {
+        auto program = std::make_unique<GlLitProgram>();
+        std::string error;
+        if (BuildInto(*program, variant, false, lights, error))
+            slot->second = std::move(program);
+        else
+            Log::Error(
+                "GlRenderer: a lit program for this scene's lights did not build, the general one "
+                "draws instead: " +
+                error);
+    }
+    return slot->second ? *slot->second : general;
+}
+
+}  // namespace platform
