@@ -1,12 +1,14 @@
 #include "save/SaveFile.h"
 
-#include "save/nrbf/NrbfReader.h"
-#include "save/nrbf/NrbfWriter.h"
+#include "platform/serialization/NrbfReader.h"
+#include "platform/serialization/NrbfWriter.h"
 
 #include <fmt/format.h>
 
 namespace ZRM {
 namespace {
+
+namespace nrbf = platform::nrbf;
 
 using nrbf::eBinaryType;
 using nrbf::ePrimitiveType;

@@ -1,13 +1,16 @@
 #include "save/SaveFile.h"
-#include "save/nrbf/NrbfReader.h"
-#include "save/nrbf/NrbfWriter.h"
+#include "platform/serialization/NrbfReader.h"
+#include "platform/serialization/NrbfWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-namespace ZRM::nrbf {
+namespace platform::nrbf {
 namespace {
+
+// The codec is read back through the save format, the graphs it exists for.
+using namespace ZRM;
 
 constexpr std::string_view c_otherLibrary =
     "Game.Scripts, Version=2.1.0.0, Culture=neutral, PublicKeyToken=0123456789abcdef";
@@ -413,4 +416,4 @@ TEST(NrbfReader, WholeGraphsThatAreNoListOfCellsAreDamage) {
 }
 
 }  // namespace
-}  // namespace ZRM::nrbf
+}  // namespace platform::nrbf

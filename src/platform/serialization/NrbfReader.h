@@ -3,14 +3,14 @@
 // from a file anyone may have changed, so no length or count in them is
 // trusted: nothing is allocated beyond what the remaining bytes can hold,
 // nesting is bounded and every read is checked against the end.
-#include "save/nrbf/NrbfGraph.h"
+#include "platform/serialization/NrbfGraph.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
-namespace ZRM::nrbf {
+namespace platform::nrbf {
 
 class NrbfReader {
 public:
@@ -31,4 +31,4 @@ private:
     size_t m_position = 0;
 };
 
-}  // namespace ZRM::nrbf
+}  // namespace platform::nrbf

@@ -1,4 +1,4 @@
-#include "save/nrbf/NrbfReader.h"
+#include "platform/serialization/NrbfReader.h"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <unordered_set>
 
-namespace ZRM::nrbf {
+namespace platform::nrbf {
 namespace {
 
 constexpr int64_t c_maxInt32 = std::numeric_limits<int32_t>::max();
@@ -514,4 +514,4 @@ bool NrbfReader::ReadGraph(Graph& graph, std::string& problem) {
     return false;
 }
 
-}  // namespace ZRM::nrbf
+}  // namespace platform::nrbf
