@@ -59,8 +59,7 @@ public:
         }
         std::error_code failed;
         fs::remove(m_file, failed);
-        std::string noFolder;
-        if (std::optional<fs::path> folder = platform::DataDirectory::Path(noFolder)) {
+        if (platform::Result<fs::path> folder = platform::DataDirectory::Path()) {
             const fs::path player = *folder / ZRM::GorvaSaveData::c_fileName;
             if (fs::exists(player) && !fs::copy_file(player, m_file, fs::copy_options::overwrite_existing, failed)) {
                 error = "cannot copy " + player.string() + " to the scratch save " + m_file.string() + ": " +
