@@ -315,10 +315,9 @@ TEST(NrbfReader, RefusesStructuralFaultsWithTheirReason) {
         GraphBuilder g;
         bad.Write(g);
         NrbfReader reader(g.Bytes);
-        Graph graph;
-        std::string problem;
-        EXPECT_FALSE(reader.ReadGraph(graph, problem));
-        EXPECT_NE(problem.find(bad.Problem), std::string::npos) << problem;
+        Result<Graph> graph = reader.ReadGraph();
+        EXPECT_FALSE(graph);
+        EXPECT_NE(graph.Error().find(bad.Problem), std::string::npos) << graph.Error();
         EXPECT_LE(reader.Position(), g.Bytes.size());
     }
 }
@@ -329,9 +328,8 @@ TEST(NrbfReader, NestingUpToTheBoundIsRead) {
     NestedArrays(g, NrbfReader::c_maxNesting + 1);
     g.W.MessageEnd();
     NrbfReader reader(g.Bytes);
-    Graph graph;
-    std::string problem;
-    EXPECT_TRUE(reader.ReadGraph(graph, problem)) << problem;
+    Result<Graph> graph = reader.ReadGraph();
+    EXPECT_TRUE(graph) << graph.Error();
     EXPECT_TRUE(reader.AtEnd());
 }
 

@@ -506,12 +506,11 @@ bool GraphParser::Parse() {
 
 }  // namespace
 
-bool NrbfReader::ReadGraph(Graph& graph, std::string& problem) {
-    graph = Graph{};
+Result<Graph> NrbfReader::ReadGraph() {
+    Graph graph;
     GraphParser parser(m_bytes, m_position, graph);
-    if (parser.Parse()) return true;
-    problem = std::move(parser.Problem());
-    return false;
+    if (!parser.Parse()) return Fail(std::move(parser.Problem()));
+    return graph;
 }
 
 }  // namespace platform::nrbf
