@@ -50,9 +50,9 @@ TEST(StreamFileWriter, AnEmptyStreamIsStillAStream) {
 
 TEST(StreamFileWriter, ReportsAFileItCannotWrite) {
     KelnoData_Scriptable stream("s");
-    std::string error;
-    EXPECT_FALSE(StreamFileWriter::Write("/nonexistent-folder/s.stream.json", stream, error));
-    EXPECT_NE(error.find("/nonexistent-folder/s.stream.json"), std::string::npos) << error;
+    platform::Result<void> written = StreamFileWriter::Write("/nonexistent-folder/s.stream.json", stream);
+    EXPECT_FALSE(written);
+    EXPECT_NE(written.Error().find("/nonexistent-folder/s.stream.json"), std::string::npos) << written.Error();
 }
 
 }  // namespace
