@@ -40,7 +40,10 @@ int main(int argc, char** argv) {
     std::printf("arch: %zu vertices, %zu triangles\n", mesh->Vertices().size(), mesh->Triangles().size() / 3);
     kelno::ObjWriter writer;
     writer.Add("Arch", mesh);
-    if (!writer.WriteFile(argv[1])) return 1;
+    if (platform::Result<void> written = writer.WriteFile(argv[1]); !written) {
+        std::fprintf(stderr, "procedural_mesh: %s\n", written.Error().c_str());
+        return 1;
+    }
     std::printf("written to %s\n", argv[1]);
     return mesh->Triangles().size() == 4u * c_segments * 3u ? 0 : 1;
 }

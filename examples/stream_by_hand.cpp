@@ -16,10 +16,10 @@ int main(int argc, char** argv) {
     }
     kelno::StreamLoadResult loaded = kelno::StreamLoader::Load(argv[1]);
     if (!loaded.Ok()) {
-        std::fprintf(stderr, "stream_by_hand: %s\n", loaded.Error.c_str());
+        std::fprintf(stderr, "stream_by_hand: %s\n", loaded.Error().c_str());
         return 1;
     }
-    kelno::KelnoData_Scriptable& stream = *loaded.Stream;
+    kelno::KelnoData_Scriptable& stream = **loaded;
     const float seconds = argc > 2 ? static_cast<float>(std::atof(argv[2])) : 3.0f;
     std::printf("%s: %s, %zu cells over %.2f s\n", stream.Name().c_str(),
                 kelno::InterpretationName(stream.DataInterpretation), stream.Data().size(), stream.Duration());

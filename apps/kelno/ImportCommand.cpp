@@ -36,10 +36,9 @@ int RunImport(const ImportCommandOptions& options) {
     }
     std::filesystem::path levels = options.Levels;
     if (levels.empty()) {
-        std::string error;
-        std::optional<std::filesystem::path> folder = kelno::UserLevels::Folder(error);
+        platform::Result<std::filesystem::path> folder = kelno::UserLevels::Folder();
         if (!folder) {
-            std::cerr << "kelno import: " << error << "\n";
+            std::cerr << "kelno import: " << folder.Error() << "\n";
             return 1;
         }
         levels = *folder;

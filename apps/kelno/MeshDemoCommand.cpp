@@ -34,11 +34,14 @@ int RunMeshDemo(const MeshDemoOptions& options) {
         triangles += mesh->TriangleCount();
         writer.Add(object->Name(), std::move(mesh));
     }
-    const bool written = writer.WriteFile(options.ObjPath);
+    const platform::Result<void> written = writer.WriteFile(options.ObjPath);
 
     for (const auto& line : capture.Sink().Texts(platform::eLogLevel::Error))
         std::cerr << "kelno mesh-demo: " << line << "\n";
-    if (!written) return 1;
+    if (!written) {
+        std::cerr << "kelno mesh-demo: " << written.Error() << "\n";
+        return 1;
+    }
     std::cout << fmt::format("wrote {}: 2 objects, {} vertices, {} triangles\n", options.ObjPath, vertices, triangles);
     return 0;
 }

@@ -39,9 +39,11 @@ int RunPlay(const PlayOptions& options) {
     // The player's own songs follow the bundled ones.
     std::optional<std::filesystem::path> userLevels;
     if (options.Levels.empty()) {
-        std::string error;
-        userLevels = kelno::UserLevels::Folder(error);
-        if (!userLevels) std::cerr << "kelno play: " << error << "\n";
+        platform::Result<std::filesystem::path> found = kelno::UserLevels::Folder();
+        if (found)
+            userLevels = *found;
+        else
+            std::cerr << "kelno play: " << found.Error() << "\n";
         kelno::LevelSet own = userLevels ? kelno::UserLevels::Load(loader, *userLevels) : kelno::LevelSet{};
         for (auto& level : own.Levels) levels.Levels.push_back(std::move(level));
         for (auto& problem : own.Errors) levels.Errors.push_back(std::move(problem));

@@ -45,13 +45,11 @@ struct RunOptions {
 // shows the real best), at the given file or in a folder removed afterwards.
 class ScratchSave {
 public:
-    bool Open(const std::string& given, std::string& error) {
+    platform::Result<void> Open(const std::string& given) {
         if (given.empty()) {
             m_folder = std::make_unique<platform::TemporaryFolder>();
-            if (m_folder->Path().empty()) {
-                error = "cannot make a temporary folder for the run's scratch save";
-                return false;
-            }
+            if (m_folder->Path().empty())
+                return platform::Fail("cannot make a temporary folder for the run's scratch save");
             m_file = m_folder->Path() / ZRM::GorvaSaveData::c_fileName;
         } else {
             m_file = given;
@@ -59,17 +57,14 @@ public:
         }
         std::error_code failed;
         fs::remove(m_file, failed);
-        std::string noFolder;
-        if (std::optional<fs::path> folder = platform::DataDirectory::Path(noFolder)) {
+        if (platform::Result<fs::path> folder = platform::DataDirectory::Path()) {
             const fs::path player = *folder / ZRM::GorvaSaveData::c_fileName;
-            if (fs::exists(player) && !fs::copy_file(player, m_file, fs::copy_options::overwrite_existing, failed)) {
-                error = "cannot copy " + player.string() + " to the scratch save " + m_file.string() + ": " +
-                        failed.message();
-                return false;
-            }
+            if (fs::exists(player) && !fs::copy_file(player, m_file, fs::copy_options::overwrite_existing, failed))
+                return platform::Fail("cannot copy " + player.string() + " to the scratch save " + m_file.string() +
+                                      ": " + failed.message());
             m_player = player;
         }
-        return true;
+        return {};
     }
     const fs::path& File() const { return m_file; }
     // What the run did with progress, for the error stream.
@@ -88,19 +83,19 @@ private:
     fs::path m_player;
 };
 
+// The levels the run's game lists, and which of them it plays.
+struct FoundLevel {
+    std::vector<std::shared_ptr<kelno::LevelScriptable>> Levels;
+    int Index = 0;
+};
+
 // A level file, or the track name or file name of a bundled level.
-bool FindLevel(const std::string& given, std::vector<std::shared_ptr<kelno::LevelScriptable>>& levels, int& index,
-               std::string& error) {
+platform::Result<FoundLevel> FindLevel(const std::string& given) {
     kelno::LevelLoader loader;
     if (fs::is_regular_file(given)) {
         kelno::LevelLoadResult loaded = loader.Load(given);
-        if (!loaded.Ok()) {
-            error = loaded.Error;
-            return false;
-        }
-        levels = {loaded.Level};
-        index = 0;
-        return true;
+        if (!loaded.Ok()) return platform::Fail(loaded.Error);
+        return FoundLevel{{loaded.Level}, 0};
     }
     const fs::path folder = platform::AssetsDirectory() / "levels";
     kelno::LevelSet set = loader.LoadFolder(folder);
@@ -108,26 +103,21 @@ bool FindLevel(const std::string& given, std::vector<std::shared_ptr<kelno::Leve
         const auto& level = *set.Levels[i];
         std::string stem = level.SourcePath.filename().string();
         stem = stem.substr(0, stem.find(".level.json"));
-        if (level.TrackName == given || stem == given) {
-            levels = set.Levels;
-            index = static_cast<int>(i);
-            return true;
-        }
+        if (level.TrackName == given || stem == given) return FoundLevel{set.Levels, static_cast<int>(i)};
     }
-    error = "no level file or bundled level named '" + given + "' (bundled levels are in " + folder.string() + ")";
+    std::string error =
+        "no level file or bundled level named '" + given + "' (bundled levels are in " + folder.string() + ")";
     for (const auto& problem : set.Errors) error += "\n  " + problem;
-    return false;
+    return platform::Fail(std::move(error));
 }
 
 int RunLevel(const RunOptions& options) {
     static const std::map<std::string, kelno::eAutopilot> autopilots{{"perfect", kelno::eAutopilot::Perfect},
                                                                      {"random", kelno::eAutopilot::Random},
                                                                      {"none", kelno::eAutopilot::None}};
-    std::vector<std::shared_ptr<kelno::LevelScriptable>> levels;
-    int index = 0;
-    std::string error;
-    if (!FindLevel(options.Level, levels, index, error)) {
-        std::cerr << "kelno run: " << error << "\n";
+    platform::Result<FoundLevel> found = FindLevel(options.Level);
+    if (!found) {
+        std::cerr << "kelno run: " << found.Error() << "\n";
         return 1;
     }
     platform::ScopedStderrLog log(options.Verbose ? platform::eLogLevel::Info : platform::eLogLevel::Error);
@@ -137,8 +127,8 @@ int RunLevel(const RunOptions& options) {
     run.Seed = options.Seed;
     ScratchSave scratch;
     if (!options.Save) {
-        if (!scratch.Open(options.ScratchSave, error)) {
-            std::cerr << "kelno run: " << error << "\n";
+        if (platform::Result<void> opened = scratch.Open(options.ScratchSave); !opened) {
+            std::cerr << "kelno run: " << opened.Error() << "\n";
             return 1;
         }
         run.SaveFile = scratch.File();
@@ -151,13 +141,14 @@ int RunLevel(const RunOptions& options) {
     }
     RunScreenshots screenshots;
     if (!options.Screenshots.empty()) {
-        if (!screenshots.Open(options.Screenshots, run.ScreenWidth, run.ScreenHeight, error)) {
-            std::cerr << "kelno run: no screenshots: " << error << "\n";
+        if (platform::Result<void> opened = screenshots.Open(options.Screenshots, run.ScreenWidth, run.ScreenHeight);
+            !opened) {
+            std::cerr << "kelno run: no screenshots: " << opened.Error() << "\n";
             return 1;
         }
         screenshots.Attach(run);
     }
-    kelno::HeadlessRunResult result = kelno::PlayLevelHeadless(levels, index, run);
+    kelno::HeadlessRunResult result = kelno::PlayLevelHeadless(found->Levels, found->Index, run);
     if (!result.Finished) {
         std::cerr << "kelno run: " << result.Error << "\n";
         return 1;

@@ -10,13 +10,10 @@
 RunScreenshots::RunScreenshots() = default;
 RunScreenshots::~RunScreenshots() = default;
 
-bool RunScreenshots::Open(const std::filesystem::path& folder, int width, int height, std::string& error) {
+platform::Result<void> RunScreenshots::Open(const std::filesystem::path& folder, int width, int height) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        error = "cannot make the folder " + folder.string() + ": " + ec.message();
-        return false;
-    }
+    if (ec) return platform::Fail("cannot make the folder " + folder.string() + ": " + ec.message());
     m_folder = folder;
     platform::SdlAppSettings settings;
     settings.Offscreen = true;
@@ -24,8 +21,10 @@ bool RunScreenshots::Open(const std::filesystem::path& folder, int width, int he
     settings.VSync = false;
     settings.Width = width;
     settings.Height = height;
+    std::string error;
     m_app = platform::SdlApp::Create(settings, error);
-    return m_app != nullptr;
+    if (!m_app) return platform::Fail(std::move(error));
+    return {};
 }
 
 void RunScreenshots::Shoot(platform::Scene& scene, const char* name) {

@@ -2,6 +2,7 @@
 // Pictures of a headless run, drawn by the real renderer through the
 // offscreen video driver: the level selection, the countdown, play and the
 // summary, as DIR/01-level-selection.png and so on.
+#include "platform/core/Result.h"
 #include "scenes/HeadlessPlay.h"
 
 #include <filesystem>
@@ -15,8 +16,8 @@ class SdlApp;
 class RunScreenshots {
 public:
     RunScreenshots();
-    // False (and the reason) when no renderer can be made here.
-    bool Open(const std::filesystem::path& folder, int width, int height, std::string& error);
+    // Fails with the reason when the folder or a renderer cannot be made here.
+    platform::Result<void> Open(const std::filesystem::path& folder, int width, int height);
     ~RunScreenshots();
     // Hooks the four moments into the run's options.
     void Attach(kelno::HeadlessRunOptions& options);

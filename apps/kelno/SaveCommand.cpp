@@ -39,10 +39,9 @@ std::optional<int32_t> ParseInt32(const std::string& text) {
 
 std::optional<std::filesystem::path> SavePath(const SaveOptions& options) {
     if (!options.File.empty()) return std::filesystem::path(options.File);
-    std::string error;
-    std::optional<std::filesystem::path> folder = platform::DataDirectory::Path(error);
+    platform::Result<std::filesystem::path> folder = platform::DataDirectory::Path();
     if (!folder) {
-        std::cerr << "kelno save: " << error << "\n";
+        std::cerr << "kelno save: " << folder.Error() << "\n";
         return std::nullopt;
     }
     return *folder / GorvaSaveData::c_fileName;

@@ -35,7 +35,10 @@ LevelWriteResult LevelWriter::WriteLevel(const std::filesystem::path& folder, co
         return result;
     }
     const std::filesystem::path levelPath = folder / (name + ".level.json");
-    if (!WriteWholeFile(levelPath, LevelJson(name, title), result.Error)) return result;
+    if (platform::Result<void> written = WriteWholeFile(levelPath, LevelJson(name, title)); !written) {
+        result.Error = written.Error();
+        return result;
+    }
     result.Files.push_back(levelPath);
 
     const std::pair<const char*, const KelnoData_Scriptable*> parts[] = {{"melody", streams.Melody.get()},
@@ -48,7 +51,10 @@ LevelWriteResult LevelWriter::WriteLevel(const std::filesystem::path& folder, co
             result.Error = path.string() + ": no stream to write";
             return result;
         }
-        if (!StreamFileWriter::Write(path, *stream, result.Error)) return result;
+        if (platform::Result<void> written = StreamFileWriter::Write(path, *stream); !written) {
+            result.Error = written.Error();
+            return result;
+        }
         result.Files.push_back(path);
     }
     return result;

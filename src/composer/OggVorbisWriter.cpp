@@ -92,8 +92,8 @@ bool OggVorbisWriter::SetSerialNumber(std::vector<unsigned char>& bytes, std::ui
     return !bytes.empty();
 }
 
-bool OggVorbisWriter::Encode(const std::vector<float>& mono, int sampleRate, double quality, std::uint32_t serial,
-                             std::vector<unsigned char>& bytes, std::string& error) {
+platform::Result<std::vector<unsigned char>> OggVorbisWriter::Encode(const std::vector<float>& mono, int sampleRate,
+                                                                     double quality, std::uint32_t serial) {
     MemoryFile file;
     SF_VIRTUAL_IO io{Length, Seek, Read, WriteBytes, Tell};
     SF_INFO info{};
@@ -101,10 +101,7 @@ bool OggVorbisWriter::Encode(const std::vector<float>& mono, int sampleRate, dou
     info.channels = 1;
     info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
     SNDFILE* sound = sf_open_virtual(&io, SFM_WRITE, &info, &file);
-    if (!sound) {
-        error = std::string("cannot start an Ogg Vorbis encoder: ") + sf_strerror(nullptr);
-        return false;
-    }
+    if (!sound) return platform::Fail(std::string("cannot start an Ogg Vorbis encoder: ") + sf_strerror(nullptr));
     double vbr = std::clamp(quality, 0.0, 1.0);
     sf_command(sound, SFC_SET_VBR_ENCODING_QUALITY, &vbr, sizeof vbr);
     // libsndfile's Vorbis encoder crashes on very large single writes; blocks keep it safe.
@@ -114,28 +111,29 @@ bool OggVorbisWriter::Encode(const std::vector<float>& mono, int sampleRate, dou
         const auto frames = static_cast<sf_count_t>(std::min(c_block, mono.size() - at));
         written = sf_writef_float(sound, mono.data() + at, frames) == frames;
     }
+    // The encoder's message is read before sf_close, which frees the encoder.
+    std::string error;
     if (!written) error = std::string("Ogg Vorbis encoding failed: ") + sf_strerror(sound);
     if (sf_close(sound) != 0 && written) {
         error = "Ogg Vorbis encoder failed to finish the stream";
         written = false;
     }
-    if (!written) return false;
-    if (!SetSerialNumber(file.Bytes, serial)) {
-        error = "the encoder wrote something other than Ogg pages";
-        return false;
-    }
-    bytes = std::move(file.Bytes);
-    return true;
+    if (!written) return platform::Fail(std::move(error));
+    if (!SetSerialNumber(file.Bytes, serial)) return platform::Fail("the encoder wrote something other than Ogg pages");
+    return std::move(file.Bytes);
 }
 
 bool OggVorbisWriter::Write(const std::filesystem::path& path, const std::vector<float>& mono, int sampleRate,
                             double quality, std::uint32_t serial, std::string& error) {
-    std::vector<unsigned char> bytes;
-    if (!Encode(mono, sampleRate, quality, serial, bytes, error)) {
-        error = path.string() + ": " + error;
+    platform::Result<std::vector<unsigned char>> bytes = Encode(mono, sampleRate, quality, serial);
+    if (!bytes) {
+        error = path.string() + ": " + bytes.Error();
         return false;
     }
-    return WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+    platform::Result<void> written =
+        WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (!written) error = written.Error();
+    return written.Ok();
 }
 
 }  // namespace kelno::composer

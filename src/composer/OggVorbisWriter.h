@@ -5,6 +5,8 @@
 // would encode to different bytes on every run. The serial is set afterwards
 // (and each page's checksum renewed), which makes the files repeatable: a
 // song remade from the same plan is byte for byte the file already committed.
+#include "platform/core/Result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -14,9 +16,10 @@ namespace kelno::composer {
 
 class OggVorbisWriter {
 public:
-    // quality 0..1 (libsndfile's VBR quality); false, with error, when encoding fails.
-    static bool Encode(const std::vector<float>& mono, int sampleRate, double quality, std::uint32_t serial,
-                       std::vector<unsigned char>& bytes, std::string& error);
+    // The stream's bytes; quality 0..1 (libsndfile's VBR quality).
+    static platform::Result<std::vector<unsigned char>> Encode(const std::vector<float>& mono, int sampleRate,
+                                                               double quality, std::uint32_t serial);
+    // False, with error naming the file, when encoding or writing fails.
     static bool Write(const std::filesystem::path& path, const std::vector<float>& mono, int sampleRate, double quality,
                       std::uint32_t serial, std::string& error);
     // Sets the serial number of every page of an Ogg stream and renews the

@@ -33,9 +33,8 @@ std::string StreamFileWriter::ToJson(const KelnoData_Scriptable& stream) {
     return text;
 }
 
-bool StreamFileWriter::Write(const std::filesystem::path& path, const KelnoData_Scriptable& stream,
-                             std::string& error) {
-    return WriteWholeFile(path, ToJson(stream), error);
+platform::Result<void> StreamFileWriter::Write(const std::filesystem::path& path, const KelnoData_Scriptable& stream) {
+    return WriteWholeFile(path, ToJson(stream));
 }
 
 }  // namespace kelno::composer

@@ -1,12 +1,13 @@
 #pragma once
 // Writes a file whole, replacing what was there.
+#include "platform/core/Result.h"
+
 #include <filesystem>
-#include <string>
 #include <string_view>
 
 namespace kelno::composer {
 
-// False, with error naming the file, when it cannot be written.
-bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string& error);
+// Fails with an error that names the file when it cannot be written.
+platform::Result<void> WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace kelno::composer

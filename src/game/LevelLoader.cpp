@@ -36,11 +36,11 @@ std::shared_ptr<KelnoData_Scriptable> LevelLoader::Stream(const fs::path& path, 
     if (found != m_streams.end()) return found->second;
     StreamLoadResult loaded = StreamLoader::Load(path);
     if (!loaded.Ok()) {
-        error = loaded.Error;
+        error = loaded.Error();
         return nullptr;
     }
-    m_streams[path] = loaded.Stream;
-    return loaded.Stream;
+    m_streams[path] = *loaded;
+    return *loaded;
 }
 
 std::shared_ptr<platform::AudioClip> LevelLoader::Clip(const fs::path& path, std::string& error) {

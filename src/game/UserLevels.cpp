@@ -7,16 +7,13 @@
 namespace kelno {
 namespace fs = std::filesystem;
 
-std::optional<fs::path> UserLevels::Folder(std::string& error) {
-    std::optional<fs::path> data = platform::DataDirectory::Path(error);
-    if (!data) return std::nullopt;
+platform::Result<fs::path> UserLevels::Folder() {
+    platform::Result<fs::path> data = platform::DataDirectory::Path();
+    if (!data) return data;
     const fs::path levels = *data / "levels";
     std::error_code ec;
     fs::create_directories(levels, ec);
-    if (ec) {
-        error = levels.string() + ": cannot make the levels folder: " + ec.message();
-        return std::nullopt;
-    }
+    if (ec) return platform::Fail(levels.string() + ": cannot make the levels folder: " + ec.message());
     return levels;
 }
 

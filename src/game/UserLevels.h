@@ -4,17 +4,16 @@
 // data folder's kelno/levels, each holding its "*.level.json" beside its
 // streams and song. The game lists them after the bundled levels.
 #include "game/LevelLoader.h"
+#include "platform/core/Result.h"
 
 #include <filesystem>
-#include <optional>
-#include <string>
 
 namespace kelno {
 
 class UserLevels {
 public:
-    // The folder, made when missing; absent with the reason when it cannot be.
-    static std::optional<std::filesystem::path> Folder(std::string& error);
+    // The folder, made when missing, or why it cannot be.
+    static platform::Result<std::filesystem::path> Folder();
     // The levels of every song folder in `folder`, in folder name order; a
     // missing folder has none. Hidden folders (an import in progress) are skipped.
     static LevelSet Load(LevelLoader& loader, const std::filesystem::path& folder);

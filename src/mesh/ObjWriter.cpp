@@ -1,7 +1,5 @@
 #include "mesh/ObjWriter.h"
 
-#include "platform/core/Log.h"
-
 #include <fmt/format.h>
 
 #include <cerrno>
@@ -63,19 +61,13 @@ void ObjWriter::Write(std::ostream& out) const {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-bool ObjWriter::WriteFile(const std::string& path) const {
+platform::Result<void> ObjWriter::WriteFile(const std::string& path) const {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        platform::Log::Error("Cannot write '{}': {}", path, std::strerror(errno));
-        return false;
-    }
+    if (!file) return platform::Fail(fmt::format("Cannot write '{}': {}", path, std::strerror(errno)));
     Write(file);
     file.close();
-    if (!file) {
-        platform::Log::Error("Writing '{}' failed", path);
-        return false;
-    }
-    return true;
+    if (!file) return platform::Fail(fmt::format("Writing '{}' failed", path));
+    return {};
 }
 
 }  // namespace kelno

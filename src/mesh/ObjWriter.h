@@ -6,6 +6,7 @@
 // space is left-handed with clockwise front faces. Mirroring z and reversing
 // each triangle's corner order keeps every face, and which side of it is the
 // front, where it is.
+#include "platform/core/Result.h"
 #include "platform/render/Mesh.h"
 
 #include <memory>
@@ -21,8 +22,8 @@ public:
 
     // Positions, texture coordinates and normals where the mesh has them, and faces.
     void Write(std::ostream& out) const;
-    // False, with an error line, when the file cannot be written.
-    bool WriteFile(const std::string& path) const;
+    // Fails, naming the file, when it cannot be written.
+    platform::Result<void> WriteFile(const std::string& path) const;
 
 private:
     struct Part {

@@ -276,10 +276,10 @@ void GorvaSaveData::ResetInternal(const std::optional<std::string>& nameContains
     RemoveMatching(m_stringCells, *nameContains, exact);
 }
 
-std::optional<std::filesystem::path> GorvaSaveData::FilePath(std::string& error) const {
+platform::Result<std::filesystem::path> GorvaSaveData::FilePath() const {
     if (!m_file.empty()) return m_file;
-    std::optional<std::filesystem::path> folder = platform::DataDirectory::Path(error);
-    if (!folder) return std::nullopt;
+    platform::Result<std::filesystem::path> folder = platform::DataDirectory::Path();
+    if (!folder) return folder;
     return *folder / c_fileName;
 }
 
@@ -293,18 +293,18 @@ void GorvaSaveData::RememberAsRead() {
 }
 
 bool GorvaSaveData::SaveInternal() {
-    std::string error;
-    std::optional<std::filesystem::path> path = FilePath(error);
+    platform::Result<std::filesystem::path> path = FilePath();
     if (!path) {
-        Log::Error("Could not write the save file: {}", error);
+        Log::Error("Could not write the save file: {}", path.Error());
         return false;
     }
     // Held from the second read to the rename, so no other save can slip in between.
     platform::FileLock lock;
-    if (!lock.Acquire(*path, error)) {
-        Log::Error("Could not write the save file \"{}\": {}", path->string(), error);
+    if (platform::Result<void> locked = lock.Acquire(*path); !locked) {
+        Log::Error("Could not write the save file \"{}\": {}", path->string(), locked.Error());
         return false;
     }
+    std::string error;
     if (!TakeInChangesOnDisk(*path)) return false;
     std::vector<uint8_t> bytes = WriteSaveFile(m_intCells, m_stringCells);
     if (!platform::AtomicFileWriter::Replace(*path, bytes, error)) {
@@ -348,12 +348,12 @@ bool GorvaSaveData::TakeInChangesOnDisk(const std::filesystem::path& path) {
 }
 
 void GorvaSaveData::LoadInternal() {
-    std::string error;
-    std::optional<std::filesystem::path> path = FilePath(error);
+    platform::Result<std::filesystem::path> path = FilePath();
     if (!path) {
-        Log::Error("Could not read the save file: {}", error);
+        Log::Error("Could not read the save file: {}", path.Error());
         return;
     }
+    std::string error;
     std::vector<uint8_t> bytes;
     SaveFileContents contents;
     m_onDisk.reset();
@@ -417,8 +417,7 @@ void GorvaSaveData::OnCreate() {
     if (!s_instance) {
         s_instance = this;
         // Writers killed before their rename leave their temporary files; a minute is far past any live save.
-        std::string ignored;
-        if (std::optional<std::filesystem::path> path = FilePath(ignored))
+        if (platform::Result<std::filesystem::path> path = FilePath())
             platform::AtomicFileWriter::RemoveStaleTemporaries(*path, std::chrono::minutes(1));
     } else {
         GetScene().DestroyAtEndOfFrame(Owner());

@@ -14,6 +14,7 @@
 // never replaced: the save is refused with an error line.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Result.h"
 #include "save/CellList.h"
 #include "save/DateTime.h"
 #include "save/IntCell.h"
@@ -79,8 +80,8 @@ public:
 
     const CellList<IntCell>& IntCells() const { return m_intCells; }
     const CellList<StringCell>& StringCells() const { return m_stringCells; }
-    // The file this store reads and writes; absent (with the reason) when the data directory is unusable.
-    std::optional<std::filesystem::path> FilePath(std::string& error) const;
+    // The file this store reads and writes, or why the data directory is unusable.
+    platform::Result<std::filesystem::path> FilePath() const;
 
 protected:
     void OnCreate() override;

@@ -1,12 +1,14 @@
 #include "save/SaveFile.h"
 
-#include "save/nrbf/NrbfReader.h"
-#include "save/nrbf/NrbfWriter.h"
+#include "platform/serialization/NrbfReader.h"
+#include "platform/serialization/NrbfWriter.h"
 
 #include <fmt/format.h>
 
 namespace ZRM {
 namespace {
+
+namespace nrbf = platform::nrbf;
 
 using nrbf::eBinaryType;
 using nrbf::ePrimitiveType;
@@ -141,65 +143,48 @@ bool ReadTextMember(const nrbf::Graph& graph, const nrbf::ClassObject& object, s
     return true;
 }
 
-bool ReadCell(const nrbf::Graph& graph, const nrbf::ClassObject& object, std::optional<IntCell>& out,
-              std::string& problem) {
+template <class T>
+platform::Result<T> ReadCell(const nrbf::Graph& graph, const nrbf::ClassObject& object);
+
+template <>
+platform::Result<IntCell> ReadCell(const nrbf::Graph& graph, const nrbf::ClassObject& object) {
     std::optional<std::string> id;
     int32_t value = 0;
-    if (!ReadTextMember(graph, object, "Id", id) || !ReadInt32Member(object, "Value", value)) {
-        problem = "a cell without a text Id and an Int32 Value";
-        return false;
-    }
-    if (!id) {
-        problem = "a cell with no id";
-        return false;
-    }
-    out.emplace(std::move(*id), value);
-    return true;
+    if (!ReadTextMember(graph, object, "Id", id) || !ReadInt32Member(object, "Value", value))
+        return platform::Fail("a cell without a text Id and an Int32 Value");
+    if (!id) return platform::Fail("a cell with no id");
+    return IntCell(std::move(*id), value);
 }
 
-bool ReadCell(const nrbf::Graph& graph, const nrbf::ClassObject& object, std::optional<StringCell>& out,
-              std::string& problem) {
+template <>
+platform::Result<StringCell> ReadCell(const nrbf::Graph& graph, const nrbf::ClassObject& object) {
     std::optional<std::string> id;
     std::optional<std::string> value;
-    if (!ReadTextMember(graph, object, "Id", id) || !ReadTextMember(graph, object, "Value", value)) {
-        problem = "a cell without a text Id and a text Value";
-        return false;
-    }
-    if (!id) {
-        problem = "a cell with no id";
-        return false;
-    }
-    out.emplace(std::move(*id), std::move(value));
-    return true;
+    if (!ReadTextMember(graph, object, "Id", id) || !ReadTextMember(graph, object, "Value", value))
+        return platform::Fail("a cell without a text Id and a text Value");
+    if (!id) return platform::Fail("a cell with no id");
+    return StringCell(std::move(*id), std::move(value));
 }
 
 template <class T>
-bool ReadCellList(const nrbf::Graph& graph, std::string_view className, std::optional<CellList<T>>& out,
-                  std::string& problem) {
+platform::Result<CellList<T>> ReadCellList(const nrbf::Graph& graph, std::string_view className) {
     const nrbf::Object* root = graph.Find(graph.RootId);
     const auto* list = root ? std::get_if<nrbf::ClassObject>(root) : nullptr;
-    if (!list || !IsListOf(list->Metadata->Name, className)) {
-        problem = fmt::format("it holds {}, not a list of {}", root ? ClassNameOf(*root) : "nothing", className);
-        return false;
-    }
+    if (!list || !IsListOf(list->Metadata->Name, className))
+        return platform::Fail(
+            fmt::format("it holds {}, not a list of {}", root ? ClassNameOf(*root) : "nothing", className));
     int32_t size = 0;
     int32_t version = 0;
     const nrbf::Value* items = list->Member("_items");
-    if (!ReadInt32Member(*list, "_size", size) || !ReadInt32Member(*list, "_version", version) || !items) {
-        problem = "the list lacks _items, _size or _version";
-        return false;
-    }
+    if (!ReadInt32Member(*list, "_size", size) || !ReadInt32Member(*list, "_version", version) || !items)
+        return platform::Fail("the list lacks _items, _size or _version");
     const auto* array =
         items->Kind == nrbf::Value::eKind::Reference ? graph.FindAs<nrbf::ArrayObject>(items->ObjectId) : nullptr;
     if (!array || !array->SingleDimension || array->ItemType.Binary != eBinaryType::Class ||
-        array->ItemType.ClassName != className) {
-        problem = fmt::format("the list's _items is not an array of {}", className);
-        return false;
-    }
-    if (size < 0 || size > array->Length) {
-        problem = fmt::format("the list counts {} cells in an array of {}", size, array->Length);
-        return false;
-    }
+        array->ItemType.ClassName != className)
+        return platform::Fail(fmt::format("the list's _items is not an array of {}", className));
+    if (size < 0 || size > array->Length)
+        return platform::Fail(fmt::format("the list counts {} cells in an array of {}", size, array->Length));
     std::vector<T> cells;
     cells.reserve(static_cast<size_t>(size));  // each counted cell was a reference of five bytes at least
     for (const nrbf::ArrayRun& run : array->Runs) {
@@ -208,23 +193,18 @@ bool ReadCellList(const nrbf::Graph& graph, std::string_view className, std::opt
         const auto* object = run.Item.Kind == nrbf::Value::eKind::Reference
                                  ? graph.FindAs<nrbf::ClassObject>(run.Item.ObjectId)
                                  : nullptr;
-        if (!object || object->Metadata->Name != className) {
-            problem = fmt::format("slot {} of the list is not a {}", cells.size(), className);
-            return false;
-        }
-        std::optional<T> cell;
-        if (!ReadCell(graph, *object, cell, problem)) {
-            problem = fmt::format("slot {} holds {}", cells.size(), problem);
-            return false;
-        }
+        if (!object || object->Metadata->Name != className)
+            return platform::Fail(fmt::format("slot {} of the list is not a {}", cells.size(), className));
+        platform::Result<T> cell = ReadCell<T>(graph, *object);
+        if (!cell) return platform::Fail(fmt::format("slot {} holds {}", cells.size(), cell.Error()));
         cells.push_back(std::move(*cell));
     }
-    if (static_cast<int32_t>(cells.size()) < size) {
-        problem = fmt::format("slot {} of the list is empty", cells.size());
-        return false;
-    }
-    out = CellList<T>::FromStored(std::move(cells), array->Length, version);
-    return true;
+    if (static_cast<int32_t>(cells.size()) < size)
+        return platform::Fail(fmt::format("slot {} of the list is empty", cells.size()));
+    std::optional<CellList<T>> stored = CellList<T>::FromStored(std::move(cells), array->Length, version);
+    // The counts were checked above; FromStored checks them again for its other callers.
+    if (!stored) return platform::Fail(fmt::format("the list counts {} cells in an array of {}", size, array->Length));
+    return std::move(*stored);
 }
 
 enum class eGraphRead { Cells, OtherContent, Broken };
@@ -234,15 +214,18 @@ enum class eGraphRead { Cells, OtherContent, Broken };
 template <class T>
 eGraphRead ReadGraphInto(nrbf::NrbfReader& reader, std::string_view className, std::string_view which,
                          std::optional<CellList<T>>& out, std::string& problem) {
-    nrbf::Graph graph;
-    std::string why;
-    eGraphRead result = eGraphRead::Cells;
-    if (!reader.ReadGraph(graph, why))
-        result = eGraphRead::Broken;
-    else if (!ReadCellList(graph, className, out, why))
-        result = eGraphRead::OtherContent;
-    if (result != eGraphRead::Cells) problem = fmt::format("{}: {}", which, why);
-    return result;
+    platform::Result<nrbf::Graph> graph = reader.ReadGraph();
+    if (!graph) {
+        problem = fmt::format("{}: {}", which, graph.Error());
+        return eGraphRead::Broken;
+    }
+    platform::Result<CellList<T>> cells = ReadCellList<T>(*graph, className);
+    if (!cells) {
+        problem = fmt::format("{}: {}", which, cells.Error());
+        return eGraphRead::OtherContent;
+    }
+    out = std::move(*cells);
+    return eGraphRead::Cells;
 }
 
 std::string Quote(std::string_view text) {

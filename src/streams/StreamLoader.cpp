@@ -139,8 +139,8 @@ Problem ReadStream(const json& root, KelnoData_Scriptable& stream) {
     return std::nullopt;
 }
 
-StreamLoadResult Failure(const std::filesystem::path& source, std::string_view problem) {
-    return StreamLoadResult{nullptr, fmt::format("{}: {}", source.string(), problem)};
+platform::Failure Refuse(const std::filesystem::path& source, std::string_view problem) {
+    return platform::Fail(fmt::format("{}: {}", source.string(), problem));
 }
 
 }  // namespace
@@ -150,8 +150,8 @@ StreamLoadResult StreamLoader::Load(const std::filesystem::path& path) {
     std::string error;
     switch (platform::ReadFileBytes(path, c_maxFileBytes, bytes, error)) {
         case platform::eFileRead::Read: break;
-        case platform::eFileRead::Missing: return Failure(path, "cannot open the file (No such file or directory)");
-        default: return Failure(path, fmt::format("cannot read the file ({})", error));
+        case platform::eFileRead::Missing: return Refuse(path, "cannot open the file (No such file or directory)");
+        default: return Refuse(path, fmt::format("cannot read the file ({})", error));
     }
     return Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
 }
@@ -166,11 +166,11 @@ StreamLoadResult StreamLoader::Parse(std::string_view text, const std::filesyste
         if (auto close = message.find("] "); message.rfind('[', 0) == 0 && close != std::string_view::npos) {
             message.remove_prefix(close + 2);
         }
-        return Failure(source, fmt::format("invalid JSON: {}", message));
+        return Refuse(source, fmt::format("invalid JSON: {}", message));
     }
     auto stream = std::make_shared<KelnoData_Scriptable>(DefaultName(source));
-    if (Problem p = ReadStream(root, *stream)) return Failure(source, *p);
-    return StreamLoadResult{std::move(stream), {}};
+    if (Problem p = ReadStream(root, *stream)) return Refuse(source, *p);
+    return stream;
 }
 
 }  // namespace kelno

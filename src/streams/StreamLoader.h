@@ -11,6 +11,7 @@
 // file's name without ".stream.json". Unknown fields are ignored. Time stamps
 // may repeat but never decrease. Every failure is reported as text that names
 // the file and the problem; nothing is thrown. Only regular files are read.
+#include "platform/core/Result.h"
 #include "streams/KelnoData_Scriptable.h"
 
 #include <cstdint>
@@ -21,12 +22,8 @@
 
 namespace kelno {
 
-struct StreamLoadResult {
-    std::shared_ptr<KelnoData_Scriptable> Stream;  // set on success
-    std::string Error;                             // set on failure: "FILE: problem"
-
-    bool Ok() const { return Stream != nullptr; }
-};
+// The stream, never null; or "FILE: problem".
+using StreamLoadResult = platform::Result<std::shared_ptr<KelnoData_Scriptable>>;
 
 class StreamLoader {
 public:

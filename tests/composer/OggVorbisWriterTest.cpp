@@ -51,11 +51,12 @@ TEST(OggVorbisWriter, WritesAFileThatDecodesToTheSameSoundAndLength) {
 
 TEST(OggVorbisWriter, TheSameAudioAndSerialGiveTheSameBytes) {
     const std::vector<float> tone = Tone(1.0);
-    std::vector<unsigned char> first, second, other;
-    std::string error;
-    ASSERT_TRUE(OggVorbisWriter::Encode(tone, c_rate, 0.2, 77u, first, error)) << error;
-    ASSERT_TRUE(OggVorbisWriter::Encode(tone, c_rate, 0.2, 77u, second, error)) << error;
-    ASSERT_TRUE(OggVorbisWriter::Encode(tone, c_rate, 0.2, 78u, other, error)) << error;
+    auto encode = [&](std::uint32_t serial) {
+        platform::Result<std::vector<unsigned char>> bytes = OggVorbisWriter::Encode(tone, c_rate, 0.2, serial);
+        EXPECT_TRUE(bytes) << bytes.Error();
+        return bytes ? *bytes : std::vector<unsigned char>();
+    };
+    const std::vector<unsigned char> first = encode(77u), second = encode(77u), other = encode(78u);
     EXPECT_EQ(first, second);
     EXPECT_NE(first, other);
     ASSERT_GT(first.size(), 27u);
@@ -64,9 +65,9 @@ TEST(OggVorbisWriter, TheSameAudioAndSerialGiveTheSameBytes) {
 }
 
 TEST(OggVorbisWriter, SetSerialNumberRefusesWhatIsNotOggPages) {
-    std::vector<unsigned char> page;
-    std::string error;
-    ASSERT_TRUE(OggVorbisWriter::Encode(Tone(0.2), c_rate, 0.2, 1u, page, error)) << error;
+    platform::Result<std::vector<unsigned char>> encoded = OggVorbisWriter::Encode(Tone(0.2), c_rate, 0.2, 1u);
+    ASSERT_TRUE(encoded) << encoded.Error();
+    std::vector<unsigned char> page = *encoded;
     std::vector<unsigned char> truncated(page.begin(), page.end() - 1);
     std::vector<unsigned char> noise(200, 0x5A);
     std::vector<unsigned char> empty;

@@ -26,8 +26,8 @@ TEST(StreamFileWriter, StreamLoaderReadsBackTheSameStream) {
     stream.SetLooped(true);
 
     const StreamLoadResult loaded = StreamLoader::Parse(StreamFileWriter::ToJson(stream), "x.stream.json");
-    ASSERT_TRUE(loaded.Ok()) << loaded.Error;
-    const KelnoData_Scriptable& back = *loaded.Stream;
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+    const KelnoData_Scriptable& back = **loaded;
     EXPECT_EQ(back.Name(), stream.Name());
     EXPECT_EQ(back.DataInterpretation, stream.DataInterpretation);
     EXPECT_EQ(back.PreTransitionDuration, 0.1f);
@@ -43,16 +43,16 @@ TEST(StreamFileWriter, AnEmptyStreamIsStillAStream) {
     KelnoData_Scriptable stream("empty");
     stream.DataInterpretation = eKelnoAudioDataInterpretation::Continuous;
     const StreamLoadResult loaded = StreamLoader::Parse(StreamFileWriter::ToJson(stream), "empty.stream.json");
-    ASSERT_TRUE(loaded.Ok()) << loaded.Error;
-    EXPECT_TRUE(loaded.Stream->Data().empty());
-    EXPECT_EQ(loaded.Stream->DataInterpretation, eKelnoAudioDataInterpretation::Continuous);
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+    EXPECT_TRUE(loaded.Value()->Data().empty());
+    EXPECT_EQ(loaded.Value()->DataInterpretation, eKelnoAudioDataInterpretation::Continuous);
 }
 
 TEST(StreamFileWriter, ReportsAFileItCannotWrite) {
     KelnoData_Scriptable stream("s");
-    std::string error;
-    EXPECT_FALSE(StreamFileWriter::Write("/nonexistent-folder/s.stream.json", stream, error));
-    EXPECT_NE(error.find("/nonexistent-folder/s.stream.json"), std::string::npos) << error;
+    platform::Result<void> written = StreamFileWriter::Write("/nonexistent-folder/s.stream.json", stream);
+    EXPECT_FALSE(written);
+    EXPECT_NE(written.Error().find("/nonexistent-folder/s.stream.json"), std::string::npos) << written.Error();
 }
 
 }  // namespace

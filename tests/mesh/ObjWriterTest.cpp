@@ -1,7 +1,6 @@
 #include "mesh/ObjWriter.h"
 
 #include "../platform/render/VectorAssert.h"
-#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -84,11 +83,10 @@ TEST(ObjWriter, ObjectsCountTheirIndicesOnAndSkipWhatTheyLack) {
 TEST(ObjWriter, UnwritableFileIsReported) {
     ObjWriter writer;
     writer.Add("Tri", Triangle(true, true));
-    platform::ScopedLogCapture capture;
     const std::string path = (std::filesystem::temp_directory_path() / "kelno-no-such-dir" / "x" / "out.obj").string();
-    EXPECT_FALSE(writer.WriteFile(path));
-    ASSERT_EQ(capture.Sink().Texts(platform::eLogLevel::Error).size(), 1u);
-    EXPECT_NE(capture.Sink().Texts(platform::eLogLevel::Error)[0].find(path), std::string::npos);
+    platform::Result<void> written = writer.WriteFile(path);
+    EXPECT_FALSE(written);
+    EXPECT_NE(written.Error().find("Cannot write '" + path + "'"), std::string::npos) << written.Error();
 }
 
 TEST(ObjWriter, WritesTheFile) {

@@ -1,13 +1,16 @@
 #include "save/SaveFile.h"
-#include "save/nrbf/NrbfReader.h"
-#include "save/nrbf/NrbfWriter.h"
+#include "platform/serialization/NrbfReader.h"
+#include "platform/serialization/NrbfWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-namespace ZRM::nrbf {
+namespace platform::nrbf {
 namespace {
+
+// The codec is read back through the save format, the graphs it exists for.
+using namespace ZRM;
 
 constexpr std::string_view c_otherLibrary =
     "Game.Scripts, Version=2.1.0.0, Culture=neutral, PublicKeyToken=0123456789abcdef";
@@ -312,10 +315,9 @@ TEST(NrbfReader, RefusesStructuralFaultsWithTheirReason) {
         GraphBuilder g;
         bad.Write(g);
         NrbfReader reader(g.Bytes);
-        Graph graph;
-        std::string problem;
-        EXPECT_FALSE(reader.ReadGraph(graph, problem));
-        EXPECT_NE(problem.find(bad.Problem), std::string::npos) << problem;
+        Result<Graph> graph = reader.ReadGraph();
+        EXPECT_FALSE(graph);
+        EXPECT_NE(graph.Error().find(bad.Problem), std::string::npos) << graph.Error();
         EXPECT_LE(reader.Position(), g.Bytes.size());
     }
 }
@@ -326,9 +328,8 @@ TEST(NrbfReader, NestingUpToTheBoundIsRead) {
     NestedArrays(g, NrbfReader::c_maxNesting + 1);
     g.W.MessageEnd();
     NrbfReader reader(g.Bytes);
-    Graph graph;
-    std::string problem;
-    EXPECT_TRUE(reader.ReadGraph(graph, problem)) << problem;
+    Result<Graph> graph = reader.ReadGraph();
+    EXPECT_TRUE(graph) << graph.Error();
     EXPECT_TRUE(reader.AtEnd());
 }
 
@@ -413,4 +414,4 @@ TEST(NrbfReader, WholeGraphsThatAreNoListOfCellsAreDamage) {
 }
 
 }  // namespace
-}  // namespace ZRM::nrbf
+}  // namespace platform::nrbf

@@ -21,9 +21,9 @@ const std::string c_dataDir = std::string(KELNO_TEST_DATA_DIR) + "/streams/data/
 
 TEST(StreamLoader, LoadsEveryField) {
     const StreamLoadResult result = StreamLoader::Load(c_dataDir + "melody.stream.json");
-    ASSERT_TRUE(result.Ok()) << result.Error;
-    EXPECT_THAT(result.Error, IsEmpty());
-    const KelnoData_Scriptable& stream = *result.Stream;
+    ASSERT_TRUE(result.Ok()) << result.Error();
+    EXPECT_THAT(result.Error(), IsEmpty());
+    const KelnoData_Scriptable& stream = **result;
     EXPECT_EQ(stream.Name(), "melody");
     EXPECT_EQ(stream.ToString(), "melody (KelnoData_Scriptable)");
     EXPECT_EQ(stream.DataInterpretation, Mode::ContinuousWithTransitions);
@@ -44,8 +44,8 @@ TEST(StreamLoader, LoadsEveryField) {
 
 TEST(StreamLoader, MissingOptionalFieldsKeepNewStreamValues) {
     const StreamLoadResult result = StreamLoader::Load(c_dataDir + "minimal.stream.json");
-    ASSERT_TRUE(result.Ok()) << result.Error;
-    const KelnoData_Scriptable& stream = *result.Stream;
+    ASSERT_TRUE(result.Ok()) << result.Error();
+    const KelnoData_Scriptable& stream = **result;
     EXPECT_EQ(stream.Name(), "minimal");  // the file's name
     EXPECT_EQ(stream.DataInterpretation, Mode::Continuous);
     EXPECT_EQ(stream.PreTransitionDuration, 0.0f);
@@ -71,17 +71,17 @@ TEST(StreamLoader, InterpretationByNameOrNumber) {
     for (const auto& [json, mode] : cases) {
         const StreamLoadResult result =
             StreamLoader::Parse(R"({"cells": [], "interpretation": )" + json + "}", "a.stream.json");
-        ASSERT_TRUE(result.Ok()) << json << ": " << result.Error;
-        EXPECT_EQ(result.Stream->DataInterpretation, mode) << json;
+        ASSERT_TRUE(result.Ok()) << json << ": " << result.Error();
+        EXPECT_EQ(result.Value()->DataInterpretation, mode) << json;
     }
 }
 
 TEST(StreamLoader, LoadedStreamsAreShared) {
     const StreamLoadResult result =
         StreamLoader::Parse(R"({"interpretation": 0, "cells": [[0.5, 1, 0]]})", "s.stream.json");
-    ASSERT_TRUE(result.Ok()) << result.Error;
-    std::shared_ptr<KelnoData_Scriptable> first = result.Stream;
-    KelnoData_Scriptable* second = result.Stream.get();
+    ASSERT_TRUE(result.Ok()) << result.Error();
+    std::shared_ptr<KelnoData_Scriptable> first = *result;
+    KelnoData_Scriptable* second = result.Value().get();
     first->SetTimeStamp(1.0f);
     EXPECT_EQ(second->Events().size(), 1u);
     EXPECT_EQ(second->CurrentTimeStamp(), 1.0f);
@@ -128,8 +128,7 @@ TEST(StreamLoader, BadContentFailsWithTheFileAndTheProblem) {
     for (const Case& c : cases) {
         const StreamLoadResult result = StreamLoader::Parse(c.json, "levels/song/bad.stream.json");
         EXPECT_FALSE(result.Ok()) << c.json;
-        EXPECT_EQ(result.Stream, nullptr);
-        EXPECT_THAT(result.Error, HasSubstr(std::string("levels/song/bad.stream.json: ") + c.problem)) << c.json;
+        EXPECT_THAT(result.Error(), HasSubstr(std::string("levels/song/bad.stream.json: ") + c.problem)) << c.json;
     }
 }
 
@@ -146,7 +145,7 @@ TEST(StreamLoader, UnreadableFilesFailWithTheFileAndTheProblem) {
     for (const Case& c : cases) {
         const StreamLoadResult result = StreamLoader::Load(c.path);
         EXPECT_FALSE(result.Ok()) << c.path;
-        EXPECT_THAT(result.Error, StartsWith(c.path + ": " + c.problem));
+        EXPECT_THAT(result.Error(), StartsWith(c.path + ": " + c.problem));
     }
 }
 

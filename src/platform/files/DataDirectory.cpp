@@ -24,7 +24,7 @@ std::optional<std::filesystem::path> HomeFolder() {
 
 }  // namespace
 
-std::optional<std::filesystem::path> DataDirectory::Path(std::string& error) {
+Result<std::filesystem::path> DataDirectory::Path() {
     std::optional<std::filesystem::path> folder = FromEnvironment("KELNO_DATA_DIR");
     if (!folder) {
         // A relative XDG_DATA_HOME is to be ignored, as the base-directory convention says.
@@ -33,18 +33,13 @@ std::optional<std::filesystem::path> DataDirectory::Path(std::string& error) {
         else if (auto home = HomeFolder())
             folder = *home / ".local" / "share" / "kelno";
     }
-    if (!folder) {
-        error = "no data directory: neither KELNO_DATA_DIR, XDG_DATA_HOME nor a home folder is known";
-        return std::nullopt;
-    }
+    if (!folder) return Fail("no data directory: neither KELNO_DATA_DIR, XDG_DATA_HOME nor a home folder is known");
     std::error_code failure;
     std::filesystem::create_directories(*folder, failure);
-    if (failure || !std::filesystem::is_directory(*folder, failure)) {
-        error = fmt::format("cannot make the data directory \"{}\": {}", folder->string(),
-                            failure ? failure.message() : "a file is in the way");
-        return std::nullopt;
-    }
-    return folder;
+    if (failure || !std::filesystem::is_directory(*folder, failure))
+        return Fail(fmt::format("cannot make the data directory \"{}\": {}", folder->string(),
+                                failure ? failure.message() : "a file is in the way"));
+    return *folder;
 }
 
 }  // namespace platform

@@ -12,29 +12,29 @@
 
 namespace platform {
 
-bool FileLock::Acquire(const std::filesystem::path& file, std::string& error) {
+Result<void> FileLock::Acquire(const std::filesystem::path& file) {
     Release();
+    std::string error;
     std::optional<std::filesystem::path> resolved = AtomicFileWriter::ResolveTarget(file, error);
-    if (!resolved) return false;
+    if (!resolved) return Fail(std::move(error));
     std::filesystem::path folder = resolved->parent_path();
     if (folder.empty()) folder = ".";
     int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) {
-        error = fmt::format("cannot open the folder \"{}\" to lock it: {}", folder.string(),
-                            std::generic_category().message(errno));
-        return false;
-    }
+    if (descriptor < 0)
+        return Fail(fmt::format("cannot open the folder \"{}\" to lock it: {}", folder.string(),
+                                std::generic_category().message(errno)));
     int locked = 0;
     while ((locked = flock(descriptor, LOCK_EX)) != 0 && errno == EINTR) {
     }
     if (locked != 0) {
-        error =
+        // The message first: close may change errno.
+        std::string problem =
             fmt::format("cannot lock the folder \"{}\": {}", folder.string(), std::generic_category().message(errno));
         close(descriptor);
-        return false;
+        return Fail(std::move(problem));
     }
     m_descriptor = descriptor;
-    return true;
+    return {};
 }
 
 void FileLock::Release() {

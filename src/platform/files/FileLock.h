@@ -7,8 +7,9 @@
 // no lock file is left beside it, and every name that leads to the file
 // (through links) shares the one lock. Files of one folder thus also wait
 // for each other, which costs nothing at the rate saves happen.
+#include "platform/core/Result.h"
+
 #include <filesystem>
-#include <string>
 
 namespace platform {
 
@@ -19,8 +20,8 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // Waits for the lock on `file`; false with the reason when it cannot be taken.
-    bool Acquire(const std::filesystem::path& file, std::string& error);
+    // Waits for the lock on `file`; fails with the reason when it cannot be taken.
+    Result<void> Acquire(const std::filesystem::path& file);
     void Release();
     bool Held() const { return m_descriptor >= 0; }
 

@@ -197,8 +197,7 @@ TEST(FileLock, ASecondHolderWaitsUntilTheFirstLetsGo) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         FileLock lock;
-        std::string childError;
-        if (!lock.Acquire(file, childError)) _exit(2);
+        if (!lock.Acquire(file)) _exit(2);
         (void)!write(ready[1], "h", 1);
         usleep(300 * 1000);
         (void)!write(ready[1], "d", 1);  // done, still holding the lock
@@ -207,8 +206,8 @@ TEST(FileLock, ASecondHolderWaitsUntilTheFirstLetsGo) {
     char signal = 0;
     ASSERT_EQ(read(ready[0], &signal, 1), 1);
     FileLock lock;
-    std::string error;
-    ASSERT_TRUE(lock.Acquire(file, error)) << error;
+    Result<void> locked = lock.Acquire(file);
+    ASSERT_TRUE(locked) << locked.Error();
     // Taken only after the child, which held it, said it was done.
     fcntl(ready[0], F_SETFL, O_NONBLOCK);
     EXPECT_EQ(read(ready[0], &signal, 1), 1);

@@ -41,9 +41,8 @@ TEST(DataDirectory, ChoosesTheFolderByEnvironmentAndCreatesIt) {
         environment.Set("KELNO_DATA_DIR", under(test.KelnoDataDir));
         environment.Set("XDG_DATA_HOME", under(test.XdgDataHome));
         environment.Set("HOME", under(test.Home));
-        std::string error;
-        std::optional<fs::path> folder = DataDirectory::Path(error);
-        ASSERT_TRUE(folder) << error;
+        Result<fs::path> folder = DataDirectory::Path();
+        ASSERT_TRUE(folder) << folder.Error();
         EXPECT_EQ(*folder, scratch.Path() / test.Expected);
         EXPECT_TRUE(fs::is_directory(*folder));
     }
@@ -55,9 +54,9 @@ TEST(DataDirectory, AFileInTheWayIsAnError) {
     std::ofstream(blocked) << "x";
     testing::ScopedEnvironment environment;
     environment.Set("KELNO_DATA_DIR", (blocked / "kelno").string());
-    std::string error;
-    EXPECT_FALSE(DataDirectory::Path(error));
-    EXPECT_NE(error.find("cannot make the data directory"), std::string::npos) << error;
+    Result<fs::path> folder = DataDirectory::Path();
+    EXPECT_FALSE(folder);
+    EXPECT_NE(folder.Error().find("cannot make the data directory"), std::string::npos) << folder.Error();
 }
 
 }  // namespace

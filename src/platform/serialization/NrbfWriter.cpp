@@ -1,6 +1,6 @@
-#include "save/nrbf/NrbfWriter.h"
+#include "platform/serialization/NrbfWriter.h"
 
-namespace ZRM::nrbf {
+namespace platform::nrbf {
 
 void NrbfWriter::Int32(int32_t value) {
     auto bits = static_cast<uint32_t>(value);
@@ -55,4 +55,4 @@ void NrbfWriter::Nulls(int32_t count) {
     }
 }
 
-}  // namespace ZRM::nrbf
+}  // namespace platform::nrbf

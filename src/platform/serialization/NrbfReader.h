@@ -3,14 +3,15 @@
 // from a file anyone may have changed, so no length or count in them is
 // trusted: nothing is allocated beyond what the remaining bytes can hold,
 // nesting is bounded and every read is checked against the end.
-#include "save/nrbf/NrbfGraph.h"
+#include "platform/core/Result.h"
+#include "platform/serialization/NrbfGraph.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
-namespace ZRM::nrbf {
+namespace platform::nrbf {
 
 class NrbfReader {
 public:
@@ -19,9 +20,9 @@ public:
     explicit NrbfReader(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
 
     // Decodes the graph that starts at the read position, through its end
-    // record. On failure `problem` says what and where, `graph` is unusable
-    // and the read position is left where the fault was found.
-    bool ReadGraph(Graph& graph, std::string& problem);
+    // record. A failure says what and where, and leaves the read position
+    // where the fault was found.
+    Result<Graph> ReadGraph();
 
     size_t Position() const { return m_position; }
     bool AtEnd() const { return m_position >= m_bytes.size(); }
@@ -31,4 +32,4 @@ private:
     size_t m_position = 0;
 };
 
-}  // namespace ZRM::nrbf
+}  // namespace platform::nrbf

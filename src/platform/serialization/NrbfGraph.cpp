@@ -1,6 +1,6 @@
-#include "save/nrbf/NrbfGraph.h"
+#include "platform/serialization/NrbfGraph.h"
 
-namespace ZRM::nrbf {
+namespace platform::nrbf {
 
 const Value* ClassObject::Member(std::string_view name) const {
     const std::vector<std::string>& names = Metadata->MemberNames;
@@ -14,4 +14,4 @@ const Object* Graph::Find(int32_t id) const {
     return found == Objects.end() ? nullptr : &found->second;
 }
 
-}  // namespace ZRM::nrbf
+}  // namespace platform::nrbf

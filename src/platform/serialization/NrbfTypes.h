@@ -1,9 +1,9 @@
 #pragma once
 // Record, member-type and primitive codes of the binary object-graph format
-// the save file is written in (MS-NRBF). The values are fixed by that format.
+// (MS-NRBF). The values are fixed by that format, not by any one use of it.
 #include <cstdint>
 
-namespace ZRM::nrbf {
+namespace platform::nrbf {
 
 enum class eRecordType : uint8_t {
     SerializedStreamHeader = 0,
@@ -66,4 +66,4 @@ enum class eBinaryArrayType : uint8_t {
     RectangularOffset = 5,
 };
 
-}  // namespace ZRM::nrbf
+}  // namespace platform::nrbf

@@ -1,13 +1,13 @@
 #pragma once
 // Appends format records to a byte buffer. It knows the records, not the
 // objects: the caller hands out object ids and writes members in order.
-#include "save/nrbf/NrbfTypes.h"
+#include "platform/serialization/NrbfTypes.h"
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-namespace ZRM::nrbf {
+namespace platform::nrbf {
 
 class NrbfWriter {
 public:
@@ -32,4 +32,4 @@ private:
     std::vector<uint8_t>& m_out;
 };
 
-}  // namespace ZRM::nrbf
+}  // namespace platform::nrbf

@@ -1,4 +1,4 @@
-#include "save/nrbf/NrbfReader.h"
+#include "platform/serialization/NrbfReader.h"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <unordered_set>
 
-namespace ZRM::nrbf {
+namespace platform::nrbf {
 namespace {
 
 constexpr int64_t c_maxInt32 = std::numeric_limits<int32_t>::max();
@@ -506,12 +506,11 @@ bool GraphParser::Parse() {
 
 }  // namespace
 
-bool NrbfReader::ReadGraph(Graph& graph, std::string& problem) {
-    graph = Graph{};
+Result<Graph> NrbfReader::ReadGraph() {
+    Graph graph;
     GraphParser parser(m_bytes, m_position, graph);
-    if (parser.Parse()) return true;
-    problem = std::move(parser.Problem());
-    return false;
+    if (!parser.Parse()) return Fail(std::move(parser.Problem()));
+    return graph;
 }
 
-}  // namespace ZRM::nrbf
+}  // namespace platform::nrbf
