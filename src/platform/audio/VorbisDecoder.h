@@ -29,11 +29,18 @@ public:
     bool Open(std::span<const std::uint8_t> bytes, std::string& error);
     int Rate() const { return m_rate; }
     int Channels() const { return m_channels; }
-    // The length the stream's last page states; 0 when it cannot tell (a truncated file).
+    // The length the stream's last page states; 0 when it cannot tell (a
+    // truncated file, whose last page is not the stream's end).
     std::size_t StatedFrames() const { return m_statedFrames; }
 
     // Appends up to `frames` frames to `samples`; returns how many came, 0 at the end.
     std::size_t Read(std::vector<float>& samples, std::size_t frames);
+    // Writes up to `frames` frames (frames × Channels() floats); returns how many came, 0 at the end.
+    std::size_t Read(float* interleaved, std::size_t frames);
+    // The next read starts exactly at `frame`; false when the stream cannot get there.
+    bool Seek(std::size_t frame);
+    // Why decoding stopped early, in words; empty when it did not.
+    std::string Damage() const;
     // Every remaining frame, refusing more than `maxSamples` samples in all.
     bool ReadAll(std::vector<float>& samples, std::size_t maxSamples, std::string& error);
 
@@ -45,6 +52,7 @@ private:
     int m_rate = 0;
     int m_channels = 0;
     std::size_t m_statedFrames = 0;
+    std::size_t m_seekableFrames = 0;  // the last whole page's position
 };
 
 }  // namespace platform
