@@ -1,7 +1,9 @@
 // A level on a real song of 1 or 20 minutes (Ogg Vorbis, 44.1 kHz mono, as
 // the bundled songs are), played headless to its end from the level list:
-// the process's peak memory and the time from pressing the level's button to
-// the end of the first frame.
+// the process's peak memory, the time from pressing the level's button to
+// the end of the first frame, and the longest frame of the play after it
+// (streaming decodes on the game's thread as the mixer reaches each block:
+// that frame is where a decode shows).
 //
 // SongLevel/M/0 plays the song as the game does (streamed from its file);
 // SongLevel/M/1 decodes the whole clip to floats when the level is chosen,
@@ -21,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -65,7 +68,7 @@ bool WriteSong(const fs::path& path, int minutes, std::string& error) {
     return composer::OggVorbisWriter::Write(path, mono, c_rate, 0.4, 1, error);
 }
 
-// The child's part: prints "peak_mib first_frame_ms frames" or an error, exits 0 on a finished run.
+// The child's part: prints "peak_mib first_frame_ms longest_frame_ms frames" or an error, exits 0 on a finished run.
 int PlaySongLevel(const fs::path& song, int minutes, bool decodeWhole) {
     platform::TemporaryFolder data;
     setenv("KELNO_DATA_DIR", data.Path().c_str(), 1);
@@ -83,8 +86,8 @@ int PlaySongLevel(const fs::path& song, int minutes, bool decodeWhole) {
     level->AudioPath = song;
 
     using Clock = std::chrono::steady_clock;
-    Clock::time_point chosen;
-    double firstFrameMs = -1.0;
+    Clock::time_point chosen, last;
+    double firstFrameMs = -1.0, longestMs = 0.0;
     HeadlessRunOptions options;
     options.BeforeStart = [&](platform::Scene&, const GameSceneRefs&) {
         chosen = Clock::now();
@@ -92,14 +95,19 @@ int PlaySongLevel(const fs::path& song, int minutes, bool decodeWhole) {
         if (decodeWhole) level->AudioClip = platform::AudioClipLoader::Load(song, platform::eClipDecoding::Full).Clip;
     };
     options.AfterFrame = [&](platform::Scene&, const GameSceneRefs&, long frame) {
-        if (frame == 0) firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - chosen).count();
+        const Clock::time_point now = Clock::now();
+        if (frame == 0)
+            firstFrameMs = std::chrono::duration<double, std::milli>(now - chosen).count();
+        else
+            longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
     };
     const HeadlessRunResult result = PlayLevelHeadless({level}, 0, options);
     if (!result.Finished) {
         std::printf("error %s\n", result.Error.c_str());
         return 1;
     }
-    std::printf("%.3f %.3f %ld\n", PeakMiB(), firstFrameMs, result.Frames);
+    std::printf("%.3f %.3f %.3f %ld\n", PeakMiB(), firstFrameMs, longestMs, result.Frames);
     return 0;
 }
 
@@ -146,17 +154,19 @@ void SongLevel(benchmark::State& state) {
         close(out[0]);
         int status = 0;
         waitpid(child, &status, 0);
-        double peak = 0.0, firstFrame = 0.0;
+        double peak = 0.0, firstFrame = 0.0, longest = 0.0;
         long frames = 0;
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-            std::sscanf(text.c_str(), "%lf %lf %ld", &peak, &firstFrame, &frames) != 3) {
+            std::sscanf(text.c_str(), "%lf %lf %lf %ld", &peak, &firstFrame, &longest, &frames) != 4) {
             state.SkipWithError(("the play failed: " + text).c_str());
             return;
         }
         state.SetIterationTime(firstFrame / 1000.0);
         state.counters["peak_MiB"] = peak;
         state.counters["first_frame_ms"] = firstFrame;
+        state.counters["longest_frame_ms"] = longest;
         state.counters["frames"] = static_cast<double>(frames);
+        state.counters["song_MiB"] = static_cast<double>(fs::file_size(song)) / (1024.0 * 1024.0);
     }
 }
 BENCHMARK(SongLevel)
