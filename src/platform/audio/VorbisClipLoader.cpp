@@ -13,17 +13,19 @@ std::string Describe(const std::filesystem::path& path, const std::string& probl
     return path.string() + ": " + problem;
 }
 
-// The compressed file and its decoder, which reads it in place.
+// A decoder on the file itself: it reads the file a page at a time, so nothing
+// of the song is held in memory beyond the decoder's own state.
 class VorbisFileDecoder final : public AudioStreamDecoder {
 public:
     bool Open(const std::filesystem::path& path, std::string& error) {
         std::string problem;
-        switch (ReadFileBytes(path, VorbisClipLoader::c_maxFileBytes, m_bytes, problem)) {
-            case eFileRead::Read: break;
-            case eFileRead::Missing: error = Describe(path, "no such audio file"); return false;
-            default: error = Describe(path, problem); return false;
+        eFileRead status = eFileRead::Failed;
+        const int descriptor = OpenRegularFile(path, status, problem);
+        if (descriptor < 0) {
+            error = Describe(path, status == eFileRead::Missing ? "no such audio file" : problem);
+            return false;
         }
-        if (!m_decoder.Open(m_bytes, problem)) {
+        if (!m_decoder.Open(descriptor, problem)) {
             error = Describe(path, "cannot decode audio: " + problem);
             return false;
         }
@@ -38,7 +40,6 @@ public:
     std::string Damage() const override { return m_decoder.Damage(); }
 
 private:
-    std::vector<std::uint8_t> m_bytes;  // before the decoder, which must not outlive them
     VorbisDecoder m_decoder;
 };
 

@@ -4,8 +4,8 @@
 // hands each file on). The desktop loader's rules hold: only regular files
 // are read, a clip longer than AudioClip::c_maxSeconds is refused, a file
 // that ends early gives the sound decoded up to the damage. A streamed clip
-// holds nothing of the file: each player that plays it reads the compressed
-// file again and decodes a window of it.
+// holds nothing of the file: each player that plays it opens the file again
+// and decodes a window of it as it plays.
 #include "platform/audio/AudioClipLoader.h"
 
 #include <cstddef>
@@ -16,8 +16,6 @@ namespace platform {
 
 class VorbisClipLoader {
 public:
-    // Far beyond a song; a larger file is refused rather than read into memory.
-    static constexpr std::uint64_t c_maxFileBytes = 128u << 20;
     // About eleven minutes of 48 kHz stereo: the most a phone's browser is
     // asked to hold decoded whole (streamed clips are not bound by it).
     static constexpr std::size_t c_maxSamples = std::size_t{64} << 20;

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <unistd.h>
+
 #include <climits>
+#include <cstdio>
 
 // stb_vorbis is C written for every compiler; its own warnings are not ours to fix.
 #if defined(__GNUC__)
@@ -14,8 +17,7 @@
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #endif
-// Decoding is from memory only: the file is read (and size-checked) by the caller.
-#define STB_VORBIS_NO_STDIO
+// Decoding is from memory or from a file the caller has opened (and checked).
 #define STB_VORBIS_NO_PUSHDATA_API
 #include <stb_vorbis.h>
 #if defined(__GNUC__)
@@ -72,8 +74,6 @@ VorbisDecoder::~VorbisDecoder() = default;
 
 bool VorbisDecoder::Open(std::span<const std::uint8_t> bytes, std::string& error) {
     m_vorbis.reset();
-    m_rate = m_channels = 0;
-    m_statedFrames = m_seekableFrames = 0;
     if (bytes.empty()) {
         error = "the file is empty";
         return false;
@@ -84,6 +84,33 @@ bool VorbisDecoder::Open(std::span<const std::uint8_t> bytes, std::string& error
     }
     int code = 0;
     m_vorbis.reset(stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, nullptr));
+    return Opened(code, EndsWithStreamEnd(bytes), error);
+}
+
+bool VorbisDecoder::Open(int descriptor, std::string& error) {
+    m_vorbis.reset();
+    // The last page, which tells whether the file is whole, is at most this far from its end.
+    std::vector<std::uint8_t> tail(27 + 255 + 255 * 255);
+    const off_t size = lseek(descriptor, 0, SEEK_END);
+    const off_t from = size > static_cast<off_t>(tail.size()) ? size - static_cast<off_t>(tail.size()) : 0;
+    const ssize_t got = size > 0 ? pread(descriptor, tail.data(), tail.size(), from) : 0;
+    tail.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    FILE* file =
+        size > 0 && got == size - from && lseek(descriptor, 0, SEEK_SET) == 0 ? fdopen(descriptor, "rb") : nullptr;
+    if (!file) {
+        close(descriptor);
+        error = size == 0 ? "the file is empty" : "the file cannot be read";
+        return false;
+    }
+    int code = 0;
+    m_vorbis.reset(stb_vorbis_open_file(file, 1, &code, nullptr));  // closes the file with the decoder
+    if (!m_vorbis) fclose(file);
+    return Opened(code, EndsWithStreamEnd(tail), error);
+}
+
+bool VorbisDecoder::Opened(int code, bool whole, std::string& error) {
+    m_rate = m_channels = 0;
+    m_statedFrames = m_seekableFrames = 0;
     if (!m_vorbis) {
         error = Reason(code);
         return false;
@@ -98,7 +125,7 @@ bool VorbisDecoder::Open(std::span<const std::uint8_t> bytes, std::string& error
     m_channels = info.channels;
     // The last whole page's position: the length of a whole stream, and how far a cut-off one can seek.
     m_seekableFrames = stb_vorbis_stream_length_in_samples(m_vorbis.get());
-    m_statedFrames = EndsWithStreamEnd(bytes) ? m_seekableFrames : 0;
+    m_statedFrames = whole ? m_seekableFrames : 0;
     // The length search moves the read position: start again from the first frame.
     stb_vorbis_seek_start(m_vorbis.get());
     return true;
