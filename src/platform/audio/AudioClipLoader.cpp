@@ -37,8 +37,6 @@ std::string Describe(const std::filesystem::path& path, const std::string& probl
     return path.string() + ": " + problem;
 }
 
-std::string TooLong(double seconds) { return AudioClip::TooLong(seconds); }
-
 // A song read a block at a time, for streaming.
 class SndfileDecoder final : public AudioStreamDecoder {
 public:
@@ -78,7 +76,7 @@ bool Open(const std::filesystem::path& path, OpenFile& open, std::string& error)
         return false;
     }
     if (open.LengthKnown() && open.Info.frames > open.MaxFrames()) {
-        error = Describe(path, TooLong(static_cast<double>(open.Info.frames) / open.Info.samplerate));
+        error = Describe(path, AudioClip::TooLong(static_cast<double>(open.Info.frames) / open.Info.samplerate));
         return false;
     }
     return true;
@@ -99,7 +97,7 @@ bool ReadAll(OpenFile& open, const std::filesystem::path& path, std::vector<floa
             if (frames <= 0) break;
             decoded += frames;
             if (decoded > maxFrames) {
-                error = Describe(path, TooLong(static_cast<double>(decoded) / open.Info.samplerate));
+                error = Describe(path, AudioClip::TooLong(static_cast<double>(decoded) / open.Info.samplerate));
                 samples = {};
                 return false;
             }
@@ -163,7 +161,7 @@ AudioClipLoadResult AudioClipLoader::Load(const std::filesystem::path& path, eCl
         const auto maxFrames = static_cast<std::size_t>(c_maxSeconds * decoder.Frequency());
         frames = AudioStream::CountFrames(decoder, maxFrames);
         if (frames > maxFrames) {
-            result.Error = Describe(path, TooLong(static_cast<double>(frames) / decoder.Frequency()));
+            result.Error = Describe(path, AudioClip::TooLong(static_cast<double>(frames) / decoder.Frequency()));
             return result;
         }
         if (frames == 0) {

@@ -103,8 +103,8 @@ bool VorbisDecoder::Open(int descriptor, std::string& error) {
         return false;
     }
     int code = 0;
-    m_vorbis.reset(stb_vorbis_open_file(file, 1, &code, nullptr));  // closes the file with the decoder
-    if (!m_vorbis) fclose(file);
+    // The decoder closes the file when it is closed, and at once when it fails to open.
+    m_vorbis.reset(stb_vorbis_open_file(file, 1, &code, nullptr));
     return Opened(code, EndsWithStreamEnd(tail), error);
 }
 
