@@ -303,6 +303,14 @@ async function LeaveToMenu(game, checks, screen) {
 async function ScrollToShortLevel(game, checks, screen) {
     const pattern = new RegExp(c_shortLevelName);
     let state = await game.State();
+    // With the damaged save set aside this is a first run again, so the help
+    // lies over the list, its button where the scrolled short level ends up:
+    // the player closes it first.
+    const help = FindButton(state, /^GOT IT$/);
+    if (help) {
+        await game.Tap(help);
+        state = await game.WaitFor('the help closed', (s) => FindButton(s, /^GOT IT$/) === undefined, 5_000);
+    }
     const before = FindButton(state, pattern);
     checks.Must(`${screen.name}: the short level is listed`, before !== undefined);
     checks.That(`${screen.name}: the list is longer than its area, the short level cut off`, before.shown < 1 && state.listScrollMax > 0,
@@ -571,7 +579,8 @@ async function Main() {
         mkdirSync(options.out, { recursive: true });
         PrintFigures(figures, options.out);
     }
-    process.stdout.write(`\nbrowser test: ${checks.Summary()}\n`);
+    // A check that stopped the run counts as failed, so the last line never reads as a pass.
+    process.stdout.write(`\nbrowser test: ${checks.Summary()}${error ? ', and the run stopped at a failed step' : ''}\n`);
     process.exit(error || checks.Failed() > 0 ? 1 : 0);
 }
 
