@@ -31,8 +31,8 @@ using namespace kelno;
 void GameSceneFrame(benchmark::State& state) {
     platform::TemporaryFolder data;
     setenv("KELNO_DATA_DIR", data.Path().c_str(), 1);
-    LevelLoadResult loaded =
-        LevelLoader(platform::eClipDecoding::Full).Load(platform::AssetsDirectory() / "levels/neon-steps.level.json");
+    // The game's own loader: the song streams from its file as it plays.
+    LevelLoadResult loaded = LevelLoader().Load(platform::AssetsDirectory() / "levels/neon-steps.level.json");
     if (!loaded.Ok()) {
         state.SkipWithError(loaded.Error.c_str());
         return;

@@ -329,7 +329,7 @@ int main(int argc, char** argv) {
         alarm(c_watchdogSeconds);
         const long loadedBefore = stats.Loaded;
         Execute(work / stem / (stem + ".level.json"),
-                song ? platform::eClipDecoding::Full : platform::eClipDecoding::LengthOnly, mutator, stats);
+                song ? platform::eClipDecoding::Full : platform::eClipDecoding::Streamed, mutator, stats);
         alarm(0);
         if (stats.Loaded > loadedBefore && !song) {
             if (corpus.size() < c_maxCorpus)

@@ -4,7 +4,6 @@
 #include "game/SpringToy.h"
 #include "game/TrackBuilder.h"
 #include "game/TrackSelectionButton.h"
-#include "platform/audio/AudioClipLoader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
@@ -130,9 +129,6 @@ void KelnoAudioGame::StartNewGame(std::shared_ptr<LevelScriptable> levelData) {
         m_audio = &source.AddComponent<platform::AudioPlayer>();
         m_audio->SetVolume(m_musicVolume);
     }
-    // Level lists load clips for their length only; the sound is decoded when it is first played.
-    if (m_levelData->AudioClip && !m_levelData->AudioClip->Decoded() && !m_levelData->AudioPath.empty())
-        platform::AudioClipLoader::Decode(*m_levelData->AudioClip, m_levelData->AudioPath);
     m_audio->SetClip(m_levelData->AudioClip);
     m_audio->SetTime(0.0f);
 

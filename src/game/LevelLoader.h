@@ -42,8 +42,7 @@ public:
     static constexpr float c_tempoLimit = 2147483648.0f;  // 2^31
     static constexpr uint64_t c_maxLevelFileBytes = 1u << 20;
 
-    explicit LevelLoader(platform::eClipDecoding decoding = platform::eClipDecoding::LengthOnly)
-        : m_decoding(decoding) {}
+    explicit LevelLoader(platform::eClipDecoding decoding = platform::eClipDecoding::Streamed) : m_decoding(decoding) {}
 
     LevelLoadResult Load(const std::filesystem::path& path);
     // Every "*.level.json" directly in the folder, in file name order; a bad

@@ -19,7 +19,7 @@ struct LevelScriptable {
     std::shared_ptr<KelnoData_Scriptable> EqualizerData;
     std::shared_ptr<platform::AudioClip> AudioClip;
 
-    // Where the clip's samples come from when it is loaded for its length only.
+    // The song's file, which a streamed clip reads again each time it plays.
     std::filesystem::path AudioPath;
     std::filesystem::path SourcePath;
 };

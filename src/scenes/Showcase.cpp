@@ -1,6 +1,5 @@
 #include "scenes/Showcase.h"
 
-#include "platform/audio/AudioClipLoader.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/math/Rotation.h"
@@ -131,9 +130,6 @@ ShowcaseRefs Showcase::Build(Scene& scene, std::shared_ptr<LevelScriptable> song
     for (auto& station : Stations())
         if (only.empty() || std::find(only.begin(), only.end(), station.Id) != only.end())
             stations.push_back(std::move(station));
-
-    if (song->AudioClip && !song->AudioClip->Decoded() && !song->AudioPath.empty())
-        AudioClipLoader::Decode(*song->AudioClip, song->AudioPath);
 
     auto build = std::make_unique<Scene::BuildScope>(scene);
     SceneObject& cameraObject = scene.CreateObject("Showcase Camera");

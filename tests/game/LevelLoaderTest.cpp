@@ -1,4 +1,5 @@
 #include "game/LevelLoader.h"
+#include "platform/audio/AudioStream.h"
 
 #include "../support/OddFiles.h"
 
@@ -59,7 +60,8 @@ TEST_F(LevelFolder, LoadsTheDemoLevelWithItsStreamsAndClipLength) {
     ASSERT_TRUE(level.AudioClip);
     EXPECT_EQ(level.AudioClip->Name(), "song");
     EXPECT_NEAR(level.AudioClip->Length(), 12.0f, 1e-4f);
-    EXPECT_FALSE(level.AudioClip->Decoded());  // length only until it plays
+    EXPECT_FALSE(level.AudioClip->Decoded());  // streamed as it plays
+    EXPECT_TRUE(level.AudioClip->Streamed());
 
     LevelLoader decoding(platform::eClipDecoding::Full);
     auto full = decoding.Load(c_demo / "demo.level.json");
@@ -185,7 +187,7 @@ TEST_F(LevelFolder, CutOffAudioGivesWhatDecodesOrAClearErrorNeverAThrow) {
         fs::path level = Write("cut.level.json", Level(R"("trackName": "T", "melody": "melody.stream.json",
             "energy": "energy.stream.json", "segments": "segments.stream.json", "equalizer": "equalizer.stream.json",
             "audio": "cut.ogg")"));
-        for (platform::eClipDecoding decoding : {platform::eClipDecoding::LengthOnly, platform::eClipDecoding::Full}) {
+        for (platform::eClipDecoding decoding : {platform::eClipDecoding::Streamed, platform::eClipDecoding::Full}) {
             LevelLoadResult loaded = LevelLoader(decoding).Load(level);
             EXPECT_EQ(loaded.Ok(), c.Playable) << loaded.Error;
             if (!loaded.Ok()) {
@@ -195,9 +197,17 @@ TEST_F(LevelFolder, CutOffAudioGivesWhatDecodesOrAClearErrorNeverAThrow) {
             const platform::AudioClip& clip = *loaded.Level->AudioClip;
             EXPECT_GT(clip.Length(), 0.0f);
             EXPECT_LT(clip.Length(), 100.0f);
-            platform::AudioClip copy(clip.Name(), clip.Frequency(), clip.Channels(), clip.Frames());
-            EXPECT_TRUE(platform::AudioClipLoader::Decode(copy, m_folder / "cut.ogg"));
-            EXPECT_GT(copy.Samples().size(), 0u);
+            if (decoding == platform::eClipDecoding::Full) {
+                EXPECT_EQ(clip.Samples().size(), clip.Frames() * static_cast<std::size_t>(clip.Channels()));
+                continue;
+            }
+            // Streamed, every frame the clip counts decodes, up to the last.
+            std::string error;
+            std::unique_ptr<platform::AudioStreamDecoder> decoder = clip.OpenStream(error);
+            ASSERT_TRUE(decoder) << error;
+            platform::AudioStream stream(std::move(decoder), clip.Frames(), clip.Name());
+            EXPECT_NE(stream.Frame(clip.Frames() - 1), nullptr);
+            EXPECT_EQ(stream.Frame(clip.Frames()), nullptr);
         }
     }
 }

@@ -56,8 +56,10 @@ TEST_F(EqualizerFeedTest, CreationPutsTheStreamInManualModeWithTheBandRange) {
 TEST_F(EqualizerFeedTest, AFrameRebuildsTheStreamWithOneWeightedCellPerBandHighestFirst) {
     auto& player = scene.CreateObject("Song").AddComponent<platform::AudioPlayer>();
     player.SetClip(OffsetAndTone());
-    player.SetTime(1.0f);
+    player.SetTime(0.5f);
     player.Play();
+    // The spectrum reads what was played: the half second up to 1 s.
+    scene.Service<platform::AudioMixer>().Advance(0.5);
     auto& feed = Feed(128, &player);
     ScopedLogCapture capture;
     scene.Frame(1.0f / 60.0f);
@@ -128,8 +130,10 @@ TEST_F(EqualizerFeedTest, WithoutAPlayerTheLastSpectrumIsRebuiltEveryFrame) {
 
     auto& player = scene.CreateObject("Song").AddComponent<platform::AudioPlayer>();
     player.SetClip(OffsetAndTone());
-    player.SetTime(1.0f);
+    player.SetTime(0.5f);
     player.Play();
+    // The spectrum reads what was played: the half second up to 1 s.
+    scene.Service<platform::AudioMixer>().Advance(0.5);
     feed.SetAudioPlayer(&player);
     scene.Frame(0.1f);
     const float band0 = feed.Samples()[0];
@@ -152,8 +156,10 @@ TEST_F(EqualizerFeedTest, ASingleBandReadsZero) {
 TEST_F(EqualizerFeedTest, WithoutAnOutputStreamTheFeedDoesNothing) {
     auto& player = scene.CreateObject("Song").AddComponent<platform::AudioPlayer>();
     player.SetClip(OffsetAndTone());
-    player.SetTime(1.0f);
+    player.SetTime(0.5f);
     player.Play();
+    // The spectrum reads what was played: the half second up to 1 s.
+    scene.Service<platform::AudioMixer>().Advance(0.5);
     auto& feed = Feed(128, &player);
     feed.SetScriptableOutput(nullptr);
     ScopedLogCapture capture;

@@ -1,6 +1,7 @@
 // The live spectrum feed's stream read by reactive components in the same frame.
 #include "VisualizerTestScene.h"
 #include "multipoint/TestElement.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/SceneObject.h"
 #include "streams/EqualizerFeed.h"
 #include "visualizers/KelnoAudioVisualizer.h"
@@ -47,8 +48,10 @@ struct LiveSpectrum : VisualizerScene {
     }
     void PlayTone(int band) {
         player.SetClip(Tone(band, 1.0f));
-        player.SetTime(1.0f);
+        player.SetTime(0.5f);
         player.Play();
+        // The spectrum reads what was played: the half second up to 1 s.
+        scene.Service<platform::AudioMixer>().Advance(0.5);
     }
 };
 
@@ -66,8 +69,10 @@ TEST_F(LiveSpectrum, AReaderAfterTheFeedSeesExactlyTheBandsAndOneBeforeItThePrev
     EXPECT_TRUE(before.Seen.empty()) << "the feed had not run yet";
 
     player.SetClip(Tone(80, 1.0f));
-    player.SetTime(1.0f);
+    player.SetTime(0.5f);
     player.Play();
+    // The spectrum reads what was played: the half second up to 1 s.
+    scene.Service<platform::AudioMixer>().Advance(0.5);
     const std::vector<KelnoDataCell> previous = after.Seen;
     scene.Frame(0.1f);
     EXPECT_EQ(before.Seen, previous);

@@ -1,12 +1,12 @@
 #include "platform/audio/AudioClipLoader.h"
 
+#include "platform/audio/AudioStream.h"
+#include "platform/audio/VorbisClipLoader.h"
 #include "platform/core/Log.h"
 #include "platform/files/FileBytes.h"
 
 #include <sndfile.h>
 #include <unistd.h>
-
-#include <fmt/format.h>
 
 #include <new>
 #include <stdexcept>
@@ -18,6 +18,9 @@ namespace {
 constexpr sf_count_t c_blockFrames = 4096;
 
 struct OpenFile {
+    OpenFile() = default;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
     SNDFILE* File = nullptr;
     SF_INFO Info{};
     int Descriptor = -1;
@@ -34,16 +37,33 @@ std::string Describe(const std::filesystem::path& path, const std::string& probl
     return path.string() + ": " + problem;
 }
 
-std::string TooLong(double seconds) {
-    return fmt::format("the clip lasts {:.0f} s, longer than the {:.0f} s a clip may", seconds,
-                       AudioClipLoader::c_maxSeconds);
-}
+// A song read a block at a time, for streaming.
+class SndfileDecoder final : public AudioStreamDecoder {
+public:
+    explicit SndfileDecoder(std::unique_ptr<OpenFile> open) : m_open(std::move(open)) {}
+    int Frequency() const override { return m_open->Info.samplerate; }
+    int Channels() const override { return m_open->Info.channels; }
+    std::size_t Read(float* interleaved, std::size_t frames) override {
+        const sf_count_t got = sf_readf_float(m_open->File, interleaved, static_cast<sf_count_t>(frames));
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+    bool Seek(std::size_t frame) override {
+        const auto target = static_cast<sf_count_t>(frame);
+        return sf_seek(m_open->File, target, SEEK_SET) == target;
+    }
+    std::string Damage() const override {
+        return sf_error(m_open->File) != SF_ERR_NO_ERROR ? sf_strerror(m_open->File) : std::string();
+    }
+
+private:
+    std::unique_ptr<OpenFile> m_open;
+};
 
 bool Open(const std::filesystem::path& path, OpenFile& open, std::string& error) {
     eFileRead status = eFileRead::Failed;
     open.Descriptor = OpenRegularFile(path, status, error);
     if (open.Descriptor < 0) {
-        error = status == eFileRead::Missing ? Describe(path, "no such audio file") : error;
+        error = Describe(path, status == eFileRead::Missing ? "no such audio file" : error);
         return false;
     }
     open.File = sf_open_fd(open.Descriptor, SFM_READ, &open.Info, SF_FALSE);
@@ -56,7 +76,7 @@ bool Open(const std::filesystem::path& path, OpenFile& open, std::string& error)
         return false;
     }
     if (open.LengthKnown() && open.Info.frames > open.MaxFrames()) {
-        error = Describe(path, TooLong(static_cast<double>(open.Info.frames) / open.Info.samplerate));
+        error = Describe(path, AudioClip::TooLong(static_cast<double>(open.Info.frames) / open.Info.samplerate));
         return false;
     }
     return true;
@@ -77,7 +97,7 @@ bool ReadAll(OpenFile& open, const std::filesystem::path& path, std::vector<floa
             if (frames <= 0) break;
             decoded += frames;
             if (decoded > maxFrames) {
-                error = Describe(path, TooLong(static_cast<double>(decoded) / open.Info.samplerate));
+                error = Describe(path, AudioClip::TooLong(static_cast<double>(decoded) / open.Info.samplerate));
                 samples = {};
                 return false;
             }
@@ -105,38 +125,60 @@ bool ReadAll(OpenFile& open, const std::filesystem::path& path, std::vector<floa
     return true;
 }
 
+// The clip's length and refusals are libsndfile's, as for a whole decode. But
+// libsndfile's seeks in Ogg Vorbis land near the frame asked for, not on it
+// (and the frames after one differ from a whole decode's), so Vorbis plays
+// through stb_vorbis, whose seeks are exact, as in the browser build.
+std::shared_ptr<AudioClip> Streamed(const std::filesystem::path& path, int format, std::string name, int frequency,
+                                    int channels, std::size_t frames) {
+    AudioStreamOpener opener = [path](std::string& error) -> std::unique_ptr<AudioStreamDecoder> {
+        auto open = std::make_unique<OpenFile>();
+        if (!Open(path, *open, error)) return nullptr;
+        return std::make_unique<SndfileDecoder>(std::move(open));
+    };
+    if ((format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS) opener = VorbisClipLoader::Opener(path);
+    return std::make_shared<AudioClip>(std::move(name), frequency, channels, frames, std::move(opener));
+}
+
 }  // namespace
 
 AudioClipLoadResult AudioClipLoader::Load(const std::filesystem::path& path, eClipDecoding decoding) {
     AudioClipLoadResult result;
-    OpenFile open;
-    if (!Open(path, open, result.Error)) return result;
+    auto open = std::make_unique<OpenFile>();
+    if (!Open(path, *open, result.Error)) return result;
     std::string name = path.stem().string();
-    if (decoding == eClipDecoding::LengthOnly && open.LengthKnown()) {
-        if (open.Info.frames == 0) {
-            result.Error = Describe(path, "the file holds no sound");
-            return result;
-        }
-        result.Clip = std::make_shared<AudioClip>(name, open.Info.samplerate, open.Info.channels,
-                                                  static_cast<std::size_t>(open.Info.frames));
+    if (decoding == eClipDecoding::Full) {
+        std::vector<float> samples;
+        if (!ReadAll(*open, path, samples, result.Error)) return result;
+        result.Clip = std::make_shared<AudioClip>(name, open->Info.samplerate, open->Info.channels, std::move(samples));
         return result;
     }
-    std::vector<float> samples;
-    if (!ReadAll(open, path, samples, result.Error)) return result;
-    result.Clip = std::make_shared<AudioClip>(name, open.Info.samplerate, open.Info.channels, std::move(samples));
-    return result;
-}
-
-bool AudioClipLoader::Decode(AudioClip& clip, const std::filesystem::path& path) {
-    OpenFile open;
-    std::string error;
-    std::vector<float> samples;
-    if (!Open(path, open, error) || !ReadAll(open, path, samples, error)) {
-        Log::Error(error);
-        return false;
+    std::size_t frames = static_cast<std::size_t>(open->Info.frames);
+    if (!open->LengthKnown()) {
+        const int format = open->Info.format;
+        // Only decoding tells a cut-off stream's length; what is decoded is counted, not kept.
+        SndfileDecoder decoder(std::move(open));
+        const auto maxFrames = static_cast<std::size_t>(c_maxSeconds * decoder.Frequency());
+        frames = AudioStream::CountFrames(decoder, maxFrames);
+        if (frames > maxFrames) {
+            result.Error = Describe(path, AudioClip::TooLong(static_cast<double>(frames) / decoder.Frequency()));
+            return result;
+        }
+        if (frames == 0) {
+            const std::string damage = decoder.Damage();
+            result.Error =
+                Describe(path, damage.empty() ? "the file holds no sound" : "audio decoding failed: " + damage);
+            return result;
+        }
+        result.Clip = Streamed(path, format, name, decoder.Frequency(), decoder.Channels(), frames);
+        return result;
     }
-    clip.SetSamples(std::move(samples));
-    return true;
+    if (frames == 0) {
+        result.Error = Describe(path, "the file holds no sound");
+        return result;
+    }
+    result.Clip = Streamed(path, open->Info.format, name, open->Info.samplerate, open->Info.channels, frames);
+    return result;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // Reads WAV, OGG and FLAC files into clips (through libsndfile, which stays
-// behind this file so the rest of the code builds where it does not exist).
+// behind this file so the rest of the code builds where it does not exist;
+// the browser build reads Ogg Vorbis through VorbisClipLoader instead).
 // Nothing is thrown. Only regular files are read. A file that ends early (a
 // half-downloaded song) gives the sound decoded up to the damage; one with
 // no sound at all, or longer than c_maxSeconds, is refused.
@@ -12,7 +13,10 @@
 
 namespace platform {
 
-enum class eClipDecoding { Full, LengthOnly };
+// Full: every sample decoded into memory (analysis, tests). Streamed: the
+// clip's format and length only, and its file opened again by each player
+// that plays it (songs in the game).
+enum class eClipDecoding { Full, Streamed };
 
 struct AudioClipLoadResult {
     std::shared_ptr<AudioClip> Clip;  // set on success
@@ -22,15 +26,12 @@ struct AudioClipLoadResult {
 
 class AudioClipLoader {
 public:
-    // Two hours: past any song, and a bound on what a damaged header can make the decoder hold in memory.
-    static constexpr double c_maxSeconds = 2.0 * 60.0 * 60.0;
+    static constexpr double c_maxSeconds = AudioClip::c_maxSeconds;
 
-    // A clip whose length its file does not tell (a cut-off stream) is decoded
-    // whole even when only its length is asked for.
+    // A streamed clip whose length its file does not tell (a cut-off stream)
+    // is decoded through once to count its frames, which are not kept.
     // The clip is named after the file, without its extension.
     static AudioClipLoadResult Load(const std::filesystem::path& path, eClipDecoding decoding = eClipDecoding::Full);
-    // Decodes the samples of a clip loaded for its length only; false (and an error line) when it fails.
-    static bool Decode(AudioClip& clip, const std::filesystem::path& path);
 };
 
 }  // namespace platform

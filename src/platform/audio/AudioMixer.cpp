@@ -4,7 +4,6 @@
 #include "platform/core/HeadlessDriver.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace platform {
 
@@ -24,43 +23,17 @@ std::vector<AudioPlayer*> AudioMixer::Players() const {
 }
 
 void AudioMixer::Advance(double seconds) {
-    // Every frame, headless: walk the list itself rather than a copy. Advancing
-    // a player never adds or removes one.
+    // Every frame: walk the list itself rather than a copy. Playing a player
+    // never adds or removes one.
     for (const auto& ref : m_players)
-        if (AudioPlayer* player = ref.Get()) player->Advance(seconds);
+        if (AudioPlayer* player = ref.Get()) player->Render(seconds);
 }
 
 void AudioMixer::Mix(float* output, int frames, int channels, int rate) {
     std::fill(output, output + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels), 0.0f);
     if (rate <= 0 || channels <= 0) return;
-    for (AudioPlayer* player : Players()) {
-        if (!player->IsPlaying() || !player->Clip()) continue;
-        if (!player->Clip()->Decoded() || player->Clip()->Frames() == 0) {
-            player->Advance(static_cast<double>(frames) / rate);  // silent, but the clock runs
-            continue;
-        }
-        const AudioClip& clip = *player->Clip();
-        const double step = static_cast<double>(player->Pitch()) * clip.Frequency() / rate;
-        double position = player->Position();
-        for (int f = 0; f < frames; ++f) {
-            const double at = position + step * f;
-            if (at < 0.0 || at >= static_cast<double>(clip.Frames())) {
-                if (!player->Loop()) break;
-            }
-            const double length = static_cast<double>(clip.Frames());
-            const double wrapped = std::fmod(std::fmod(at, length) + length, length);
-            const std::size_t index = static_cast<std::size_t>(wrapped);
-            const float frac = static_cast<float>(wrapped - static_cast<double>(index));
-            for (int c = 0; c < channels; ++c) {
-                // Mono clips feed every channel; extra clip channels are dropped.
-                const int source = std::min(c, clip.Channels() - 1);
-                const float a = clip.Sample(index, source);
-                const float b = clip.Sample(player->Loop() ? (index + 1) % clip.Frames() : index + 1, source);
-                output[static_cast<std::size_t>(f) * channels + c] += player->Volume() * (a + (b - a) * frac);
-            }
-        }
-        player->Advance(static_cast<double>(frames) / rate);
-    }
+    for (const auto& ref : m_players)
+        if (AudioPlayer* player = ref.Get()) player->Mix(output, frames, channels, rate);
 }
 
 void AttachHeadlessAudio(HeadlessDriver& driver, Scene& scene) {

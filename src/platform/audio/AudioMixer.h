@@ -16,7 +16,8 @@ public:
     void Add(AudioPlayer& player);
     void Remove(AudioPlayer& player);
 
-    // Advances every playing player by that much output time.
+    // Without a device: advances every playing player by that much time,
+    // each rendering it at its clip's rate for its spectrum.
     void Advance(double seconds);
     // Mixes the playing players into interleaved output and advances them.
     void Mix(float* output, int frames, int channels, int rate);

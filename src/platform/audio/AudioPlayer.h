@@ -2,16 +2,18 @@
 // Plays a clip. Its playback time is the game's clock, advanced by the mixer
 // as the output device consumes sound; it never starts by itself when enabled.
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioHistory.h"
 #include "platform/core/Behaviour.h"
 
 #include <memory>
-#include <string>
 #include <span>
+#include <string>
 
 namespace platform {
 
 class AudioMixer;
 class AudioSpectrum;
+class AudioStream;
 
 class AudioPlayer : public Behaviour {
 public:
@@ -19,7 +21,9 @@ public:
     ~AudioPlayer() override;
 
     const std::shared_ptr<AudioClip>& Clip() const { return m_clip; }
-    // A new clip starts at time 0, stopped.
+    // A new clip starts at time 0, stopped. A streamed clip's file is opened
+    // here (and kept open while the clip stays the same); one that cannot be
+    // opened any more is logged and plays as silence.
     void SetClip(std::shared_ptr<AudioClip> clip);
 
     // Starts, or continues from where it was paused or put; while playing, restarts.
@@ -48,17 +52,24 @@ public:
     // "Audio Source (AudioPlayer)": the object's name and the kind, for log lines.
     std::string ToString() const;
 
-    // Moves the playback position by that much output time (the mixer calls it).
+    // Moves the playback position by that much output time, playing nothing.
     void Advance(double seconds);
+    // The mixer's two ways of playing (both on the game's thread). Mix adds
+    // `frames` frames at `rate` to interleaved output and advances by them.
+    // Without a device, Render renders `seconds` of sound at the clip's own rate
+    // up to where it advances to, for the spectrum alone.
+    void Mix(float* output, int frames, int channels, int rate);
+    void Render(double seconds);
 
-    // Fills `bands` with the spectrum of output channel 0 over the sound
-    // played just before the playback time: as many bands as it has entries,
-    // lowest first, normalized as AudioSpectrum describes. The count must be a
-    // power of two from 64 to 8192; otherwise the array is left as it is, an
-    // error is logged and the result is false. A player that is not playing
-    // outputs silence, so every band reads 0. Headless, the sound is taken
-    // from the decoded clip (its volume and pitch applied, at the clip's rate),
-    // so the result is exact and repeatable.
+    // Fills `bands` with the spectrum of output channel 0 over the sound this
+    // player last played, up to the playback time: as many bands as it has
+    // entries, lowest first, normalized as AudioSpectrum describes, at the rate
+    // the sound was mixed at (the device's, or without one the clip's). The
+    // count must be a power of two from 64 to 8192; otherwise the array is left
+    // as it is, an error is logged and the result is false. A player that is
+    // not playing outputs silence, so every band reads 0; so does sound it has
+    // not played yet (just after a new clip or a stop). Headless the mixer
+    // plays exactly the frame's time, so the result is exact and repeatable.
     bool GetSpectrumData(std::span<float> bands);
 
 protected:
@@ -68,6 +79,21 @@ protected:
 
 private:
     double HeardSeconds() const;
+    // The two clip frames blended for fractional frame `at` (either null where
+    // there is no sound); false outside a clip that does not loop.
+    struct Tap {
+        const float* A;
+        const float* B;
+        float Frac;
+        float Channel(int channel) const {
+            const float a = A ? A[channel] : 0.0f;
+            const float b = B ? B[channel] : 0.0f;
+            return a + (b - a) * Frac;
+        }
+    };
+    bool TapAt(double at, Tap& tap);
+    const float* FrameAt(std::size_t frame);
+    void OpenStream();
 
     std::shared_ptr<AudioClip> m_clip;
     AudioMixer* m_mixer = nullptr;  // a scene service: it outlives the player
@@ -80,6 +106,9 @@ private:
     bool m_playing = false;
     // Made for the band count last asked for, so a steady caller allocates once.
     std::unique_ptr<AudioSpectrum> m_spectrum;
+    std::unique_ptr<AudioStream> m_stream;  // a streamed clip's decoded window
+    AudioHistory m_history;
+    double m_playCarry = 0.0;  // Play's part of a frame not yet rendered
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
-// Decodes Ogg Vorbis from memory into interleaved float samples (stb_vorbis).
+// Decodes Ogg Vorbis from memory or from an open file into interleaved float
+// samples (stb_vorbis); from a file it holds only a page or so at a time.
 // Where libsndfile is missing (the browser build) this is how songs decode;
 // it is one small unit so a streaming loader can drive it block by block.
 //
@@ -19,7 +20,7 @@ namespace platform {
 
 class VorbisDecoder {
 public:
-    // The decoder reads `bytes` in place: they must outlive it.
+    // The decoder reads the bytes or the file in place: they must outlive it.
     VorbisDecoder() = default;
     ~VorbisDecoder();
     VorbisDecoder(const VorbisDecoder&) = delete;
@@ -27,17 +28,29 @@ public:
 
     // False (and the reason in `error`) when the bytes are not an Ogg Vorbis stream.
     bool Open(std::span<const std::uint8_t> bytes, std::string& error);
+    // The same from a descriptor open for reading, which the decoder takes
+    // over (and closes, also when it fails).
+    bool Open(int descriptor, std::string& error);
     int Rate() const { return m_rate; }
     int Channels() const { return m_channels; }
-    // The length the stream's last page states; 0 when it cannot tell (a truncated file).
+    // The length the stream's last page states; 0 when it cannot tell (a
+    // truncated file, whose last page is not the stream's end).
     std::size_t StatedFrames() const { return m_statedFrames; }
 
     // Appends up to `frames` frames to `samples`; returns how many came, 0 at the end.
     std::size_t Read(std::vector<float>& samples, std::size_t frames);
+    // Writes up to `frames` frames (frames × Channels() floats); returns how many came, 0 at the end.
+    std::size_t Read(float* interleaved, std::size_t frames);
+    // The next read starts exactly at `frame`; false when the stream cannot get there.
+    bool Seek(std::size_t frame);
+    // Why decoding stopped early, in words; empty when it did not.
+    std::string Damage() const;
     // Every remaining frame, refusing more than `maxSamples` samples in all.
     bool ReadAll(std::vector<float>& samples, std::size_t maxSamples, std::string& error);
 
 private:
+    bool Opened(int code, bool whole, std::string& error);
+
     struct Close {
         void operator()(stb_vorbis* vorbis) const;
     };
@@ -45,6 +58,7 @@ private:
     int m_rate = 0;
     int m_channels = 0;
     std::size_t m_statedFrames = 0;
+    std::size_t m_seekableFrames = 0;  // the last whole page's position
 };
 
 }  // namespace platform

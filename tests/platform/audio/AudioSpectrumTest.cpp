@@ -38,12 +38,17 @@ struct PlayerFixture : ::testing::Test {
     Scene scene;
     AudioPlayer& player = scene.CreateObject("Song").AddComponent<AudioPlayer>();
 
-    std::vector<float> SpectrumAt(float seconds, int bands) {
-        player.SetTime(seconds);
+    // The spectrum after playing (without a device) from `from` seconds up to `to`.
+    std::vector<float> SpectrumAfterPlaying(float from, float to, int bands) {
+        player.SetTime(from);
         if (!player.IsPlaying()) player.Play();  // playing again would restart
+        scene.Service<AudioMixer>().Advance(to - from);
         std::vector<float> result(static_cast<size_t>(bands), -1.0f);
         EXPECT_TRUE(player.GetSpectrumData(result));
         return result;
+    }
+    std::vector<float> SpectrumAt(float seconds, int bands) {
+        return SpectrumAfterPlaying(seconds - 0.5f, seconds, bands);
     }
 };
 
@@ -87,20 +92,20 @@ TEST_F(AudioSpectrumQuery, IsTakenFromTheSoundJustBeforeThePlaybackTime) {
     for (int f = c_rate; f < 2 * c_rate; ++f)
         samples[static_cast<size_t>(f)] = static_cast<float>(std::sin(2.0 * c_pi * BandCentre(16, bands) * f / c_rate));
     player.SetClip(std::make_shared<AudioClip>("late", c_rate, 1, std::move(samples)));
-    std::vector<float> before = SpectrumAt(1.0f, bands);
+    std::vector<float> before = SpectrumAfterPlaying(0.5f, 1.0f, bands);
     for (float band : before) EXPECT_EQ(band, 0.0f);
-    std::vector<float> after = SpectrumAt(1.0f + static_cast<float>(window) / c_rate, bands);
+    std::vector<float> after = SpectrumAfterPlaying(1.0f, 1.0f + static_cast<float>(window) / c_rate, bands);
     EXPECT_NEAR(after[16], 1.0f, 1e-3f);
 }
 
-TEST_F(AudioSpectrumQuery, FollowsTheHeadlessClockFrameByFrame) {
+TEST_F(AudioSpectrumQuery, FollowsTheHeadlessClockFrameByFrameAndHearsOnlyWhatWasPlayed) {
     HeadlessDriver driver(scene, 0.5f);
     AttachHeadlessAudio(driver, scene);
     const int bands = 64;
-    // 0.5 s of one tone, then another.
-    std::vector<float> samples(static_cast<size_t>(c_rate));
-    for (int f = 0; f < c_rate; ++f) {
-        const int k = f < c_rate / 2 ? 8 : 20;
+    // 1 s of one tone, then another.
+    std::vector<float> samples(static_cast<size_t>(2 * c_rate));
+    for (int f = 0; f < 2 * c_rate; ++f) {
+        const int k = f < c_rate ? 8 : 20;
         samples[static_cast<size_t>(f)] = static_cast<float>(std::sin(2.0 * c_pi * BandCentre(k, bands) * f / c_rate));
     }
     player.SetClip(std::make_shared<AudioClip>("two", c_rate, 1, std::move(samples)));
@@ -110,10 +115,49 @@ TEST_F(AudioSpectrumQuery, FollowsTheHeadlessClockFrameByFrame) {
     ASSERT_TRUE(player.GetSpectrumData(spectrum));
     EXPECT_NEAR(spectrum[8], 1.0f, 1e-3f);
     EXPECT_LT(spectrum[20], 1e-3f);
-    player.SetTime(0.75f);
+    // A seek changes nothing that was heard until the next frame plays from there.
+    player.SetTime(1.0f);
+    ASSERT_TRUE(player.GetSpectrumData(spectrum));
+    EXPECT_NEAR(spectrum[8], 1.0f, 1e-3f);
+    driver.Step(1);
     ASSERT_TRUE(player.GetSpectrumData(spectrum));
     EXPECT_NEAR(spectrum[20], 1.0f, 1e-3f);
     EXPECT_LT(spectrum[8], 1e-3f);
+    // Stopped and started again, it has played nothing of the tone yet.
+    player.Stop();
+    player.Play();
+    ASSERT_TRUE(player.GetSpectrumData(spectrum));
+    for (float band : spectrum) EXPECT_EQ(band, 0.0f);
+}
+
+TEST_F(AudioSpectrumQuery, ReadsWhatTheDeviceMixedAtItsRateLessWhatItStillHolds) {
+    // 1 s of 250 Hz, then 750 Hz; at the device's 16 kHz, 64 bands are 125 Hz
+    // apart, so the tones sit on bands 2 and 6 (at the clip's rate they would
+    // be 4 and 12). The mixer's linear interpolation from 8 kHz takes up to 3 %
+    // off these tones.
+    constexpr int c_device = 16000;
+    const int bands = 64;
+    std::vector<float> samples(static_cast<size_t>(2 * c_rate));
+    for (int f = 0; f < 2 * c_rate; ++f)
+        samples[static_cast<size_t>(f)] =
+            static_cast<float>(std::sin(2.0 * c_pi * (f < c_rate ? 250.0 : 750.0) * f / c_rate));
+    player.SetClip(std::make_shared<AudioClip>("two", c_rate, 1, std::move(samples)));
+    player.SetTime(0.9f);
+    player.Play();
+    AudioMixer& mixer = scene.Service<AudioMixer>();
+    std::vector<float> output(2 * 400);
+    for (int block = 0; block < 8; ++block) mixer.Mix(output.data(), 400, 2, c_device);  // up to 1.1 s
+    std::vector<float> spectrum(static_cast<size_t>(bands));
+    // Mixed up to 1.1 s, but 0.15 s of it is still queued: 0.95 s is being heard.
+    mixer.SetOutputDelay(0.15);
+    ASSERT_TRUE(player.GetSpectrumData(spectrum));
+    EXPECT_NEAR(spectrum[2], 1.0f, 0.04f);
+    EXPECT_LT(spectrum[6], 0.05f);
+    mixer.SetOutputDelay(0.0);
+    ASSERT_TRUE(player.GetSpectrumData(spectrum));
+    EXPECT_NEAR(spectrum[6], 1.0f, 0.04f);
+    EXPECT_LT(spectrum[2], 0.05f);
+    EXPECT_LT(spectrum[12], 0.05f);
 }
 
 TEST_F(AudioSpectrumQuery, SilentWhenNotPlaying) {
@@ -132,7 +176,9 @@ TEST_F(AudioSpectrumQuery, LoopingPlayerHearsTheClipsEndBeforeItsStart) {
     const int bands = 64;
     player.SetClip(Tones({BandCentre(12, bands)}, {1.0f}, {0.0f}, 1.0f));
     player.SetLoop(true);
-    std::vector<float> spectrum = SpectrumAt(0.0f, bands);
+    // From 0.75 s for 0.25 s: round to 0, having just played the clip's end.
+    std::vector<float> spectrum = SpectrumAfterPlaying(0.75f, 1.0f, bands);
+    EXPECT_EQ(player.Position(), 0.0);
     EXPECT_NEAR(spectrum[12], 1.0f, 1e-3f);
 }
 

@@ -1,13 +1,15 @@
 // The browser's song decoder against the desktop's (libsndfile) on the
-// bundled songs, and on damaged copies of one.
+// bundled songs, and on damaged copies of one, read from memory and from a file.
 #include "platform/assets/AssetsDirectory.h"
 #include "platform/audio/AudioClipLoader.h"
 #include "platform/audio/VorbisDecoder.h"
 #include "platform/files/FileBytes.h"
+#include "platform/files/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <random>
 
 namespace platform {
@@ -70,23 +72,40 @@ TEST(VorbisDecoder, DamagedInputDecodesWhatIsWholeOrIsRefusedWithAReason) {
     for (std::size_t i = song.size() / 4; i < song.size(); i += 97) scrambled[i] = static_cast<std::uint8_t>(random());
     cases.push_back({"scrambled after the headers", scrambled, true});
 
+    TemporaryFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What + std::string(", ") + std::to_string(c.Bytes.size()) + " bytes");
         VorbisDecoder decoder;
         std::string reason;
         const bool opened = decoder.Open(c.Bytes, reason);
         EXPECT_EQ(opened, c.Opens) << reason;
+        // The same bytes in a file read the same.
+        const std::filesystem::path path = folder.Path() / "song.ogg";
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.Bytes.data()), static_cast<std::streamsize>(c.Bytes.size()));
+        eFileRead status = eFileRead::Failed;
+        const int descriptor = OpenRegularFile(path, status, reason);
+        ASSERT_GE(descriptor, 0) << reason;
+        VorbisDecoder fromFile;
+        std::string fileReason;
+        ASSERT_EQ(fromFile.Open(descriptor, fileReason), opened) << fileReason;
         if (!opened) {
             EXPECT_FALSE(reason.empty());
+            EXPECT_FALSE(fileReason.empty());
             continue;
         }
-        std::vector<float> samples;
+        std::vector<float> samples, fileSamples;
         ASSERT_TRUE(decoder.ReadAll(samples, std::size_t{1} << 28, reason)) << reason;
+        ASSERT_TRUE(fromFile.ReadAll(fileSamples, std::size_t{1} << 28, reason)) << reason;
+        EXPECT_EQ(fileSamples, samples);
+        EXPECT_EQ(fromFile.StatedFrames(), decoder.StatedFrames());
         const std::size_t frames = samples.size() / static_cast<std::size_t>(decoder.Channels());
         EXPECT_LE(frames, allFrames + 4096);
         if (std::string(c.What) == "truncated") {
             EXPECT_LT(frames, allFrames);
             EXPECT_GT(frames, 0u);
+            // Its last whole page is not the stream's end: it states no length.
+            EXPECT_EQ(decoder.StatedFrames(), 0u);
         }
         for (float sample : samples) ASSERT_TRUE(std::isfinite(sample));
     }

@@ -1,0 +1,100 @@
+#include "platform/audio/VorbisClipLoader.h"
+
+#include "platform/audio/AudioStream.h"
+#include "platform/audio/VorbisDecoder.h"
+#include "platform/files/FileBytes.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+std::string Describe(const std::filesystem::path& path, const std::string& problem) {
+    return path.string() + ": " + problem;
+}
+
+// A decoder on the file itself: it reads the file a page at a time, so nothing
+// of the song is held in memory beyond the decoder's own state.
+class VorbisFileDecoder final : public AudioStreamDecoder {
+public:
+    bool Open(const std::filesystem::path& path, std::string& error) {
+        std::string problem;
+        eFileRead status = eFileRead::Failed;
+        const int descriptor = OpenRegularFile(path, status, problem);
+        if (descriptor < 0) {
+            error = Describe(path, status == eFileRead::Missing ? "no such audio file" : problem);
+            return false;
+        }
+        if (!m_decoder.Open(descriptor, problem)) {
+            error = Describe(path, "cannot decode audio: " + problem);
+            return false;
+        }
+        return true;
+    }
+    VorbisDecoder& Decoder() { return m_decoder; }
+
+    int Frequency() const override { return m_decoder.Rate(); }
+    int Channels() const override { return m_decoder.Channels(); }
+    std::size_t Read(float* interleaved, std::size_t frames) override { return m_decoder.Read(interleaved, frames); }
+    bool Seek(std::size_t frame) override { return m_decoder.Seek(frame); }
+    std::string Damage() const override { return m_decoder.Damage(); }
+
+private:
+    VorbisDecoder m_decoder;
+};
+
+}  // namespace
+
+AudioClipLoadResult VorbisClipLoader::Load(const std::filesystem::path& path, eClipDecoding decoding) {
+    AudioClipLoadResult result;
+    auto file = std::make_unique<VorbisFileDecoder>();
+    if (!file->Open(path, result.Error)) return result;
+    VorbisDecoder& decoder = file->Decoder();
+    const std::string name = path.stem().string();
+    const auto maxFrames = static_cast<std::size_t>(AudioClip::c_maxSeconds * decoder.Rate());
+    if (decoder.StatedFrames() > maxFrames) {
+        result.Error = Describe(path, AudioClip::TooLong(static_cast<double>(decoder.StatedFrames()) / decoder.Rate()));
+        return result;
+    }
+    if (decoding == eClipDecoding::Full) {
+        std::vector<float> samples;
+        std::string problem;
+        const std::size_t maxSamples =
+            std::min(c_maxSamples, (maxFrames + 1) * static_cast<std::size_t>(decoder.Channels()));
+        if (!decoder.ReadAll(samples, maxSamples, problem)) {
+            result.Error = Describe(path, "audio decoding failed: " + problem);
+            return result;
+        }
+        if (samples.empty()) {
+            result.Error = Describe(path, "the file holds no sound");
+            return result;
+        }
+        result.Clip = std::make_shared<AudioClip>(name, decoder.Rate(), decoder.Channels(), std::move(samples));
+        return result;
+    }
+    // A truncated file states no length: then only decoding tells it (counted, not kept).
+    std::size_t frames = decoder.StatedFrames();
+    if (frames == 0) {
+        frames = AudioStream::CountFrames(*file, maxFrames);
+        if (frames > maxFrames) {
+            result.Error = Describe(path, AudioClip::TooLong(static_cast<double>(frames) / decoder.Rate()));
+            return result;
+        }
+        if (frames == 0) {
+            result.Error = Describe(path, "the file holds no sound");
+            return result;
+        }
+    }
+    result.Clip = std::make_shared<AudioClip>(name, decoder.Rate(), decoder.Channels(), frames, Opener(path));
+    return result;
+}
+
+AudioStreamOpener VorbisClipLoader::Opener(const std::filesystem::path& path) {
+    return [path](std::string& error) -> std::unique_ptr<AudioStreamDecoder> {
+        auto reopened = std::make_unique<VorbisFileDecoder>();
+        if (!reopened->Open(path, error)) return nullptr;
+        return reopened;
+    };
+}
+
+}  // namespace platform
