@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     }
     AudioClipLoadResult song = AudioClipLoader::Load(argv[1]);
     if (!song.Ok()) {
-        std::fprintf(stderr, "song_ring: %s\n", song.Error.c_str());
+        std::fprintf(stderr, "song_ring: %s\n", song.Error().c_str());
         return 1;
     }
     SdlAppSettings settings;
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         scene.CreateObject("Sun").AddComponent<Light>(eLightType::Directional);
 
         player = &scene.CreateObject("Song").AddComponent<AudioPlayer>();
-        player->SetClip(song.Clip);
+        player->SetClip(*song);
         player->SetLoop(true);
         player->Play();
         auto spectrum = std::make_shared<kelno::KelnoData_Scriptable>("Spectrum");

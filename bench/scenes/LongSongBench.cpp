@@ -85,10 +85,10 @@ int PlaySongLevel(const fs::path& song, int minutes, bool decodeWhole) {
     // What the level list does with a song (LevelLoader's default).
     platform::AudioClipLoadResult listed = platform::AudioClipLoader::Load(song, platform::eClipDecoding::Streamed);
     if (!listed.Ok()) {
-        std::printf("error %s\n", listed.Error.c_str());
+        std::printf("error %s\n", listed.Error().c_str());
         return 1;
     }
-    level->AudioClip = listed.Clip;
+    level->AudioClip = *listed;
     level->AudioPath = song;
 
     using Clock = std::chrono::steady_clock;
@@ -98,7 +98,9 @@ int PlaySongLevel(const fs::path& song, int minutes, bool decodeWhole) {
     options.BeforeStart = [&](platform::Scene&, const GameSceneRefs&) {
         chosen = Clock::now();
         // The old start of a level: every sample decoded before the first frame.
-        if (decodeWhole) level->AudioClip = platform::AudioClipLoader::Load(song, platform::eClipDecoding::Full).Clip;
+        if (!decodeWhole) return;
+        platform::AudioClipLoadResult whole = platform::AudioClipLoader::Load(song, platform::eClipDecoding::Full);
+        level->AudioClip = whole ? *whole : nullptr;
     };
     options.AfterFrame = [&](platform::Scene&, const GameSceneRefs&, long frame) {
         const Clock::time_point now = Clock::now();
@@ -185,15 +187,15 @@ BENCHMARK(SongLevel)
 void SongStreamFrame(benchmark::State& state) {
     const fs::path& song = SongFile(20);
     platform::AudioClipLoadResult loaded =
-        song.empty() ? platform::AudioClipLoadResult{}
+        song.empty() ? platform::Fail("no song")
                      : platform::AudioClipLoader::Load(song, platform::eClipDecoding::Streamed);
     std::string error;
-    std::unique_ptr<platform::AudioStreamDecoder> decoder = loaded.Ok() ? loaded.Clip->OpenStream(error) : nullptr;
+    std::unique_ptr<platform::AudioStreamDecoder> decoder = loaded.Ok() ? (*loaded)->OpenStream(error) : nullptr;
     if (!decoder) {
         state.SkipWithError("the song could not be made or opened");
         return;
     }
-    platform::AudioStream stream(std::move(decoder), loaded.Clip->Frames(), "song");
+    platform::AudioStream stream(std::move(decoder), (*loaded)->Frames(), "song");
     using Clock = std::chrono::steady_clock;
     constexpr std::size_t c_framesPerStep = c_rate / 60;
     std::size_t at = 0;

@@ -33,10 +33,11 @@ SongAudioLoadResult SongAudioLoader::Load(const std::filesystem::path& path) {
     SongAudioLoadResult result;
     platform::AudioClipLoadResult loaded = platform::AudioClipLoader::Load(path, platform::eClipDecoding::Full);
     if (!loaded.Ok()) {
-        result.Error = loaded.Error;
+        result.Error = loaded.Error();
         return result;
     }
-    const platform::AudioClip& clip = *loaded.Clip;
+    std::shared_ptr<platform::AudioClip> held = std::move(*loaded);
+    const platform::AudioClip& clip = *held;
     SongAudio& audio = result.Audio;
     audio.SampleRate = clip.Frequency();
     audio.Channels = clip.Channels();
@@ -56,7 +57,7 @@ SongAudioLoadResult SongAudioLoader::Load(const std::filesystem::path& path) {
         for (std::size_t c = 0; c < channels; ++c) sum += samples[i * channels + c];
         audio.Mono[i] = sum * gain;
     }
-    loaded.Clip.reset();
+    held.reset();
     result.Error = Check(audio, path);
     return result;
 }

@@ -48,11 +48,11 @@ std::shared_ptr<platform::AudioClip> LevelLoader::Clip(const fs::path& path, std
     if (found != m_clips.end()) return found->second;
     platform::AudioClipLoadResult loaded = platform::AudioClipLoader::Load(path, m_decoding);
     if (!loaded.Ok()) {
-        error = loaded.Error;
+        error = loaded.Error();
         return nullptr;
     }
-    m_clips[path] = loaded.Clip;
-    return loaded.Clip;
+    m_clips[path] = *loaded;
+    return *loaded;
 }
 
 LevelLoadResult LevelLoader::Load(const fs::path& path) {

@@ -42,11 +42,11 @@ TEST(OggVorbisWriter, WritesAFileThatDecodesToTheSameSoundAndLength) {
     ASSERT_TRUE(OggVorbisWriter::Write(path, tone, c_rate, 0.2, 1234u, error)) << error;
     const platform::AudioClipLoadResult loaded = platform::AudioClipLoader::Load(path);
     fs::remove(path);
-    ASSERT_TRUE(loaded.Ok()) << loaded.Error;
-    EXPECT_EQ(loaded.Clip->Frequency(), c_rate);
-    EXPECT_EQ(loaded.Clip->Channels(), 1);
-    EXPECT_EQ(loaded.Clip->Frames(), tone.size());
-    EXPECT_NEAR(Rms(loaded.Clip->Samples()), Rms(tone), 0.02 * Rms(tone));
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+    EXPECT_EQ((*loaded)->Frequency(), c_rate);
+    EXPECT_EQ((*loaded)->Channels(), 1);
+    EXPECT_EQ((*loaded)->Frames(), tone.size());
+    EXPECT_NEAR(Rms((*loaded)->Samples()), Rms(tone), 0.02 * Rms(tone));
 }
 
 TEST(OggVorbisWriter, TheSameAudioAndSerialGiveTheSameBytes) {

@@ -59,34 +59,25 @@ private:
     std::unique_ptr<OpenFile> m_open;
 };
 
-bool Open(const std::filesystem::path& path, OpenFile& open, std::string& error) {
+Result<void> Open(const std::filesystem::path& path, OpenFile& open) {
     eFileRead status = eFileRead::Failed;
-    open.Descriptor = OpenRegularFile(path, status, error);
-    if (open.Descriptor < 0) {
-        error = Describe(path, status == eFileRead::Missing ? "no such audio file" : error);
-        return false;
-    }
+    std::string problem;
+    open.Descriptor = OpenRegularFile(path, status, problem);
+    if (open.Descriptor < 0) return Fail(Describe(path, status == eFileRead::Missing ? "no such audio file" : problem));
     open.File = sf_open_fd(open.Descriptor, SFM_READ, &open.Info, SF_FALSE);
-    if (!open.File) {
-        error = Describe(path, std::string("cannot decode audio: ") + sf_strerror(nullptr));
-        return false;
-    }
-    if (open.Info.channels < 1 || open.Info.samplerate < 1 || open.Info.frames < 0) {
-        error = Describe(path, "audio file has no channels or no sample rate");
-        return false;
-    }
-    if (open.LengthKnown() && open.Info.frames > open.MaxFrames()) {
-        error = Describe(path, AudioClip::TooLong(static_cast<double>(open.Info.frames) / open.Info.samplerate));
-        return false;
-    }
-    return true;
+    if (!open.File) return Fail(Describe(path, std::string("cannot decode audio: ") + sf_strerror(nullptr)));
+    if (open.Info.channels < 1 || open.Info.samplerate < 1 || open.Info.frames < 0)
+        return Fail(Describe(path, "audio file has no channels or no sample rate"));
+    if (open.LengthKnown() && open.Info.frames > open.MaxFrames())
+        return Fail(Describe(path, AudioClip::TooLong(static_cast<double>(open.Info.frames) / open.Info.samplerate)));
+    return {};
 }
 
 // Decodes up to the first damage; refuses a clip with no sound or longer than allowed.
-bool ReadAll(OpenFile& open, const std::filesystem::path& path, std::vector<float>& samples, std::string& error) {
+Result<std::vector<float>> ReadAll(OpenFile& open, const std::filesystem::path& path) {
     const size_t channels = static_cast<size_t>(open.Info.channels);
     const sf_count_t maxFrames = open.MaxFrames();
-    samples.clear();
+    std::vector<float> samples;
     try {
         std::vector<float> block(static_cast<size_t>(c_blockFrames) * channels);
         // The count is a hint only: some compressed files estimate it, a cut-off one does not know it.
@@ -96,33 +87,24 @@ bool ReadAll(OpenFile& open, const std::filesystem::path& path, std::vector<floa
             sf_count_t frames = sf_readf_float(open.File, block.data(), c_blockFrames);
             if (frames <= 0) break;
             decoded += frames;
-            if (decoded > maxFrames) {
-                error = Describe(path, AudioClip::TooLong(static_cast<double>(decoded) / open.Info.samplerate));
-                samples = {};
-                return false;
-            }
+            if (decoded > maxFrames)
+                return Fail(Describe(path, AudioClip::TooLong(static_cast<double>(decoded) / open.Info.samplerate)));
             samples.insert(samples.end(), block.begin(),
                            block.begin() + static_cast<std::ptrdiff_t>(frames) * static_cast<std::ptrdiff_t>(channels));
         }
     } catch (const std::bad_alloc&) {
-        error = Describe(path, "not enough memory to decode the clip");
-        samples = {};
-        return false;
+        return Fail(Describe(path, "not enough memory to decode the clip"));
     } catch (const std::length_error&) {
-        error = Describe(path, "not enough memory to decode the clip");
-        samples = {};
-        return false;
+        return Fail(Describe(path, "not enough memory to decode the clip"));
     }
     const bool damaged = sf_error(open.File) != SF_ERR_NO_ERROR;
-    if (samples.empty()) {
-        error = Describe(path, damaged ? std::string("audio decoding failed: ") + sf_strerror(open.File)
-                                       : "the file holds no sound");
-        return false;
-    }
+    if (samples.empty())
+        return Fail(Describe(path, damaged ? std::string("audio decoding failed: ") + sf_strerror(open.File)
+                                           : "the file holds no sound"));
     if (damaged)
         Log::Error("{}: the audio ends early ({}); {:.1f} s of it are played", path.string(), sf_strerror(open.File),
                    static_cast<double>(samples.size() / channels) / open.Info.samplerate);
-    return true;
+    return samples;
 }
 
 // The clip's length and refusals are libsndfile's, as for a whole decode. But
@@ -133,7 +115,10 @@ std::shared_ptr<AudioClip> Streamed(const std::filesystem::path& path, int forma
                                     int channels, std::size_t frames) {
     AudioStreamOpener opener = [path](std::string& error) -> std::unique_ptr<AudioStreamDecoder> {
         auto open = std::make_unique<OpenFile>();
-        if (!Open(path, *open, error)) return nullptr;
+        if (Result<void> opened = Open(path, *open); !opened) {
+            error = opened.Error();
+            return nullptr;
+        }
         return std::make_unique<SndfileDecoder>(std::move(open));
     };
     if ((format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS) opener = VorbisClipLoader::Opener(path);
@@ -143,15 +128,13 @@ std::shared_ptr<AudioClip> Streamed(const std::filesystem::path& path, int forma
 }  // namespace
 
 AudioClipLoadResult AudioClipLoader::Load(const std::filesystem::path& path, eClipDecoding decoding) {
-    AudioClipLoadResult result;
     auto open = std::make_unique<OpenFile>();
-    if (!Open(path, *open, result.Error)) return result;
+    if (Result<void> opened = Open(path, *open); !opened) return Fail(opened.Error());
     std::string name = path.stem().string();
     if (decoding == eClipDecoding::Full) {
-        std::vector<float> samples;
-        if (!ReadAll(*open, path, samples, result.Error)) return result;
-        result.Clip = std::make_shared<AudioClip>(name, open->Info.samplerate, open->Info.channels, std::move(samples));
-        return result;
+        Result<std::vector<float>> samples = ReadAll(*open, path);
+        if (!samples) return Fail(samples.Error());
+        return std::make_shared<AudioClip>(name, open->Info.samplerate, open->Info.channels, std::move(*samples));
     }
     std::size_t frames = static_cast<std::size_t>(open->Info.frames);
     if (!open->LengthKnown()) {
@@ -160,25 +143,17 @@ AudioClipLoadResult AudioClipLoader::Load(const std::filesystem::path& path, eCl
         SndfileDecoder decoder(std::move(open));
         const auto maxFrames = static_cast<std::size_t>(c_maxSeconds * decoder.Frequency());
         frames = AudioStream::CountFrames(decoder, maxFrames);
-        if (frames > maxFrames) {
-            result.Error = Describe(path, AudioClip::TooLong(static_cast<double>(frames) / decoder.Frequency()));
-            return result;
-        }
+        if (frames > maxFrames)
+            return Fail(Describe(path, AudioClip::TooLong(static_cast<double>(frames) / decoder.Frequency())));
         if (frames == 0) {
             const std::string damage = decoder.Damage();
-            result.Error =
-                Describe(path, damage.empty() ? "the file holds no sound" : "audio decoding failed: " + damage);
-            return result;
+            return Fail(
+                Describe(path, damage.empty() ? "the file holds no sound" : "audio decoding failed: " + damage));
         }
-        result.Clip = Streamed(path, format, name, decoder.Frequency(), decoder.Channels(), frames);
-        return result;
+        return Streamed(path, format, name, decoder.Frequency(), decoder.Channels(), frames);
     }
-    if (frames == 0) {
-        result.Error = Describe(path, "the file holds no sound");
-        return result;
-    }
-    result.Clip = Streamed(path, open->Info.format, name, open->Info.samplerate, open->Info.channels, frames);
-    return result;
+    if (frames == 0) return Fail(Describe(path, "the file holds no sound"));
+    return Streamed(path, open->Info.format, name, open->Info.samplerate, open->Info.channels, frames);
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 // half-downloaded song) gives the sound decoded up to the damage; one with
 // no sound at all, or longer than c_maxSeconds, is refused.
 #include "platform/audio/AudioClip.h"
+#include "platform/core/Result.h"
 
 #include <filesystem>
 #include <memory>
@@ -18,11 +19,8 @@ namespace platform {
 // that plays it (songs in the game).
 enum class eClipDecoding { Full, Streamed };
 
-struct AudioClipLoadResult {
-    std::shared_ptr<AudioClip> Clip;  // set on success
-    std::string Error;                // "FILE: problem" on failure
-    bool Ok() const { return Clip != nullptr; }
-};
+// The clip (never null), or "FILE: problem".
+using AudioClipLoadResult = Result<std::shared_ptr<AudioClip>>;
 
 class AudioClipLoader {
 public:

@@ -46,47 +46,33 @@ private:
 }  // namespace
 
 AudioClipLoadResult VorbisClipLoader::Load(const std::filesystem::path& path, eClipDecoding decoding) {
-    AudioClipLoadResult result;
     auto file = std::make_unique<VorbisFileDecoder>();
-    if (!file->Open(path, result.Error)) return result;
+    std::string error;
+    if (!file->Open(path, error)) return Fail(error);
     VorbisDecoder& decoder = file->Decoder();
     const std::string name = path.stem().string();
     const auto maxFrames = static_cast<std::size_t>(AudioClip::c_maxSeconds * decoder.Rate());
-    if (decoder.StatedFrames() > maxFrames) {
-        result.Error = Describe(path, AudioClip::TooLong(static_cast<double>(decoder.StatedFrames()) / decoder.Rate()));
-        return result;
-    }
+    if (decoder.StatedFrames() > maxFrames)
+        return Fail(Describe(path, AudioClip::TooLong(static_cast<double>(decoder.StatedFrames()) / decoder.Rate())));
     if (decoding == eClipDecoding::Full) {
         std::vector<float> samples;
         std::string problem;
         const std::size_t maxSamples =
             std::min(c_maxSamples, (maxFrames + 1) * static_cast<std::size_t>(decoder.Channels()));
-        if (!decoder.ReadAll(samples, maxSamples, problem)) {
-            result.Error = Describe(path, "audio decoding failed: " + problem);
-            return result;
-        }
-        if (samples.empty()) {
-            result.Error = Describe(path, "the file holds no sound");
-            return result;
-        }
-        result.Clip = std::make_shared<AudioClip>(name, decoder.Rate(), decoder.Channels(), std::move(samples));
-        return result;
+        if (!decoder.ReadAll(samples, maxSamples, problem))
+            return Fail(Describe(path, "audio decoding failed: " + problem));
+        if (samples.empty()) return Fail(Describe(path, "the file holds no sound"));
+        return std::make_shared<AudioClip>(name, decoder.Rate(), decoder.Channels(), std::move(samples));
     }
     // A truncated file states no length: then only decoding tells it (counted, not kept).
     std::size_t frames = decoder.StatedFrames();
     if (frames == 0) {
         frames = AudioStream::CountFrames(*file, maxFrames);
-        if (frames > maxFrames) {
-            result.Error = Describe(path, AudioClip::TooLong(static_cast<double>(frames) / decoder.Rate()));
-            return result;
-        }
-        if (frames == 0) {
-            result.Error = Describe(path, "the file holds no sound");
-            return result;
-        }
+        if (frames > maxFrames)
+            return Fail(Describe(path, AudioClip::TooLong(static_cast<double>(frames) / decoder.Rate())));
+        if (frames == 0) return Fail(Describe(path, "the file holds no sound"));
     }
-    result.Clip = std::make_shared<AudioClip>(name, decoder.Rate(), decoder.Channels(), frames, Opener(path));
-    return result;
+    return std::make_shared<AudioClip>(name, decoder.Rate(), decoder.Channels(), frames, Opener(path));
 }
 
 AudioStreamOpener VorbisClipLoader::Opener(const std::filesystem::path& path) {

@@ -115,23 +115,23 @@ TEST(AudioStream, ReadsAcrossRefillsAndSeeksAsTheWholeDecodeHasIt) {
         SCOPED_TRACE(c.Name);
         const AudioClipLoadResult whole = LoadWhole(c.Path);
         const AudioClipLoadResult streamed = c.Load(c.Path, eClipDecoding::Streamed);
-        ASSERT_TRUE(whole.Ok()) << whole.Error;
-        ASSERT_TRUE(streamed.Ok()) << streamed.Error;
-        ASSERT_TRUE(streamed.Clip->Streamed());
-        EXPECT_TRUE(streamed.Clip->Samples().empty());
-        EXPECT_EQ(streamed.Clip->Frames(), whole.Clip->Frames());
-        EXPECT_EQ(streamed.Clip->Frequency(), whole.Clip->Frequency());
-        EXPECT_EQ(streamed.Clip->Channels(), whole.Clip->Channels());
-        std::unique_ptr<AudioStream> stream = Open(*streamed.Clip);
+        ASSERT_TRUE(whole.Ok()) << whole.Error();
+        ASSERT_TRUE(streamed.Ok()) << streamed.Error();
+        ASSERT_TRUE((*streamed)->Streamed());
+        EXPECT_TRUE((*streamed)->Samples().empty());
+        EXPECT_EQ((*streamed)->Frames(), (*whole)->Frames());
+        EXPECT_EQ((*streamed)->Frequency(), (*whole)->Frequency());
+        EXPECT_EQ((*streamed)->Channels(), (*whole)->Channels());
+        std::unique_ptr<AudioStream> stream = Open(**streamed);
         ASSERT_TRUE(stream);
 
         // Three windows' worth in play order: many block refills and two wraps of the window.
         const std::size_t played = 3 * AudioStream::c_windowFrames + 777;
-        ExpectSameFrames(*stream, *whole.Clip, 0, played);
+        ExpectSameFrames(*stream, **whole, 0, played);
         EXPECT_EQ(stream->Seeks(), 0u);
 
         // Seeks: a restart, forward past the window, back into the song, backwards a little, the last frames.
-        const std::size_t frames = whole.Clip->Frames();
+        const std::size_t frames = (*whole)->Frames();
         struct Jump {
             const char* What;
             std::size_t First;
@@ -144,7 +144,7 @@ TEST(AudioStream, ReadsAcrossRefillsAndSeeksAsTheWholeDecodeHasIt) {
         for (const Jump& jump : jumps) {
             SCOPED_TRACE(jump.What);
             const std::size_t seeks = stream->Seeks();
-            ExpectSameFrames(*stream, *whole.Clip, jump.First, std::min(frames, jump.First + 5000));
+            ExpectSameFrames(*stream, **whole, jump.First, std::min(frames, jump.First + 5000));
             EXPECT_EQ(stream->Seeks(), seeks + 1);
         }
         // The song's end: the last frame is there, nothing after it.
@@ -154,7 +154,7 @@ TEST(AudioStream, ReadsAcrossRefillsAndSeeksAsTheWholeDecodeHasIt) {
         // Frame 0 stays at hand for a loop's wrap without a seek.
         const std::size_t seeks = stream->Seeks();
         ASSERT_NE(stream->Frame(0), nullptr);
-        EXPECT_EQ(stream->Frame(0)[0], whole.Clip->Sample(0, 0));
+        EXPECT_EQ(stream->Frame(0)[0], (*whole)->Sample(0, 0));
         EXPECT_EQ(stream->Seeks(), seeks);
     }
 }
@@ -165,21 +165,21 @@ TEST(AudioStream, ACutOffFileStreamsTheFramesItCouldDecodeAndSeeksExactly) {
     const fs::path cut = folder.Path() / "cut.ogg";
     Write(cut, {song.begin(), song.begin() + static_cast<std::ptrdiff_t>(song.size() * 6 / 10)});
     const AudioClipLoadResult whole = LoadWhole(cut);
-    ASSERT_TRUE(whole.Ok()) << whole.Error;
+    ASSERT_TRUE(whole.Ok()) << whole.Error();
     for (const NamedLoader& loader : Loaders()) {
         SCOPED_TRACE(loader.Name);
         const AudioClipLoadResult streamed = loader.Load(cut, eClipDecoding::Streamed);
-        ASSERT_TRUE(streamed.Ok()) << streamed.Error;
+        ASSERT_TRUE(streamed.Ok()) << streamed.Error();
         // The desktop loader's length is libsndfile's, which stops at the last whole page: a little short of stb_vorbis's.
-        const std::size_t frames = streamed.Clip->Frames();
-        EXPECT_LE(frames, whole.Clip->Frames());
-        EXPECT_GT(frames, whole.Clip->Frames() - 44100);
-        std::unique_ptr<AudioStream> stream = Open(*streamed.Clip);
+        const std::size_t frames = (*streamed)->Frames();
+        EXPECT_LE(frames, (*whole)->Frames());
+        EXPECT_GT(frames, (*whole)->Frames() - 44100);
+        std::unique_ptr<AudioStream> stream = Open(**streamed);
         ASSERT_TRUE(stream);
-        ExpectSameFrames(*stream, *whole.Clip, 0, 20000);
-        ExpectSameFrames(*stream, *whole.Clip, frames - 5000, frames);
+        ExpectSameFrames(*stream, **whole, 0, 20000);
+        ExpectSameFrames(*stream, **whole, frames - 5000, frames);
         EXPECT_EQ(stream->Frame(frames), nullptr);
-        ExpectSameFrames(*stream, *whole.Clip, frames / 3, frames / 3 + 5000);
+        ExpectSameFrames(*stream, **whole, frames / 3, frames / 3 + 5000);
     }
 }
 
@@ -260,13 +260,13 @@ TEST(AudioClipLoaders, BothRefuseWhatIsNotARegularFileAndClipsPastTwoHours) {
                              (decoding == eClipDecoding::Full ? " whole" : " streamed"));
                 const AudioClipLoadResult loaded = loader.Load(c.Path, decoding);
                 if (c.Problem.empty()) {
-                    ASSERT_TRUE(loaded.Ok()) << loaded.Error;
-                    EXPECT_EQ(loaded.Clip->Frames(), static_cast<std::size_t>(7199.0 * 44100));
+                    ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+                    EXPECT_EQ((*loaded)->Frames(), static_cast<std::size_t>(7199.0 * 44100));
                     continue;
                 }
                 EXPECT_FALSE(loaded.Ok());
-                EXPECT_EQ(loaded.Error.rfind(c.Path.string() + ": ", 0), 0u) << loaded.Error;
-                EXPECT_NE(loaded.Error.find(c.Problem), std::string::npos) << loaded.Error;
+                EXPECT_EQ(loaded.Error().rfind(c.Path.string() + ": ", 0), 0u) << loaded.Error();
+                EXPECT_NE(loaded.Error().find(c.Problem), std::string::npos) << loaded.Error();
             }
 }
 
@@ -278,11 +278,11 @@ TEST(AudioStream, AStreamedSongPlaysAndLoopsAsTheSameSongHeldWhole) {
     AudioMixer& mixer = scene.Service<AudioMixer>();
     AudioPlayer& a = scene.CreateObject("Whole").AddComponent<AudioPlayer>();
     AudioPlayer& b = scene.CreateObject("Streamed").AddComponent<AudioPlayer>();
-    a.SetClip(whole.Clip);
-    b.SetClip(streamed.Clip);
+    a.SetClip(*whole);
+    b.SetClip(*streamed);
     for (AudioPlayer* player : {&a, &b}) {
         player->SetLoop(true);
-        player->SetTime(whole.Clip->Length() - 1.0f);  // over the loop's wrap
+        player->SetTime((*whole)->Length() - 1.0f);  // over the loop's wrap
     }
     // One player at a time through the mixer, at a device's rate and in its blocks.
     auto mixAlone = [&](AudioPlayer& player, AudioPlayer& other, std::vector<float>& out) {
@@ -308,12 +308,12 @@ TEST(AudioStream, AClipWhoseFileWentAwayPlaysSilentAndSaysWhy) {
     const fs::path path = folder.Path() / "gone.ogg";
     Write(path, Bytes(Song()));
     const AudioClipLoadResult streamed = AudioClipLoader::Load(path, eClipDecoding::Streamed);
-    ASSERT_TRUE(streamed.Ok()) << streamed.Error;
+    ASSERT_TRUE(streamed.Ok()) << streamed.Error();
     fs::remove(path);
     Scene scene;
     AudioPlayer& player = scene.CreateObject("Song").AddComponent<AudioPlayer>();
     ScopedLogCapture capture;
-    player.SetClip(streamed.Clip);
+    player.SetClip(*streamed);
     const std::vector<std::string> errors = capture.Sink().Texts(eLogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(path.string() + ": no such audio file"), std::string::npos) << errors[0];

@@ -33,15 +33,15 @@ TEST(VorbisDecoder, DecodesTheBundledSongsAsTheDesktopDecoderDoes) {
         ASSERT_TRUE(decoder.ReadAll(samples, std::size_t{1} << 28, error)) << error;
 
         const AudioClipLoadResult desktop = AudioClipLoader::Load(AssetsDirectory() / "levels" / name);
-        ASSERT_TRUE(desktop.Ok()) << desktop.Error;
-        EXPECT_EQ(decoder.Rate(), desktop.Clip->Frequency());
-        EXPECT_EQ(decoder.Channels(), desktop.Clip->Channels());
-        EXPECT_EQ(decoder.StatedFrames(), desktop.Clip->Frames());
-        ASSERT_EQ(samples.size(), desktop.Clip->Samples().size());
+        ASSERT_TRUE(desktop.Ok()) << desktop.Error();
+        EXPECT_EQ(decoder.Rate(), (*desktop)->Frequency());
+        EXPECT_EQ(decoder.Channels(), (*desktop)->Channels());
+        EXPECT_EQ(decoder.StatedFrames(), (*desktop)->Frames());
+        ASSERT_EQ(samples.size(), (*desktop)->Samples().size());
         // Two Vorbis decoders differ only by rounding.
         double worst = 0.0;
         for (std::size_t i = 0; i < samples.size(); ++i)
-            worst = std::max(worst, static_cast<double>(std::fabs(samples[i] - desktop.Clip->Samples()[i])));
+            worst = std::max(worst, static_cast<double>(std::fabs(samples[i] - (*desktop)->Samples()[i])));
         EXPECT_LT(worst, 1e-3);
     }
 }
