@@ -94,8 +94,8 @@ platform::Result<FoundLevel> FindLevel(const std::string& given) {
     kelno::LevelLoader loader;
     if (fs::is_regular_file(given)) {
         kelno::LevelLoadResult loaded = loader.Load(given);
-        if (!loaded.Ok()) return platform::Fail(loaded.Error);
-        return FoundLevel{{loaded.Level}, 0};
+        if (!loaded.Ok()) return platform::Fail(loaded.Error());
+        return FoundLevel{{*loaded}, 0};
     }
     const fs::path folder = platform::AssetsDirectory() / "levels";
     kelno::LevelSet set = loader.LoadFolder(folder);

@@ -77,10 +77,10 @@ int RunShowcase(const ShowcaseOptions& options) {
     if (!options.Song.empty()) {
         kelno::LevelLoadResult loaded = loader.Load(options.Song);
         if (!loaded.Ok()) {
-            std::cerr << "kelno showcase: " << loaded.Error << "\n";
+            std::cerr << "kelno showcase: " << loaded.Error() << "\n";
             return 1;
         }
-        song = loaded.Level;
+        song = *loaded;
     } else {
         kelno::LevelSet set = loader.LoadFolder(platform::AssetsDirectory() / "levels");
         if (set.Levels.empty()) {

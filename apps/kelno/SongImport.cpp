@@ -16,9 +16,9 @@ SongImport ImportSong(const std::filesystem::path& song, const std::filesystem::
     options.LevelsFolder = levels;
     options.Check = [&](const std::filesystem::path& levelFile) -> std::string {
         LevelLoadResult loaded = LevelLoader().Load(levelFile);
-        if (!loaded.Ok()) return loaded.Error;
+        if (!loaded.Ok()) return loaded.Error();
         platform::Scene scene;
-        imported.Platforms = LayOutTrack(scene, *loaded.Level).SamplesCount();
+        imported.Platforms = LayOutTrack(scene, **loaded).SamplesCount();
         return imported.Platforms > 0 ? std::string() : "its track has no platforms";
     };
     imported.Result = analysis::LevelImporter::Import(song, options, progress);

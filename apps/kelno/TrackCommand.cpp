@@ -30,13 +30,13 @@ int RunTrack(const TrackOptions& options) {
     kelno::LevelLoader loader;
     kelno::LevelLoadResult loaded = loader.Load(options.LevelPath);
     if (!loaded.Ok()) {
-        std::cerr << "kelno track: " << loaded.Error << "\n";
+        std::cerr << "kelno track: " << loaded.Error() << "\n";
         return 1;
     }
 
     platform::ScopedLogCapture capture;
     platform::Scene scene;
-    kelno::TrackBuilder& builder = kelno::LayOutTrack(scene, *loaded.Level);
+    kelno::TrackBuilder& builder = kelno::LayOutTrack(scene, **loaded);
 
     // With --json the standard output is the JSON alone; log lines go to the error stream.
     std::ostream& logOut = options.Json ? std::cerr : std::cout;

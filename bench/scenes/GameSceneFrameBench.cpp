@@ -34,7 +34,7 @@ void GameSceneFrame(benchmark::State& state) {
     // The game's own loader: the song streams from its file as it plays.
     LevelLoadResult loaded = LevelLoader().Load(platform::AssetsDirectory() / "levels/neon-steps.level.json");
     if (!loaded.Ok()) {
-        state.SkipWithError(loaded.Error.c_str());
+        state.SkipWithError(loaded.Error().c_str());
         return;
     }
     platform::Scene scene;
@@ -42,7 +42,7 @@ void GameSceneFrame(benchmark::State& state) {
     platform::AttachHeadlessAudio(driver, scene);
     GameSceneOptions options;
     options.FeedBands = 128;
-    GameSceneRefs refs = GameScene::Build(scene, {loaded.Level}, options);
+    GameSceneRefs refs = GameScene::Build(scene, {*loaded}, options);
     scene.Service<platform::Input>().SetPointer(true, 640, 0);
     refs.Game->StartNewGame(0);
     driver.Step(3 * 60 + 1 + 120);  // the countdown, then two seconds of play

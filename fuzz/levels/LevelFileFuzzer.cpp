@@ -222,7 +222,7 @@ void Execute(const fs::path& level, platform::eClipDecoding decoding, Mutator& m
     kelno::LevelLoader loader(decoding);
     kelno::LevelLoadResult loaded = loader.Load(level);
     if (!loaded.Ok()) {
-        ++stats.Refusals[Kind(loaded.Error)];
+        ++stats.Refusals[Kind(loaded.Error())];
         return;
     }
     ++stats.Loaded;
@@ -232,14 +232,14 @@ void Execute(const fs::path& level, platform::eClipDecoding decoding, Mutator& m
         "Platform", [](platform::Scene& s, platform::SceneObject* parent) -> platform::SceneObject& {
             return s.CreateObject("Platform", parent);
         }));
-    builder.BuildLevel(*loaded.Level, 5.0f);
+    builder.BuildLevel(**loaded, 5.0f);
     stats.Platforms += builder.SamplesCount();
-    const float length = loaded.Level->AudioClip->Length();
-    for (const auto& stream : {loaded.Level->MelodyData, loaded.Level->EnergyData, loaded.Level->EqualizerData})
+    const float length = (*loaded)->AudioClip->Length();
+    for (const auto& stream : {(*loaded)->MelodyData, (*loaded)->EnergyData, (*loaded)->EqualizerData})
         ReadAcross(*stream, length);
     if (mutator.OneIn(8)) {
         ++stats.Played;
-        PlayAFewSeconds(loaded.Level);
+        PlayAFewSeconds(*loaded);
     }
 }
 

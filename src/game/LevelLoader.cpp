@@ -31,36 +31,24 @@ std::string LengthProblem(const KelnoData_Scriptable& stream) {
 
 }  // namespace
 
-std::shared_ptr<KelnoData_Scriptable> LevelLoader::Stream(const fs::path& path, std::string& error) {
+platform::Result<std::shared_ptr<KelnoData_Scriptable>> LevelLoader::Stream(const fs::path& path) {
     auto found = m_streams.find(path);
     if (found != m_streams.end()) return found->second;
     StreamLoadResult loaded = StreamLoader::Load(path);
-    if (!loaded.Ok()) {
-        error = loaded.Error();
-        return nullptr;
-    }
-    m_streams[path] = *loaded;
-    return *loaded;
+    if (loaded) m_streams[path] = *loaded;
+    return loaded;
 }
 
-std::shared_ptr<platform::AudioClip> LevelLoader::Clip(const fs::path& path, std::string& error) {
+platform::Result<std::shared_ptr<platform::AudioClip>> LevelLoader::Clip(const fs::path& path) {
     auto found = m_clips.find(path);
     if (found != m_clips.end()) return found->second;
     platform::AudioClipLoadResult loaded = platform::AudioClipLoader::Load(path, m_decoding);
-    if (!loaded.Ok()) {
-        error = loaded.Error();
-        return nullptr;
-    }
-    m_clips[path] = *loaded;
-    return *loaded;
+    if (loaded) m_clips[path] = *loaded;
+    return loaded;
 }
 
 LevelLoadResult LevelLoader::Load(const fs::path& path) {
-    LevelLoadResult result;
-    auto fail = [&](const std::string& problem) {
-        result.Error = path.string() + ": " + problem;
-        return result;
-    };
+    auto fail = [&](const std::string& problem) { return platform::Fail(path.string() + ": " + problem); };
 
     std::vector<uint8_t> bytes;
     std::string readError;
@@ -75,32 +63,24 @@ LevelLoadResult LevelLoader::Load(const fs::path& path) {
 
     auto level = std::make_shared<LevelScriptable>();
     level->SourcePath = path;
-    auto text_field = [&](const char* key, std::string& out) -> bool {
+    // The problem with the field, or empty when it was read.
+    auto text_field = [&](const char* key, std::string& out) -> std::string {
         auto it = json.find(key);
-        if (it == json.end()) {
-            result.Error = path.string() + ": missing field \"" + key + "\"";
-            return false;
-        }
-        if (!it->is_string()) {
-            result.Error = path.string() + ": field \"" + key + "\" must be a string";
-            return false;
-        }
+        if (it == json.end()) return "missing field \"" + std::string(key) + "\"";
+        if (!it->is_string()) return "field \"" + std::string(key) + "\" must be a string";
         out = it->get<std::string>();
-        return true;
+        return {};
     };
-    if (!text_field("trackName", level->TrackName)) return result;
+    if (std::string problem = text_field("trackName", level->TrackName); !problem.empty()) return fail(problem);
 
     const fs::path folder = path.parent_path();
-    auto asset = [&](const char* key, fs::path& out) -> bool {
+    auto asset = [&](const char* key, fs::path& out) -> std::string {
         std::string relative;
-        if (!text_field(key, relative)) return false;
+        if (std::string problem = text_field(key, relative); !problem.empty()) return problem;
         platform::ResolvedAssetPath resolved = platform::ResolveAssetPath(folder, relative);
-        if (!resolved.Ok()) {
-            result.Error = path.string() + ": field \"" + key + "\": " + resolved.Error;
-            return false;
-        }
+        if (!resolved.Ok()) return "field \"" + std::string(key) + "\": " + resolved.Error;
         out = resolved.Path;
-        return true;
+        return {};
     };
     struct StreamField {
         const char* Key;
@@ -114,19 +94,18 @@ LevelLoadResult LevelLoader::Load(const fs::path& path) {
     std::vector<fs::path> streamPaths;
     for (const auto& field : streams) {
         fs::path streamPath;
-        if (!asset(field.Key, streamPath)) return result;
+        if (std::string problem = asset(field.Key, streamPath); !problem.empty()) return fail(problem);
         streamPaths.push_back(streamPath);
     }
-    if (!asset("audio", audioPath)) return result;
+    if (std::string problem = asset("audio", audioPath); !problem.empty()) return fail(problem);
 
-    std::string error;
     for (size_t i = 0; i < streamPaths.size(); ++i) {
-        auto stream = Stream(streamPaths[i], error);
-        if (!stream) return fail("stream \"" + std::string(streams[i].Key) + "\": " + error);
-        if (std::string problem = LengthProblem(*stream); !problem.empty())
+        auto stream = Stream(streamPaths[i]);
+        if (!stream) return fail("stream \"" + std::string(streams[i].Key) + "\": " + stream.Error());
+        if (std::string problem = LengthProblem(**stream); !problem.empty())
             return fail("stream \"" + std::string(streams[i].Key) + "\" (" + streamPaths[i].filename().string() +
                         "): " + problem);
-        (*level).*(streams[i].Member) = stream;
+        (*level).*(streams[i].Member) = *stream;
     }
 
     const auto& tempos = level->SegmentsData->Data();
@@ -139,14 +118,14 @@ LevelLoadResult LevelLoader::Load(const fs::path& path) {
                             "below {:.0f}",
                             i, tempos[i].Value, c_tempoLimit));
 
-    level->AudioClip = Clip(audioPath, error);
-    if (!level->AudioClip) return fail("audio: " + error);
+    auto clip = Clip(audioPath);
+    if (!clip) return fail("audio: " + clip.Error());
+    level->AudioClip = *clip;
     if (level->AudioClip->Length() > c_maxLevelSeconds)
         return fail(fmt::format("audio: the clip lasts {:.0f} s, longer than the {:.0f} s a level may",
                                 level->AudioClip->Length(), c_maxLevelSeconds));
     level->AudioPath = audioPath;
-    result.Level = level;
-    return result;
+    return level;
 }
 
 LevelSet LevelLoader::LoadAll(const std::vector<fs::path>& paths) {
@@ -154,9 +133,9 @@ LevelSet LevelLoader::LoadAll(const std::vector<fs::path>& paths) {
     for (const auto& path : paths) {
         LevelLoadResult loaded = Load(path);
         if (loaded.Ok())
-            set.Levels.push_back(loaded.Level);
+            set.Levels.push_back(*loaded);
         else
-            set.Errors.push_back(loaded.Error);
+            set.Errors.push_back(loaded.Error());
     }
     return set;
 }

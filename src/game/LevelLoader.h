@@ -15,6 +15,7 @@
 // loader are loaded once and shared.
 #include "game/LevelScriptable.h"
 #include "platform/audio/AudioClipLoader.h"
+#include "platform/core/Result.h"
 
 #include <filesystem>
 #include <map>
@@ -24,11 +25,8 @@
 
 namespace kelno {
 
-struct LevelLoadResult {
-    std::shared_ptr<LevelScriptable> Level;  // set on success
-    std::string Error;                       // "FILE: problem" on failure
-    bool Ok() const { return Level != nullptr; }
-};
+// The level (never null), or "FILE: problem".
+using LevelLoadResult = platform::Result<std::shared_ptr<LevelScriptable>>;
 
 struct LevelSet {
     std::vector<std::shared_ptr<LevelScriptable>> Levels;
@@ -51,8 +49,8 @@ public:
     LevelSet LoadAll(const std::vector<std::filesystem::path>& paths);
 
 private:
-    std::shared_ptr<KelnoData_Scriptable> Stream(const std::filesystem::path& path, std::string& error);
-    std::shared_ptr<platform::AudioClip> Clip(const std::filesystem::path& path, std::string& error);
+    platform::Result<std::shared_ptr<KelnoData_Scriptable>> Stream(const std::filesystem::path& path);
+    platform::Result<std::shared_ptr<platform::AudioClip>> Clip(const std::filesystem::path& path);
 
     platform::eClipDecoding m_decoding;
     std::map<std::filesystem::path, std::shared_ptr<KelnoData_Scriptable>> m_streams;

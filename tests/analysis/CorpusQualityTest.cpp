@@ -93,7 +93,7 @@ SongFigures Measure(const CorpusSong& song, const std::filesystem::path& folder)
     // Platforms: the game's own track builder on the imported level.
     LevelLoadResult level = LevelLoader().Load(imported.LevelFile);
     if (!level.Ok()) {
-        figures.Error = level.Error;
+        figures.Error = level.Error();
         return figures;
     }
     platform::Scene scene;
@@ -102,14 +102,14 @@ SongFigures Measure(const CorpusSong& song, const std::filesystem::path& folder)
         "Platform", [](platform::Scene& s, platform::SceneObject* parent) -> platform::SceneObject& {
             return s.CreateObject("Platform", parent);
         }));
-    builder.BuildLevel(*level.Level, 5.0f);
+    builder.BuildLevel(**level, 5.0f);
     for (float z : builder.Distances()) {
         ++figures.Platforms;
         if (Nearest(truth.Beats, z / 5.0) <= 0.030) ++figures.OnBeat;
     }
 
     // Melody: lead notes with a found note within 50 ms, and the lanes of those pairs.
-    const auto& cells = level.Level->MelodyData->Data();
+    const auto& cells = (*level)->MelodyData->Data();
     std::vector<double> starts;
     for (const KelnoDataCell& cell : cells) starts.push_back(cell.TimeStamp);
     std::vector<double> leadStarts;
@@ -128,8 +128,7 @@ SongFigures Measure(const CorpusSong& song, const std::filesystem::path& folder)
         const KelnoDataCell& cell = cells[static_cast<std::size_t>(it - starts.begin())];
         trueLanes.push_back(
             Lane(static_cast<float>(note.Pitch), static_cast<float>(lowPitch), static_cast<float>(highPitch)));
-        foundLanes.push_back(
-            Lane(cell.Value, level.Level->MelodyData->MinValue(), level.Level->MelodyData->MaxValue()));
+        foundLanes.push_back(Lane(cell.Value, (*level)->MelodyData->MinValue(), (*level)->MelodyData->MaxValue()));
     }
     std::sort(leadStarts.begin(), leadStarts.end());
     for (double t : starts) {

@@ -88,8 +88,8 @@ TEST(LevelImporter, ALevelRefusedByTheCheckLeavesTheEarlierImportInPlace) {
     EXPECT_FALSE(first.Replaced);
     EXPECT_EQ(first.LevelFile, options.LevelsFolder / "my-song" / "my-song.level.json");
     LevelLoadResult loaded = LevelLoader().Load(first.LevelFile);
-    ASSERT_TRUE(loaded.Ok()) << loaded.Error;
-    EXPECT_EQ(loaded.Level->TrackName, "My Song");
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+    EXPECT_EQ((*loaded)->TrackName, "My Song");
 
     options.Check = [](const fs::path&) { return std::string("refused for the test"); };
     const ImportResult refused = LevelImporter::Import(song, options);

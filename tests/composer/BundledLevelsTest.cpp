@@ -70,8 +70,8 @@ class EachBundledLevel : public ::testing::TestWithParam<SongPlan> {};
 TEST_P(EachBundledLevel, LaysOutAVariedTrackOverTheWholeSong) {
     LevelLoader loader;
     const LevelLoadResult loaded = loader.Load(LevelPath(GetParam().Name));
-    ASSERT_TRUE(loaded.Ok()) << loaded.Error;
-    const LevelScriptable& level = *loaded.Level;
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+    const LevelScriptable& level = **loaded;
     const float length = level.AudioClip->Length();
     EXPECT_GE(length, 60.0f);
     EXPECT_LE(length, 120.0f);
@@ -95,17 +95,16 @@ TEST_P(EachBundledLevel, LaysOutAVariedTrackOverTheWholeSong) {
 TEST_P(EachBundledLevel, MelodyAndSegmentsAreTheComposersOwn) {
     LevelLoader loader;
     const LevelLoadResult loaded = loader.Load(LevelPath(GetParam().Name));
-    ASSERT_TRUE(loaded.Ok()) << loaded.Error;
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error();
     const Composition song = Composer::Compose(GetParam());
-    EXPECT_EQ(loaded.Level->TrackName, song.Title);
+    EXPECT_EQ((*loaded)->TrackName, song.Title);
     const auto melody = StreamBuilder::Melody(song);
     const auto segments = StreamBuilder::Segments(song);
-    EXPECT_EQ(loaded.Level->MelodyData->Data(), melody->Data())
-        << "remake the levels: kelno-composer --out assets/levels";
-    EXPECT_EQ(loaded.Level->MelodyData->MinValue(), melody->MinValue());
-    EXPECT_EQ(loaded.Level->MelodyData->MaxValue(), melody->MaxValue());
-    EXPECT_EQ(loaded.Level->SegmentsData->Data(), segments->Data());
-    EXPECT_EQ(loaded.Level->AudioClip->Frames(),
+    EXPECT_EQ((*loaded)->MelodyData->Data(), melody->Data()) << "remake the levels: kelno-composer --out assets/levels";
+    EXPECT_EQ((*loaded)->MelodyData->MinValue(), melody->MinValue());
+    EXPECT_EQ((*loaded)->MelodyData->MaxValue(), melody->MaxValue());
+    EXPECT_EQ((*loaded)->SegmentsData->Data(), segments->Data());
+    EXPECT_EQ((*loaded)->AudioClip->Frames(),
               static_cast<std::size_t>(std::llround(song.Length * SongRenderer::c_defaultSampleRate)));
 }
 
@@ -114,8 +113,8 @@ TEST_P(EachBundledLevel, MelodyAndSegmentsAreTheComposersOwn) {
 TEST_P(EachBundledLevel, AudioIsCleanAndItsStreamsMeasureIt) {
     LevelLoader loader(platform::eClipDecoding::Full);
     const LevelLoadResult loaded = loader.Load(LevelPath(GetParam().Name));
-    ASSERT_TRUE(loaded.Ok()) << loaded.Error;
-    const std::vector<float>& decoded = loaded.Level->AudioClip->Samples();
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+    const std::vector<float>& decoded = (*loaded)->AudioClip->Samples();
     ASSERT_FALSE(decoded.empty());
     double sum = 0.0;
     float peak = 0.0f;
@@ -133,8 +132,8 @@ TEST_P(EachBundledLevel, AudioIsCleanAndItsStreamsMeasureIt) {
     const std::vector<float> start = renderer.Render(Composer::Compose(GetParam()), seconds);
     const auto energy = StreamBuilder::Energy(start, renderer.SampleRate(), "e");
     const auto equalizer = StreamBuilder::Equalizer(start, renderer.SampleRate(), "q");
-    const auto& committedEnergy = loaded.Level->EnergyData->Data();
-    const auto& committedEqualizer = loaded.Level->EqualizerData->Data();
+    const auto& committedEnergy = (*loaded)->EnergyData->Data();
+    const auto& committedEqualizer = (*loaded)->EqualizerData->Data();
     // Cells whose window lies inside the short render.
     const double energyEnd = seconds - StreamBuilder::c_energyStep;
     const double equalizerEnd = seconds - 0.5 * SpectrumAnalyzer::c_fftSize / renderer.SampleRate();

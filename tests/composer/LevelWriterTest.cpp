@@ -38,8 +38,8 @@ TEST(LevelWriter, WritesALevelThatTheGameLoads) {
     LevelLoader loader(platform::eClipDecoding::Full);
     const LevelLoadResult loaded = loader.Load(folder / "tiny.level.json");
     fs::remove_all(folder.parent_path());
-    ASSERT_TRUE(loaded.Ok()) << loaded.Error;
-    const LevelScriptable& level = *loaded.Level;
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+    const LevelScriptable& level = **loaded;
     EXPECT_EQ(level.TrackName, "Tiny Song");
     EXPECT_EQ(level.MelodyData->Name(), "tiny_melody");
     EXPECT_EQ(level.MelodyData->Data(), streams.Melody->Data());

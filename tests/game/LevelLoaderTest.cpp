@@ -51,8 +51,8 @@ protected:
 TEST_F(LevelFolder, LoadsTheDemoLevelWithItsStreamsAndClipLength) {
     LevelLoader loader;
     LevelLoadResult loaded = loader.Load(c_demo / "demo.level.json");
-    ASSERT_TRUE(loaded.Ok()) << loaded.Error;
-    const LevelScriptable& level = *loaded.Level;
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+    const LevelScriptable& level = **loaded;
     EXPECT_EQ(level.TrackName, "Demo");
     EXPECT_EQ(level.MelodyData->Name(), "demo_melody");
     EXPECT_EQ(level.SegmentsData->Data().front().Value, 120.0f);
@@ -66,7 +66,7 @@ TEST_F(LevelFolder, LoadsTheDemoLevelWithItsStreamsAndClipLength) {
     LevelLoader decoding(platform::eClipDecoding::Full);
     auto full = decoding.Load(c_demo / "demo.level.json");
     ASSERT_TRUE(full.Ok());
-    EXPECT_EQ(full.Level->AudioClip->Samples().size(), 24000u);
+    EXPECT_EQ((*full)->AudioClip->Samples().size(), 24000u);
 }
 
 TEST_F(LevelFolder, BadLevelsFailWithTheFileAndTheProblem) {
@@ -106,11 +106,11 @@ TEST_F(LevelFolder, BadLevelsFailWithTheFileAndTheProblem) {
         fs::path path = Write(c.name, c.text);
         LevelLoadResult loaded = LevelLoader().Load(path);
         EXPECT_FALSE(loaded.Ok()) << c.name;
-        EXPECT_NE(loaded.Error.find(path.string()), std::string::npos) << loaded.Error;
-        EXPECT_NE(loaded.Error.find(c.problem), std::string::npos) << c.name << ": " << loaded.Error;
+        EXPECT_NE(loaded.Error().find(path.string()), std::string::npos) << loaded.Error();
+        EXPECT_NE(loaded.Error().find(c.problem), std::string::npos) << c.name << ": " << loaded.Error();
     }
     LevelLoadResult unreadable = LevelLoader().Load(m_folder / "absent.level.json");
-    EXPECT_NE(unreadable.Error.find("cannot open the level file"), std::string::npos);
+    EXPECT_NE(unreadable.Error().find("cannot open the level file"), std::string::npos);
 }
 
 TEST_F(LevelFolder, LevelsWithoutAPositiveTempoAreRefused) {
@@ -127,7 +127,7 @@ TEST_F(LevelFolder, LevelsWithoutAPositiveTempoAreRefused) {
         fs::path path = Write("t.level.json", Level(""));
         LevelLoadResult loaded = LevelLoader().Load(path);
         EXPECT_FALSE(loaded.Ok()) << c.cells;
-        EXPECT_NE(loaded.Error.find(c.problem), std::string::npos) << loaded.Error;
+        EXPECT_NE(loaded.Error().find(c.problem), std::string::npos) << loaded.Error();
     }
 }
 
@@ -189,12 +189,12 @@ TEST_F(LevelFolder, CutOffAudioGivesWhatDecodesOrAClearErrorNeverAThrow) {
             "audio": "cut.ogg")"));
         for (platform::eClipDecoding decoding : {platform::eClipDecoding::Streamed, platform::eClipDecoding::Full}) {
             LevelLoadResult loaded = LevelLoader(decoding).Load(level);
-            EXPECT_EQ(loaded.Ok(), c.Playable) << loaded.Error;
+            EXPECT_EQ(loaded.Ok(), c.Playable) << loaded.Error();
             if (!loaded.Ok()) {
-                EXPECT_NE(loaded.Error.find("cut.ogg"), std::string::npos) << loaded.Error;
+                EXPECT_NE(loaded.Error().find("cut.ogg"), std::string::npos) << loaded.Error();
                 continue;
             }
-            const platform::AudioClip& clip = *loaded.Level->AudioClip;
+            const platform::AudioClip& clip = *(*loaded)->AudioClip;
             EXPECT_GT(clip.Length(), 0.0f);
             EXPECT_LT(clip.Length(), 100.0f);
             if (decoding == platform::eClipDecoding::Full) {
@@ -225,12 +225,12 @@ TEST_F(LevelFolder, AFifoAsLevelStreamOrSongIsRefusedWithoutWaiting) {
         SetUp();
         fs::remove(m_folder / name);
         kelno::testing::MakeFifo(m_folder / name);
-        LevelLoadResult loaded;
+        LevelLoadResult loaded = platform::Fail("the load did not finish");
         EXPECT_TRUE(kelno::testing::FinishesWithin(std::chrono::seconds(20), {m_folder / name},
                                                    [&] { loaded = LevelLoader().Load(m_folder / "demo.level.json"); }));
         EXPECT_FALSE(loaded.Ok());
-        EXPECT_NE(loaded.Error.find(what), std::string::npos) << loaded.Error;
-        EXPECT_NE(loaded.Error.find("it is a FIFO, not a regular file"), std::string::npos) << loaded.Error;
+        EXPECT_NE(loaded.Error().find(what), std::string::npos) << loaded.Error();
+        EXPECT_NE(loaded.Error().find("it is a FIFO, not a regular file"), std::string::npos) << loaded.Error();
     }
 }
 
@@ -267,11 +267,11 @@ TEST_F(LevelFolder, StreamsAndSongsLongerThanALevelMayBeAreRefused) {
         Write(c.File, c.Text);
         LevelLoadResult loaded = LevelLoader().Load(m_folder / "demo.level.json");
         if (c.Problem.empty()) {
-            EXPECT_TRUE(loaded.Ok()) << loaded.Error;
+            EXPECT_TRUE(loaded.Ok()) << loaded.Error();
             continue;
         }
         EXPECT_FALSE(loaded.Ok());
-        EXPECT_NE(loaded.Error.find(c.Problem), std::string::npos) << loaded.Error;
+        EXPECT_NE(loaded.Error().find(c.Problem), std::string::npos) << loaded.Error();
     }
 }
 
@@ -286,9 +286,9 @@ TEST_F(LevelFolder, ATempoMustFitTheTracksWholeNumber) {
         Write("segments.stream.json",
               std::string(R"({"interpretation": 0, "duration": 6, "cells": [[0, )") + c.Tempo + ", 0]]}");
         LevelLoadResult loaded = LevelLoader().Load(m_folder / "demo.level.json");
-        EXPECT_EQ(loaded.Ok(), c.Loads) << loaded.Error;
+        EXPECT_EQ(loaded.Ok(), c.Loads) << loaded.Error();
         if (!c.Loads) {
-            EXPECT_NE(loaded.Error.find("below 2147483648"), std::string::npos) << loaded.Error;
+            EXPECT_NE(loaded.Error().find("below 2147483648"), std::string::npos) << loaded.Error();
         }
     }
 }

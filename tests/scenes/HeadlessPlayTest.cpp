@@ -21,8 +21,8 @@ protected:
         m_environment.Set("KELNO_DATA_DIR", m_data.Path().string());
         LevelLoadResult loaded =
             LevelLoader().Load(std::filesystem::path(KELNO_TEST_DATA_DIR) / "game/levels/demo/demo.level.json");
-        ASSERT_TRUE(loaded.Ok()) << loaded.Error;
-        m_levels = {loaded.Level};
+        ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+        m_levels = {*loaded};
     }
     HeadlessRunResult Play(eAutopilot autopilot) {
         HeadlessRunOptions options;

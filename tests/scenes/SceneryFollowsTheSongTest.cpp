@@ -30,8 +30,8 @@ protected:
         LevelLoadResult loaded =
             LevelLoader(eClipDecoding::Full)
                 .Load(std::filesystem::path(KELNO_TEST_DATA_DIR) / "game/levels/demo/demo.level.json");
-        ASSERT_TRUE(loaded.Ok()) << loaded.Error;
-        m_level = loaded.Level;
+        ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+        m_level = *loaded;
         m_driver = std::make_unique<HeadlessDriver>(m_scene);
         AttachHeadlessAudio(*m_driver, m_scene);
         m_refs = GameScene::Build(m_scene, {m_level});
