@@ -64,14 +64,14 @@ int Run(const Options& options) {
         const LevelWriteResult written =
             LevelWriter::Write(options.Out, song, audio, renderer.SampleRate(), streams, options.Quality);
         if (!written.Ok()) {
-            std::cerr << "kelno-composer: " << written.Error << "\n";
+            std::cerr << "kelno-composer: " << written.Error() << "\n";
             return 1;
         }
         std::uintmax_t bytes = 0;
-        for (const auto& file : written.Files) bytes += std::filesystem::file_size(file);
+        for (const auto& file : *written) bytes += std::filesystem::file_size(file);
         std::cout << fmt::format("{}: \"{}\", {:.1f} s, {}, {} lead notes, {} files, {} KiB\n", plan.Name, plan.Title,
                                  static_cast<double>(audio.size()) / renderer.SampleRate(), Tempi(song),
-                                 streams.Melody->Data().size(), written.Files.size(), (bytes + 1023) / 1024);
+                                 streams.Melody->Data().size(), written->size(), (bytes + 1023) / 1024);
     }
     return 0;
 }

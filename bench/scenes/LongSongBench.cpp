@@ -71,7 +71,9 @@ bool WriteSong(const fs::path& path, int minutes, std::string& error) {
         s += 0.02 * (static_cast<double>(noise >> 8) / (1 << 24) - 0.5);
         mono[f] = static_cast<float>(s);
     }
-    return composer::OggVorbisWriter::Write(path, mono, c_rate, 0.4, 1, error);
+    const platform::Result<void> written = composer::OggVorbisWriter::Write(path, mono, c_rate, 0.4, 1);
+    if (!written) error = written.Error();
+    return written.Ok();
 }
 
 // The child's part: prints "peak_mib first_frame_ms longest_frame_ms frames" or an error, exits 0 on a finished run.

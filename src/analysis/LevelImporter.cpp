@@ -103,7 +103,7 @@ ImportResult LevelImporter::Import(const fs::path& song, const ImportOptions& op
     composer::LevelWriteResult written =
         composer::LevelWriter::WriteLevel(scratch.Path, name, result.TrackName, result.Analysis.Streams);
     if (!written.Ok()) {
-        result.Error = written.Error;
+        result.Error = written.Error();
         return result;
     }
     const fs::path audio = scratch.Path / (name + ".ogg");
@@ -112,13 +112,15 @@ ImportResult LevelImporter::Import(const fs::path& song, const ImportOptions& op
             result.Error = audio.string() + ": cannot copy the song: " + ec.message();
             return result;
         }
-    } else if (!composer::OggVorbisWriter::Write(audio, loaded.Audio.Mono, loaded.Audio.SampleRate, options.Quality,
-                                                 SerialOf(loaded.Audio.Mono), result.Error)) {
+    } else if (platform::Result<void> encoded = composer::OggVorbisWriter::Write(
+                   audio, loaded.Audio.Mono, loaded.Audio.SampleRate, options.Quality, SerialOf(loaded.Audio.Mono));
+               !encoded) {
+        result.Error = encoded.Error();
         return result;
     }
     if (progress) progress(0.95);
     if (options.Check) {
-        const std::string refused = options.Check(written.Files.front());
+        const std::string refused = options.Check(written->front());
         if (!refused.empty()) {
             result.Error = song.string() + ": the level made from it does not load: " + refused;
             return result;

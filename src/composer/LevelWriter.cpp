@@ -27,19 +27,13 @@ std::string LevelWriter::LevelJson(const std::string& name, const std::string& t
 
 LevelWriteResult LevelWriter::WriteLevel(const std::filesystem::path& folder, const std::string& name,
                                          const std::string& title, const LevelStreams& streams) {
-    LevelWriteResult result;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        result.Error = folder.string() + ": cannot create the folder: " + ec.message();
-        return result;
-    }
+    if (ec) return platform::Fail(folder.string() + ": cannot create the folder: " + ec.message());
     const std::filesystem::path levelPath = folder / (name + ".level.json");
-    if (platform::Result<void> written = WriteWholeFile(levelPath, LevelJson(name, title)); !written) {
-        result.Error = written.Error();
-        return result;
-    }
-    result.Files.push_back(levelPath);
+    if (platform::Result<void> written = WriteWholeFile(levelPath, LevelJson(name, title)); !written)
+        return platform::Fail(written.Error());
+    std::vector<std::filesystem::path> files = {levelPath};
 
     const std::pair<const char*, const KelnoData_Scriptable*> parts[] = {{"melody", streams.Melody.get()},
                                                                          {"energy", streams.Energy.get()},
@@ -47,29 +41,26 @@ LevelWriteResult LevelWriter::WriteLevel(const std::filesystem::path& folder, co
                                                                          {"equalizer", streams.Equalizer.get()}};
     for (const auto& [kind, stream] : parts) {
         const std::filesystem::path path = folder / StreamFile(name, kind);
-        if (!stream) {
-            result.Error = path.string() + ": no stream to write";
-            return result;
-        }
-        if (platform::Result<void> written = StreamFileWriter::Write(path, *stream); !written) {
-            result.Error = written.Error();
-            return result;
-        }
-        result.Files.push_back(path);
+        if (!stream) return platform::Fail(path.string() + ": no stream to write");
+        if (platform::Result<void> written = StreamFileWriter::Write(path, *stream); !written)
+            return platform::Fail(written.Error());
+        files.push_back(path);
     }
-    return result;
+    return files;
 }
 
 LevelWriteResult LevelWriter::Write(const std::filesystem::path& folder, const Composition& song,
                                     const std::vector<float>& audio, int sampleRate, const LevelStreams& streams,
                                     double quality) {
     LevelWriteResult result = WriteLevel(folder, song.Name, song.Title, streams);
-    if (!result.Ok()) return result;
+    if (!result) return result;
     const std::filesystem::path audioPath = folder / (song.Name + ".ogg");
     // The Ogg serial only has to be stable, so it is taken from the song's seed.
     const auto serial = static_cast<std::uint32_t>(song.Seed ^ (song.Seed >> 32));
-    if (!OggVorbisWriter::Write(audioPath, audio, sampleRate, quality, serial, result.Error)) return result;
-    result.Files.push_back(audioPath);
+    if (platform::Result<void> written = OggVorbisWriter::Write(audioPath, audio, sampleRate, quality, serial);
+        !written)
+        return platform::Fail(written.Error());
+    result->push_back(audioPath);
     return result;
 }
 

@@ -4,6 +4,7 @@
 // NAME_segments.stream.json and NAME_equalizer.stream.json.
 #include "composer/Composition.h"
 #include "composer/StreamBuilder.h"
+#include "platform/core/Result.h"
 
 #include <filesystem>
 #include <string>
@@ -11,11 +12,8 @@
 
 namespace kelno::composer {
 
-struct LevelWriteResult {
-    std::vector<std::filesystem::path> Files;  // written, the level file first
-    std::string Error;                         // set on failure: "FILE: problem"
-    bool Ok() const { return Error.empty(); }
-};
+// The files written, the level file first; or "FILE: problem".
+using LevelWriteResult = platform::Result<std::vector<std::filesystem::path>>;
 
 class LevelWriter {
 public:

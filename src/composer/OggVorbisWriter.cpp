@@ -123,17 +123,11 @@ platform::Result<std::vector<unsigned char>> OggVorbisWriter::Encode(const std::
     return std::move(file.Bytes);
 }
 
-bool OggVorbisWriter::Write(const std::filesystem::path& path, const std::vector<float>& mono, int sampleRate,
-                            double quality, std::uint32_t serial, std::string& error) {
+platform::Result<void> OggVorbisWriter::Write(const std::filesystem::path& path, const std::vector<float>& mono,
+                                              int sampleRate, double quality, std::uint32_t serial) {
     platform::Result<std::vector<unsigned char>> bytes = Encode(mono, sampleRate, quality, serial);
-    if (!bytes) {
-        error = path.string() + ": " + bytes.Error();
-        return false;
-    }
-    platform::Result<void> written =
-        WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-    if (!written) error = written.Error();
-    return written.Ok();
+    if (!bytes) return platform::Fail(path.string() + ": " + bytes.Error());
+    return WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 }  // namespace kelno::composer

@@ -19,9 +19,9 @@ public:
     // The stream's bytes; quality 0..1 (libsndfile's VBR quality).
     static platform::Result<std::vector<unsigned char>> Encode(const std::vector<float>& mono, int sampleRate,
                                                                double quality, std::uint32_t serial);
-    // False, with error naming the file, when encoding or writing fails.
-    static bool Write(const std::filesystem::path& path, const std::vector<float>& mono, int sampleRate, double quality,
-                      std::uint32_t serial, std::string& error);
+    // Encodes and writes the file; a failure's text names the file.
+    static platform::Result<void> Write(const std::filesystem::path& path, const std::vector<float>& mono,
+                                        int sampleRate, double quality, std::uint32_t serial);
     // Sets the serial number of every page of an Ogg stream and renews the
     // pages' checksums; false when the bytes are not a sequence of Ogg pages.
     static bool SetSerialNumber(std::vector<unsigned char>& bytes, std::uint32_t serial);

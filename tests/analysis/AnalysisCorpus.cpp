@@ -83,8 +83,11 @@ SongPlan PlanOf(const Recipe& r, int index) {
 
 bool WriteFile(const std::filesystem::path& path, const std::vector<float>& mono, int rate, int channels,
                const std::string& extension, std::uint32_t serial, std::string& error) {
-    if (extension == "ogg" && channels == 1)
-        return composer::OggVorbisWriter::Write(path, mono, rate, 0.4, serial, error);
+    if (extension == "ogg" && channels == 1) {
+        const platform::Result<void> written = composer::OggVorbisWriter::Write(path, mono, rate, 0.4, serial);
+        if (!written) error = written.Error();
+        return written.Ok();
+    }
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;

@@ -31,9 +31,9 @@ TEST(LevelWriter, WritesALevelThatTheGameLoads) {
 
     const fs::path folder = fs::temp_directory_path() / ("kelno-level-writer-" + std::to_string(::getpid())) / "out";
     const LevelWriteResult written = LevelWriter::Write(folder, song, audio, renderer.SampleRate(), streams);
-    ASSERT_TRUE(written.Ok()) << written.Error;
-    EXPECT_EQ(written.Files.size(), 6u);
-    EXPECT_EQ(written.Files.front(), folder / "tiny.level.json");
+    ASSERT_TRUE(written.Ok()) << written.Error();
+    EXPECT_EQ(written->size(), 6u);
+    EXPECT_EQ(written->front(), folder / "tiny.level.json");
 
     LevelLoader loader(platform::eClipDecoding::Full);
     const LevelLoadResult loaded = loader.Load(folder / "tiny.level.json");
@@ -59,7 +59,7 @@ TEST(LevelWriter, ReportsAFolderItCannotMake) {
     const LevelWriteResult written =
         LevelWriter::Write("/proc/kelno-cannot-be-here", song, {}, 22050, StreamBuilder::Build(song, {}, 22050));
     EXPECT_FALSE(written.Ok());
-    EXPECT_NE(written.Error.find("/proc/kelno-cannot-be-here"), std::string::npos) << written.Error;
+    EXPECT_NE(written.Error().find("/proc/kelno-cannot-be-here"), std::string::npos) << written.Error();
 }
 
 }  // namespace

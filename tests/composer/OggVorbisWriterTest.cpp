@@ -38,8 +38,8 @@ std::uint32_t SerialOfPage(const std::vector<unsigned char>& bytes, std::size_t 
 TEST(OggVorbisWriter, WritesAFileThatDecodesToTheSameSoundAndLength) {
     const fs::path path = fs::temp_directory_path() / ("kelno-ogg-" + std::to_string(::getpid()) + ".ogg");
     const std::vector<float> tone = Tone(3.0);  // several encoder blocks
-    std::string error;
-    ASSERT_TRUE(OggVorbisWriter::Write(path, tone, c_rate, 0.2, 1234u, error)) << error;
+    const platform::Result<void> written = OggVorbisWriter::Write(path, tone, c_rate, 0.2, 1234u);
+    ASSERT_TRUE(written) << written.Error();
     const platform::AudioClipLoadResult loaded = platform::AudioClipLoader::Load(path);
     fs::remove(path);
     ASSERT_TRUE(loaded.Ok()) << loaded.Error();
