@@ -43,13 +43,13 @@ void DropImporter::Finish() {
     m_job->Worker.join();
     const kelno::SongImport& imported = m_job->Imported;
     if (!imported.Result.Ok()) {
-        Say("cannot import: " + imported.Result.Error);
-    } else if (kelno::LevelLoadResult level = kelno::LevelLoader().Load(imported.Result.LevelFile); !level.Ok()) {
+        Say("cannot import: " + imported.Result.Error());
+    } else if (kelno::LevelLoadResult level = kelno::LevelLoader().Load(imported.Result->LevelFile); !level.Ok()) {
         Say("cannot import: " + level.Error());
     } else {
         if (m_game) m_game->AddLevel(*level);
-        Say(fmt::format("{} \"{}\": {}, {} platforms", imported.Result.Replaced ? "updated" : "added",
-                        imported.Result.TrackName, kelno::TempoText(imported.Result.Analysis.Tempo),
+        Say(fmt::format("{} \"{}\": {}, {} platforms", imported.Result->Replaced ? "updated" : "added",
+                        imported.Result->TrackName, kelno::TempoText(imported.Result->Analysis.Tempo),
                         imported.Platforms));
     }
     m_job.reset();

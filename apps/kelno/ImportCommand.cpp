@@ -51,14 +51,14 @@ int RunImport(const ImportCommandOptions& options) {
         bar.Clear();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (!imported.Result.Ok()) {
-            std::cerr << "kelno import: " << imported.Result.Error << "\n";
+            std::cerr << "kelno import: " << imported.Result.Error() << "\n";
             ++failed;
             continue;
         }
         std::cout << fmt::format("{} \"{}\": {}, {} platforms, {:.1f} s of music in {:.1f} s -> {}\n",
-                                 imported.Result.Replaced ? "updated" : "imported", imported.Result.TrackName,
-                                 kelno::TempoText(imported.Result.Analysis.Tempo), imported.Platforms,
-                                 imported.Result.Analysis.Seconds, seconds, imported.Result.LevelFile.string());
+                                 imported.Result->Replaced ? "updated" : "imported", imported.Result->TrackName,
+                                 kelno::TempoText(imported.Result->Analysis.Tempo), imported.Platforms,
+                                 imported.Result->Analysis.Seconds, seconds, imported.Result->LevelFile.string());
     }
     return failed == 0 ? 0 : 1;
 }
@@ -72,11 +72,11 @@ int RunAnalyze(const AnalyzeOptions& options) {
     platform::ScopedStderrLog log(platform::eLogLevel::Error);
     SongAudioLoadResult loaded = SongAudioLoader::Load(options.File);
     if (!loaded.Ok()) {
-        std::cerr << "kelno analyze: " << loaded.Error << "\n";
+        std::cerr << "kelno analyze: " << loaded.Error() << "\n";
         return 1;
     }
-    const SongAnalysis analysis = SongAnalyzer::Analyze(
-        loaded.Audio, LevelImporter::FileName(std::filesystem::path(options.File).stem().string()));
+    const SongAnalysis analysis =
+        SongAnalyzer::Analyze(*loaded, LevelImporter::FileName(std::filesystem::path(options.File).stem().string()));
     nlohmann::ordered_json tempo = nlohmann::ordered_json::array();
     for (const TempoSection& section : analysis.Tempo.Sections)
         tempo.push_back({{"start", section.Start}, {"bpm", section.Bpm()}});
@@ -87,8 +87,8 @@ int RunAnalyze(const AnalyzeOptions& options) {
         const nlohmann::ordered_json out = {
             {"file", options.File},
             {"seconds", analysis.Seconds},
-            {"sampleRate", loaded.Audio.SampleRate},
-            {"channels", loaded.Audio.Channels},
+            {"sampleRate", loaded->SampleRate},
+            {"channels", loaded->Channels},
             {"firstBeat", analysis.Tempo.FirstBeat()},
             {"tempo", tempo},
             {"segments", segments},
@@ -98,8 +98,8 @@ int RunAnalyze(const AnalyzeOptions& options) {
         std::cout << out.dump(1) << "\n";
         return 0;
     }
-    std::cout << fmt::format("{}: {:.1f} s, {} Hz, {} channel(s)\n", options.File, analysis.Seconds,
-                             loaded.Audio.SampleRate, loaded.Audio.Channels);
+    std::cout << fmt::format("{}: {:.1f} s, {} Hz, {} channel(s)\n", options.File, analysis.Seconds, loaded->SampleRate,
+                             loaded->Channels);
     std::cout << fmt::format("tempo: {}, first beat at {:.3f} s\n", kelno::TempoText(analysis.Tempo),
                              analysis.Tempo.FirstBeat());
     std::cout << fmt::format("melody: {} notes, MIDI {} to {}\n", analysis.Notes, analysis.Streams.Melody->MinValue(),

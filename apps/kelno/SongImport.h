@@ -11,7 +11,7 @@
 namespace kelno {
 
 struct SongImport {
-    analysis::ImportResult Result;
+    analysis::ImportResult Result = platform::Fail("the import has not run");
     int Platforms = 0;
 };
 

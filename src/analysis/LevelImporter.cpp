@@ -75,56 +75,41 @@ std::string LevelImporter::FileName(const std::string& trackName) {
 
 ImportResult LevelImporter::Import(const fs::path& song, const ImportOptions& options,
                                    const SongAnalyzer::Progress& progress) {
-    ImportResult result;
+    ImportedLevel result;
     result.TrackName = options.TrackName.empty() ? song.stem().string() : options.TrackName;
     SongAudioLoadResult loaded = SongAudioLoader::Load(song);
-    if (!loaded.Ok()) {
-        result.Error = loaded.Error;
-        return result;
-    }
+    if (!loaded.Ok()) return platform::Fail(loaded.Error());
     const std::string name = FileName(result.TrackName);
-    result.Analysis = SongAnalyzer::Analyze(loaded.Audio, name, [&](double fraction) {
+    result.Analysis = SongAnalyzer::Analyze(*loaded, name, [&](double fraction) {
         if (progress) progress(0.9 * fraction);
     });
-    if (result.Analysis.Tempo.Sections.empty()) {
-        result.Error = song.string() + ": no beat could be found in the song";
-        return result;
-    }
+    if (result.Analysis.Tempo.Sections.empty())
+        return platform::Fail(song.string() + ": no beat could be found in the song");
 
     const fs::path target = options.LevelsFolder / name;
     std::error_code ec;
     fs::create_directories(options.LevelsFolder, ec);
     Scratch scratch{Beside(target, "import")};
-    if (ec || !fs::create_directory(scratch.Path, ec)) {
-        result.Error =
-            options.LevelsFolder.string() + ": cannot write into the levels folder" + (ec ? ": " + ec.message() : "");
-        return result;
-    }
+    if (ec || !fs::create_directory(scratch.Path, ec))
+        return platform::Fail(options.LevelsFolder.string() + ": cannot write into the levels folder" +
+                              (ec ? ": " + ec.message() : ""));
     composer::LevelWriteResult written =
         composer::LevelWriter::WriteLevel(scratch.Path, name, result.TrackName, result.Analysis.Streams);
-    if (!written.Ok()) {
-        result.Error = written.Error();
-        return result;
-    }
+    if (!written.Ok()) return platform::Fail(written.Error());
     const fs::path audio = scratch.Path / (name + ".ogg");
     if (IsOggVorbis(song)) {
-        if (!fs::copy_file(song, audio, ec)) {
-            result.Error = audio.string() + ": cannot copy the song: " + ec.message();
-            return result;
-        }
+        if (!fs::copy_file(song, audio, ec))
+            return platform::Fail(audio.string() + ": cannot copy the song: " + ec.message());
     } else if (platform::Result<void> encoded = composer::OggVorbisWriter::Write(
-                   audio, loaded.Audio.Mono, loaded.Audio.SampleRate, options.Quality, SerialOf(loaded.Audio.Mono));
+                   audio, loaded->Mono, loaded->SampleRate, options.Quality, SerialOf(loaded->Mono));
                !encoded) {
-        result.Error = encoded.Error();
-        return result;
+        return platform::Fail(encoded.Error());
     }
     if (progress) progress(0.95);
     if (options.Check) {
         const std::string refused = options.Check(written->front());
-        if (!refused.empty()) {
-            result.Error = song.string() + ": the level made from it does not load: " + refused;
-            return result;
-        }
+        if (!refused.empty())
+            return platform::Fail(song.string() + ": the level made from it does not load: " + refused);
     }
 
     // Into place: the old level steps aside first and goes only once the new one is in.
@@ -134,8 +119,7 @@ ImportResult LevelImporter::Import(const fs::path& song, const ImportOptions& op
         fs::rename(target, old.Path, ec);
         if (ec) {
             old.Path.clear();
-            result.Error = target.string() + ": cannot replace the earlier import: " + ec.message();
-            return result;
+            return platform::Fail(target.string() + ": cannot replace the earlier import: " + ec.message());
         }
         result.Replaced = true;
     }
@@ -145,8 +129,7 @@ ImportResult LevelImporter::Import(const fs::path& song, const ImportOptions& op
         std::error_code undo;
         if (!old.Path.empty()) fs::rename(old.Path, target, undo);
         old.Path.clear();
-        result.Error = target.string() + ": cannot move the level into place: " + ec.message();
-        return result;
+        return platform::Fail(target.string() + ": cannot move the level into place: " + ec.message());
     }
     scratch.Path.clear();
     result.LevelFile = target / (name + ".level.json");

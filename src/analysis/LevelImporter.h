@@ -10,6 +10,7 @@
 // importing a song again replaces its level whole. An OGG file is copied as
 // it is; any other song is stored as the OGG of its mono mix.
 #include "analysis/SongAnalyzer.h"
+#include "platform/core/Result.h"
 
 #include <filesystem>
 #include <functional>
@@ -26,14 +27,15 @@ struct ImportOptions {
     std::function<std::string(const std::filesystem::path&)> Check;
 };
 
-struct ImportResult {
+struct ImportedLevel {
     std::filesystem::path LevelFile;  // in its final place
     std::string TrackName;
     bool Replaced = false;  // an earlier import of the same name was updated
     SongAnalysis Analysis;
-    std::string Error;  // "FILE: problem"
-    bool Ok() const { return Error.empty(); }
 };
+
+// The level made, or "FILE: problem".
+using ImportResult = platform::Result<ImportedLevel>;
 
 class LevelImporter {
 public:

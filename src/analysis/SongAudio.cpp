@@ -30,23 +30,17 @@ std::string SongAudioLoader::Check(const SongAudio& audio, const std::filesystem
 }
 
 SongAudioLoadResult SongAudioLoader::Load(const std::filesystem::path& path) {
-    SongAudioLoadResult result;
     platform::AudioClipLoadResult loaded = platform::AudioClipLoader::Load(path, platform::eClipDecoding::Full);
-    if (!loaded.Ok()) {
-        result.Error = loaded.Error();
-        return result;
-    }
+    if (!loaded.Ok()) return platform::Fail(loaded.Error());
     std::shared_ptr<platform::AudioClip> held = std::move(*loaded);
     const platform::AudioClip& clip = *held;
-    SongAudio& audio = result.Audio;
+    SongAudio audio;
     audio.SampleRate = clip.Frequency();
     audio.Channels = clip.Channels();
     // Refuse an absurd length before mixing, from the header's count alone.
     if (audio.SampleRate >= SongAudio::c_minimumRate &&
-        static_cast<double>(clip.Frames()) > SongAudio::c_maximumSeconds * audio.SampleRate * 1.5) {
-        result.Error = path.string() + ": the song is longer than 20 min";
-        return result;
-    }
+        static_cast<double>(clip.Frames()) > SongAudio::c_maximumSeconds * audio.SampleRate * 1.5)
+        return platform::Fail(path.string() + ": the song is longer than 20 min");
     const auto channels = static_cast<std::size_t>(std::max(clip.Channels(), 1));
     const std::vector<float>& samples = clip.Samples();
     const std::size_t frames = samples.size() / channels;
@@ -58,8 +52,8 @@ SongAudioLoadResult SongAudioLoader::Load(const std::filesystem::path& path) {
         audio.Mono[i] = sum * gain;
     }
     held.reset();
-    result.Error = Check(audio, path);
-    return result;
+    if (std::string problem = Check(audio, path); !problem.empty()) return platform::Fail(std::move(problem));
+    return audio;
 }
 
 }  // namespace kelno::analysis

@@ -3,6 +3,8 @@
 // own sample rate. Loading refuses what cannot become a level, with a reason
 // that names the file: not audio, no samples, a sample rate outside 8-96 kHz,
 // shorter than c_minimumSeconds, longer than c_maximumSeconds, or silent.
+#include "platform/core/Result.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,11 +26,8 @@ struct SongAudio {
     double Seconds() const { return SampleRate > 0 ? static_cast<double>(Mono.size()) / SampleRate : 0.0; }
 };
 
-struct SongAudioLoadResult {
-    SongAudio Audio;
-    std::string Error;  // "FILE: problem" on failure
-    bool Ok() const { return Error.empty(); }
-};
+// The song, or "FILE: problem".
+using SongAudioLoadResult = platform::Result<SongAudio>;
 
 class SongAudioLoader {
 public:

@@ -18,8 +18,8 @@ TEST(BundledSongs, TempoAndBeatsMatchTheComposition) {
         const composer::Composition song = composer::Composer::Compose(plan);
         const SongAudioLoadResult audio = SongAudioLoader::Load(std::filesystem::path(KELNO_TEST_DATA_DIR) / ".." /
                                                                 "assets" / "levels" / (plan.Name + ".ogg"));
-        ASSERT_TRUE(audio.Ok()) << audio.Error;
-        const SongAnalysis analysis = SongAnalyzer::Analyze(audio.Audio, plan.Name);
+        ASSERT_TRUE(audio.Ok()) << audio.Error();
+        const SongAnalysis analysis = SongAnalyzer::Analyze(*audio, plan.Name);
         ASSERT_FALSE(analysis.Tempo.Sections.empty()) << plan.Name;
         for (const composer::Section& section : song.Sections) {
             const double middle = section.StartTime + 0.5 * section.Duration();

@@ -70,12 +70,12 @@ SongFigures Measure(const CorpusSong& song, const std::filesystem::path& folder)
     options.LevelsFolder = folder / "levels";
     const ImportResult imported = LevelImporter::Import(file, options);
     if (!imported.Ok()) {
-        figures.Error = imported.Error;
+        figures.Error = imported.Error();
         return figures;
     }
 
     // Tempo: each true section against the found section playing at its middle.
-    const TempoMap& map = imported.Analysis.Tempo;
+    const TempoMap& map = imported->Analysis.Tempo;
     for (const TempoSection& s : map.Sections) figures.Tempi += fmt::format("{:.2f} ", s.Bpm());
     double lastTrue = 0.0;
     for (const composer::Section& section : composition.Sections) {
@@ -91,7 +91,7 @@ SongFigures Measure(const CorpusSong& song, const std::filesystem::path& folder)
     }
 
     // Platforms: the game's own track builder on the imported level.
-    LevelLoadResult level = LevelLoader().Load(imported.LevelFile);
+    LevelLoadResult level = LevelLoader().Load(imported->LevelFile);
     if (!level.Ok()) {
         figures.Error = level.Error();
         return figures;

@@ -68,8 +68,8 @@ TEST(LevelImporter, RefusesWhatCannotBeALevelAndLeavesNothingBehind) {
         options.LevelsFolder = levels;
         const ImportResult result = LevelImporter::Import(folder.Path() / c.File, options);
         EXPECT_FALSE(result.Ok()) << c.File;
-        EXPECT_NE(result.Error.find(c.File), std::string::npos) << result.Error;
-        EXPECT_NE(result.Error.find(c.Problem), std::string::npos) << result.Error;
+        EXPECT_NE(result.Error().find(c.File), std::string::npos) << result.Error();
+        EXPECT_NE(result.Error().find(c.Problem), std::string::npos) << result.Error();
     }
     EXPECT_TRUE(Entries(levels).empty());
 }
@@ -84,23 +84,23 @@ TEST(LevelImporter, ALevelRefusedByTheCheckLeavesTheEarlierImportInPlace) {
     options.LevelsFolder = folder.Path() / "levels";
     options.TrackName = "My Song";
     const ImportResult first = LevelImporter::Import(song, options);
-    ASSERT_TRUE(first.Ok()) << first.Error;
-    EXPECT_FALSE(first.Replaced);
-    EXPECT_EQ(first.LevelFile, options.LevelsFolder / "my-song" / "my-song.level.json");
-    LevelLoadResult loaded = LevelLoader().Load(first.LevelFile);
+    ASSERT_TRUE(first.Ok()) << first.Error();
+    EXPECT_FALSE(first->Replaced);
+    EXPECT_EQ(first->LevelFile, options.LevelsFolder / "my-song" / "my-song.level.json");
+    LevelLoadResult loaded = LevelLoader().Load(first->LevelFile);
     ASSERT_TRUE(loaded.Ok()) << loaded.Error();
     EXPECT_EQ((*loaded)->TrackName, "My Song");
 
     options.Check = [](const fs::path&) { return std::string("refused for the test"); };
     const ImportResult refused = LevelImporter::Import(song, options);
-    EXPECT_NE(refused.Error.find("refused for the test"), std::string::npos);
+    EXPECT_NE(refused.Error().find("refused for the test"), std::string::npos);
     EXPECT_EQ(Entries(options.LevelsFolder), std::vector<fs::path>{"my-song"});
-    EXPECT_TRUE(LevelLoader().Load(first.LevelFile).Ok());
+    EXPECT_TRUE(LevelLoader().Load(first->LevelFile).Ok());
 
     options.Check = {};
     const ImportResult again = LevelImporter::Import(song, options);
-    ASSERT_TRUE(again.Ok()) << again.Error;
-    EXPECT_TRUE(again.Replaced);
+    ASSERT_TRUE(again.Ok()) << again.Error();
+    EXPECT_TRUE(again->Replaced);
     EXPECT_EQ(Entries(options.LevelsFolder), std::vector<fs::path>{"my-song"});
     EXPECT_EQ(Entries(options.LevelsFolder / "my-song").size(), 6u);
 }
@@ -112,15 +112,15 @@ TEST(SongAnalyzer, TheSameSongGivesByteIdenticalStreams) {
     const fs::path song = WriteCorpusSong(ShortSong(), folder.Path(), composition, error);
     ASSERT_FALSE(song.empty()) << error;
     const SongAudioLoadResult audio = SongAudioLoader::Load(song);
-    ASSERT_TRUE(audio.Ok()) << audio.Error;
-    const SongAnalysis a = SongAnalyzer::Analyze(audio.Audio, "song");
-    const SongAnalysis b = SongAnalyzer::Analyze(audio.Audio, "song");
+    ASSERT_TRUE(audio.Ok()) << audio.Error();
+    const SongAnalysis a = SongAnalyzer::Analyze(*audio, "song");
+    const SongAnalysis b = SongAnalyzer::Analyze(*audio, "song");
     using composer::StreamFileWriter;
     EXPECT_EQ(StreamFileWriter::ToJson(*a.Streams.Melody), StreamFileWriter::ToJson(*b.Streams.Melody));
     EXPECT_EQ(StreamFileWriter::ToJson(*a.Streams.Segments), StreamFileWriter::ToJson(*b.Streams.Segments));
     EXPECT_EQ(StreamFileWriter::ToJson(*a.Streams.Energy), StreamFileWriter::ToJson(*b.Streams.Energy));
     EXPECT_EQ(StreamFileWriter::ToJson(*a.Streams.Equalizer), StreamFileWriter::ToJson(*b.Streams.Equalizer));
-    EXPECT_GE(a.Streams.Energy->Data().size(), static_cast<std::size_t>(4 * audio.Audio.Seconds()));
+    EXPECT_GE(a.Streams.Energy->Data().size(), static_cast<std::size_t>(4 * audio->Seconds()));
     ASSERT_FALSE(a.Tempo.Sections.empty());
     EXPECT_NEAR(a.Tempo.Sections.front().Bpm(), 120.0, 1.0);
 }
