@@ -44,9 +44,12 @@ struct Landing {
     int Points;
 };
 
+// A report of the run, not a Result: the levels were loaded (and their bad
+// data refused) before, and a run that stops short still tells how far it
+// got (frames, landings, points) beside the reason it stopped.
 struct HeadlessRunResult {
     bool Finished = false;
-    std::string Error;
+    std::string Error;  // why the run stopped short of its summary; empty when it finished
     std::string TrackName;
     std::string Summary;
     std::string Rank;
