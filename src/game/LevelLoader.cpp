@@ -77,9 +77,9 @@ LevelLoadResult LevelLoader::Load(const fs::path& path) {
     auto asset = [&](const char* key, fs::path& out) -> std::string {
         std::string relative;
         if (std::string problem = text_field(key, relative); !problem.empty()) return problem;
-        platform::ResolvedAssetPath resolved = platform::ResolveAssetPath(folder, relative);
-        if (!resolved.Ok()) return "field \"" + std::string(key) + "\": " + resolved.Error;
-        out = resolved.Path;
+        platform::Result<fs::path> resolved = platform::ResolveAssetPath(folder, relative);
+        if (!resolved) return "field \"" + std::string(key) + "\": " + resolved.Error();
+        out = *resolved;
         return {};
     };
     struct StreamField {

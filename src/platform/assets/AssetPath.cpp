@@ -2,39 +2,23 @@
 
 namespace platform {
 
-ResolvedAssetPath ResolveAssetPath(const std::filesystem::path& folder, const std::string& relative) {
+Result<std::filesystem::path> ResolveAssetPath(const std::filesystem::path& folder, const std::string& relative) {
     namespace fs = std::filesystem;
-    ResolvedAssetPath result;
-    if (relative.empty()) {
-        result.Error = "empty path";
-        return result;
-    }
+    if (relative.empty()) return Fail("empty path");
     fs::path given(relative);
-    if (given.is_absolute() || given.has_root_name()) {
-        result.Error = "path '" + relative + "' is absolute; asset paths are relative to the asset's folder";
-        return result;
-    }
+    if (given.is_absolute() || given.has_root_name())
+        return Fail("path '" + relative + "' is absolute; asset paths are relative to the asset's folder");
     std::error_code ec;
     fs::path base = fs::weakly_canonical(folder.empty() ? fs::path(".") : folder, ec);
-    if (ec) {
-        result.Error = "cannot resolve folder '" + folder.string() + "': " + ec.message();
-        return result;
-    }
+    if (ec) return Fail("cannot resolve folder '" + folder.string() + "': " + ec.message());
     fs::path target = fs::weakly_canonical(base / given, ec);
-    if (ec) {
-        result.Error = "cannot resolve path '" + relative + "': " + ec.message();
-        return result;
-    }
+    if (ec) return Fail("cannot resolve path '" + relative + "': " + ec.message());
     // Compare whole components: "/a/bc" is not inside "/a/b".
     auto b = base.begin(), t = target.begin();
     for (; b != base.end(); ++b, ++t) {
-        if (t == target.end() || *b != *t) {
-            result.Error = "path '" + relative + "' leaves the folder " + base.string();
-            return result;
-        }
+        if (t == target.end() || *b != *t) return Fail("path '" + relative + "' leaves the folder " + base.string());
     }
-    result.Path = target;
-    return result;
+    return target;
 }
 
 }  // namespace platform
