@@ -191,13 +191,13 @@ void SongStreamFrame(benchmark::State& state) {
     platform::AudioClipLoadResult loaded =
         song.empty() ? platform::Fail("no song")
                      : platform::AudioClipLoader::Load(song, platform::eClipDecoding::Streamed);
-    std::string error;
-    std::unique_ptr<platform::AudioStreamDecoder> decoder = loaded.Ok() ? (*loaded)->OpenStream(error) : nullptr;
+    platform::Result<std::unique_ptr<platform::AudioStreamDecoder>> decoder =
+        loaded ? (*loaded)->OpenStream() : platform::Fail(loaded.Error());
     if (!decoder) {
         state.SkipWithError("the song could not be made or opened");
         return;
     }
-    platform::AudioStream stream(std::move(decoder), (*loaded)->Frames(), "song");
+    platform::AudioStream stream(std::move(*decoder), (*loaded)->Frames(), "song");
     using Clock = std::chrono::steady_clock;
     constexpr std::size_t c_framesPerStep = c_rate / 60;
     std::size_t at = 0;

@@ -202,10 +202,9 @@ TEST_F(LevelFolder, CutOffAudioGivesWhatDecodesOrAClearErrorNeverAThrow) {
                 continue;
             }
             // Streamed, every frame the clip counts decodes, up to the last.
-            std::string error;
-            std::unique_ptr<platform::AudioStreamDecoder> decoder = clip.OpenStream(error);
-            ASSERT_TRUE(decoder) << error;
-            platform::AudioStream stream(std::move(decoder), clip.Frames(), clip.Name());
+            platform::Result<std::unique_ptr<platform::AudioStreamDecoder>> decoder = clip.OpenStream();
+            ASSERT_TRUE(decoder) << decoder.Error();
+            platform::AudioStream stream(std::move(*decoder), clip.Frames(), clip.Name());
             EXPECT_NE(stream.Frame(clip.Frames() - 1), nullptr);
             EXPECT_EQ(stream.Frame(clip.Frames()), nullptr);
         }

@@ -27,16 +27,11 @@ AudioClip::AudioClip(std::string name, int frequency, int channels, std::size_t 
       m_frames(frames),
       m_open(std::move(open)) {}
 
-std::unique_ptr<AudioStreamDecoder> AudioClip::OpenStream(std::string& error) const {
-    if (!m_open) {
-        error = m_name + ": the clip is not streamed from a file";
-        return nullptr;
-    }
-    std::unique_ptr<AudioStreamDecoder> decoder = m_open(error);
-    if (decoder && (decoder->Channels() != m_channels || decoder->Frequency() != m_frequency)) {
-        error = m_name + ": the audio file changed since it was listed";
-        return nullptr;
-    }
+Result<std::unique_ptr<AudioStreamDecoder>> AudioClip::OpenStream() const {
+    if (!m_open) return Fail(m_name + ": the clip is not streamed from a file");
+    Result<std::unique_ptr<AudioStreamDecoder>> decoder = m_open();
+    if (decoder && ((*decoder)->Channels() != m_channels || (*decoder)->Frequency() != m_frequency))
+        return Fail(m_name + ": the audio file changed since it was listed");
     return decoder;
 }
 

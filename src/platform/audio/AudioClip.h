@@ -35,9 +35,9 @@ public:
     }
 
     bool Streamed() const { return static_cast<bool>(m_open); }
-    // A new decoder on the clip's file, at its first frame; null (and why) when
-    // the clip is not streamed or its file cannot be opened any more.
-    std::unique_ptr<AudioStreamDecoder> OpenStream(std::string& error) const;
+    // A new decoder on the clip's file, at its first frame (never null); or why
+    // not, when the clip is not streamed or its file cannot be opened any more.
+    Result<std::unique_ptr<AudioStreamDecoder>> OpenStream() const;
     // Whether it has sound to play: its samples, or a file to stream from.
     bool Audible() const { return m_frames > 0 && (Streamed() || !m_samples.empty()); }
 

@@ -113,13 +113,10 @@ Result<std::vector<float>> ReadAll(OpenFile& open, const std::filesystem::path& 
 // through stb_vorbis, whose seeks are exact, as in the browser build.
 std::shared_ptr<AudioClip> Streamed(const std::filesystem::path& path, int format, std::string name, int frequency,
                                     int channels, std::size_t frames) {
-    AudioStreamOpener opener = [path](std::string& error) -> std::unique_ptr<AudioStreamDecoder> {
+    AudioStreamOpener opener = [path]() -> Result<std::unique_ptr<AudioStreamDecoder>> {
         auto open = std::make_unique<OpenFile>();
-        if (Result<void> opened = Open(path, *open); !opened) {
-            error = opened.Error();
-            return nullptr;
-        }
-        return std::make_unique<SndfileDecoder>(std::move(open));
+        if (Result<void> opened = Open(path, *open); !opened) return Fail(opened.Error());
+        return std::unique_ptr<AudioStreamDecoder>(std::make_unique<SndfileDecoder>(std::move(open)));
     };
     if ((format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS) opener = VorbisClipLoader::Opener(path);
     return std::make_shared<AudioClip>(std::move(name), frequency, channels, frames, std::move(opener));

@@ -39,13 +39,12 @@ void AudioPlayer::SetClip(std::shared_ptr<AudioClip> clip) {
 }
 
 void AudioPlayer::OpenStream() {
-    std::string error;
-    std::unique_ptr<AudioStreamDecoder> decoder = m_clip->OpenStream(error);
+    Result<std::unique_ptr<AudioStreamDecoder>> decoder = m_clip->OpenStream();
     if (!decoder) {
-        Log::Error("{}: {}; it plays silent", ToString(), error);
+        Log::Error("{}: {}; it plays silent", ToString(), decoder.Error());
         return;
     }
-    m_stream = std::make_unique<AudioStream>(std::move(decoder), m_clip->Frames(), m_clip->Name());
+    m_stream = std::make_unique<AudioStream>(std::move(*decoder), m_clip->Frames(), m_clip->Name());
 }
 
 void AudioPlayer::Play() {

@@ -5,6 +5,8 @@
 //
 // A file that ends early (a half-downloaded song) reads as the frames that
 // could be decoded, then as its end; Damage() then says why it stopped.
+#include "platform/core/Result.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -28,7 +30,7 @@ public:
     virtual std::string Damage() const = 0;
 };
 
-// Opens a fresh decoder on a clip's file; null, with "FILE: problem" in `error`, when it cannot.
-using AudioStreamOpener = std::function<std::unique_ptr<AudioStreamDecoder>(std::string& error)>;
+// Opens a fresh decoder on a clip's file (never null), or says "FILE: problem".
+using AudioStreamOpener = std::function<Result<std::unique_ptr<AudioStreamDecoder>>()>;
 
 }  // namespace platform

@@ -17,19 +17,13 @@ std::string Describe(const std::filesystem::path& path, const std::string& probl
 // of the song is held in memory beyond the decoder's own state.
 class VorbisFileDecoder final : public AudioStreamDecoder {
 public:
-    bool Open(const std::filesystem::path& path, std::string& error) {
+    Result<void> Open(const std::filesystem::path& path) {
         std::string problem;
         eFileRead status = eFileRead::Failed;
         const int descriptor = OpenRegularFile(path, status, problem);
-        if (descriptor < 0) {
-            error = Describe(path, status == eFileRead::Missing ? "no such audio file" : problem);
-            return false;
-        }
-        if (!m_decoder.Open(descriptor, problem)) {
-            error = Describe(path, "cannot decode audio: " + problem);
-            return false;
-        }
-        return true;
+        if (descriptor < 0) return Fail(Describe(path, status == eFileRead::Missing ? "no such audio file" : problem));
+        if (!m_decoder.Open(descriptor, problem)) return Fail(Describe(path, "cannot decode audio: " + problem));
+        return {};
     }
     VorbisDecoder& Decoder() { return m_decoder; }
 
@@ -47,8 +41,7 @@ private:
 
 AudioClipLoadResult VorbisClipLoader::Load(const std::filesystem::path& path, eClipDecoding decoding) {
     auto file = std::make_unique<VorbisFileDecoder>();
-    std::string error;
-    if (!file->Open(path, error)) return Fail(error);
+    if (Result<void> opened = file->Open(path); !opened) return Fail(opened.Error());
     VorbisDecoder& decoder = file->Decoder();
     const std::string name = path.stem().string();
     const auto maxFrames = static_cast<std::size_t>(AudioClip::c_maxSeconds * decoder.Rate());
@@ -76,10 +69,10 @@ AudioClipLoadResult VorbisClipLoader::Load(const std::filesystem::path& path, eC
 }
 
 AudioStreamOpener VorbisClipLoader::Opener(const std::filesystem::path& path) {
-    return [path](std::string& error) -> std::unique_ptr<AudioStreamDecoder> {
+    return [path]() -> Result<std::unique_ptr<AudioStreamDecoder>> {
         auto reopened = std::make_unique<VorbisFileDecoder>();
-        if (!reopened->Open(path, error)) return nullptr;
-        return reopened;
+        if (Result<void> opened = reopened->Open(path); !opened) return Fail(opened.Error());
+        return std::unique_ptr<AudioStreamDecoder>(std::move(reopened));
     };
 }
 

@@ -78,10 +78,9 @@ AudioClipLoadResult LoadWhole(const fs::path& path) {
 }
 
 std::unique_ptr<AudioStream> Open(const AudioClip& clip) {
-    std::string error;
-    std::unique_ptr<AudioStreamDecoder> decoder = clip.OpenStream(error);
-    EXPECT_TRUE(decoder) << error;
-    return decoder ? std::make_unique<AudioStream>(std::move(decoder), clip.Frames(), clip.Name()) : nullptr;
+    Result<std::unique_ptr<AudioStreamDecoder>> decoder = clip.OpenStream();
+    EXPECT_TRUE(decoder) << decoder.Error();
+    return decoder ? std::make_unique<AudioStream>(std::move(*decoder), clip.Frames(), clip.Name()) : nullptr;
 }
 
 // Frames [first, last) of the stream equal the whole decode's, sample for sample.
