@@ -22,7 +22,8 @@ public:
         eFileRead status = eFileRead::Failed;
         const int descriptor = OpenRegularFile(path, status, problem);
         if (descriptor < 0) return Fail(Describe(path, status == eFileRead::Missing ? "no such audio file" : problem));
-        if (!m_decoder.Open(descriptor, problem)) return Fail(Describe(path, "cannot decode audio: " + problem));
+        if (Result<void> opened = m_decoder.Open(descriptor); !opened)
+            return Fail(Describe(path, "cannot decode audio: " + opened.Error()));
         return {};
     }
     VorbisDecoder& Decoder() { return m_decoder; }
@@ -49,11 +50,10 @@ AudioClipLoadResult VorbisClipLoader::Load(const std::filesystem::path& path, eC
         return Fail(Describe(path, AudioClip::TooLong(static_cast<double>(decoder.StatedFrames()) / decoder.Rate())));
     if (decoding == eClipDecoding::Full) {
         std::vector<float> samples;
-        std::string problem;
         const std::size_t maxSamples =
             std::min(c_maxSamples, (maxFrames + 1) * static_cast<std::size_t>(decoder.Channels()));
-        if (!decoder.ReadAll(samples, maxSamples, problem))
-            return Fail(Describe(path, "audio decoding failed: " + problem));
+        if (Result<void> read = decoder.ReadAll(samples, maxSamples); !read)
+            return Fail(Describe(path, "audio decoding failed: " + read.Error()));
         if (samples.empty()) return Fail(Describe(path, "the file holds no sound"));
         return std::make_shared<AudioClip>(name, decoder.Rate(), decoder.Channels(), std::move(samples));
     }

@@ -72,22 +72,16 @@ void VorbisDecoder::Close::operator()(stb_vorbis* vorbis) const { stb_vorbis_clo
 
 VorbisDecoder::~VorbisDecoder() = default;
 
-bool VorbisDecoder::Open(std::span<const std::uint8_t> bytes, std::string& error) {
+Result<void> VorbisDecoder::Open(std::span<const std::uint8_t> bytes) {
     m_vorbis.reset();
-    if (bytes.empty()) {
-        error = "the file is empty";
-        return false;
-    }
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-        error = "the file is too large";
-        return false;
-    }
+    if (bytes.empty()) return Fail("the file is empty");
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return Fail("the file is too large");
     int code = 0;
     m_vorbis.reset(stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, nullptr));
-    return Opened(code, EndsWithStreamEnd(bytes), error);
+    return Opened(code, EndsWithStreamEnd(bytes));
 }
 
-bool VorbisDecoder::Open(int descriptor, std::string& error) {
+Result<void> VorbisDecoder::Open(int descriptor) {
     m_vorbis.reset();
     // The last page, which tells whether the file is whole, is at most this far from its end.
     std::vector<std::uint8_t> tail(27 + 255 + 255 * 255);
@@ -99,27 +93,22 @@ bool VorbisDecoder::Open(int descriptor, std::string& error) {
         size > 0 && got == size - from && lseek(descriptor, 0, SEEK_SET) == 0 ? fdopen(descriptor, "rb") : nullptr;
     if (!file) {
         close(descriptor);
-        error = size == 0 ? "the file is empty" : "the file cannot be read";
-        return false;
+        return Fail(size == 0 ? "the file is empty" : "the file cannot be read");
     }
     int code = 0;
     // The decoder closes the file when it is closed, and at once when it fails to open.
     m_vorbis.reset(stb_vorbis_open_file(file, 1, &code, nullptr));
-    return Opened(code, EndsWithStreamEnd(tail), error);
+    return Opened(code, EndsWithStreamEnd(tail));
 }
 
-bool VorbisDecoder::Opened(int code, bool whole, std::string& error) {
+Result<void> VorbisDecoder::Opened(int code, bool whole) {
     m_rate = m_channels = 0;
     m_statedFrames = m_seekableFrames = 0;
-    if (!m_vorbis) {
-        error = Reason(code);
-        return false;
-    }
+    if (!m_vorbis) return Fail(Reason(code));
     const stb_vorbis_info info = stb_vorbis_get_info(m_vorbis.get());
     if (info.channels < 1 || info.sample_rate < 1) {
         m_vorbis.reset();
-        error = "the stream has no channels or no sample rate";
-        return false;
+        return Fail("the stream has no channels or no sample rate");
     }
     m_rate = static_cast<int>(info.sample_rate);
     m_channels = info.channels;
@@ -128,7 +117,7 @@ bool VorbisDecoder::Opened(int code, bool whole, std::string& error) {
     m_statedFrames = whole ? m_seekableFrames : 0;
     // The length search moves the read position: start again from the first frame.
     stb_vorbis_seek_start(m_vorbis.get());
-    return true;
+    return {};
 }
 
 std::size_t VorbisDecoder::Read(std::vector<float>& samples, std::size_t frames) {
@@ -176,18 +165,17 @@ std::string VorbisDecoder::Damage() const {
     return code == VORBIS__no_error ? std::string() : Reason(code);
 }
 
-bool VorbisDecoder::ReadAll(std::vector<float>& samples, std::size_t maxSamples, std::string& error) {
+Result<void> VorbisDecoder::ReadAll(std::vector<float>& samples, std::size_t maxSamples) {
     constexpr std::size_t c_block = 4096;
     if (m_statedFrames > 0)
         samples.reserve(std::min(maxSamples, m_statedFrames * static_cast<std::size_t>(m_channels)));
     while (Read(samples, c_block) > 0) {
         if (samples.size() > maxSamples) {
             samples.clear();
-            error = fmt::format("the song decodes to more than {} samples", maxSamples);
-            return false;
+            return Fail(fmt::format("the song decodes to more than {} samples", maxSamples));
         }
     }
-    return true;
+    return {};
 }
 
 }  // namespace platform

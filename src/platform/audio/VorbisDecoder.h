@@ -7,6 +7,8 @@
 // Damaged or truncated input never reads outside the bytes given: decoding
 // stops at the last whole packet, and a stream that does not open at all is
 // refused with the reason.
+#include "platform/core/Result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,11 +28,11 @@ public:
     VorbisDecoder(const VorbisDecoder&) = delete;
     VorbisDecoder& operator=(const VorbisDecoder&) = delete;
 
-    // False (and the reason in `error`) when the bytes are not an Ogg Vorbis stream.
-    bool Open(std::span<const std::uint8_t> bytes, std::string& error);
+    // Fails, with the reason, when the bytes are not an Ogg Vorbis stream.
+    Result<void> Open(std::span<const std::uint8_t> bytes);
     // The same from a descriptor open for reading, which the decoder takes
     // over (and closes, also when it fails).
-    bool Open(int descriptor, std::string& error);
+    Result<void> Open(int descriptor);
     int Rate() const { return m_rate; }
     int Channels() const { return m_channels; }
     // The length the stream's last page states; 0 when it cannot tell (a
@@ -45,11 +47,12 @@ public:
     bool Seek(std::size_t frame);
     // Why decoding stopped early, in words; empty when it did not.
     std::string Damage() const;
-    // Every remaining frame, refusing more than `maxSamples` samples in all.
-    bool ReadAll(std::vector<float>& samples, std::size_t maxSamples, std::string& error);
+    // Every remaining frame, appended to `samples`; refuses more than
+    // `maxSamples` samples in all, and then leaves `samples` empty.
+    Result<void> ReadAll(std::vector<float>& samples, std::size_t maxSamples);
 
 private:
-    bool Opened(int code, bool whole, std::string& error);
+    Result<void> Opened(int code, bool whole);
 
     struct Close {
         void operator()(stb_vorbis* vorbis) const;

@@ -27,10 +27,11 @@ TEST(VorbisDecoder, DecodesTheBundledSongsAsTheDesktopDecoderDoes) {
         SCOPED_TRACE(name);
         const std::vector<std::uint8_t> bytes = SongBytes(name);
         VorbisDecoder decoder;
-        std::string error;
-        ASSERT_TRUE(decoder.Open(bytes, error)) << error;
+        const Result<void> opened = decoder.Open(bytes);
+        ASSERT_TRUE(opened) << opened.Error();
         std::vector<float> samples;
-        ASSERT_TRUE(decoder.ReadAll(samples, std::size_t{1} << 28, error)) << error;
+        const Result<void> read = decoder.ReadAll(samples, std::size_t{1} << 28);
+        ASSERT_TRUE(read) << read.Error();
 
         const AudioClipLoadResult desktop = AudioClipLoader::Load(AssetsDirectory() / "levels" / name);
         ASSERT_TRUE(desktop.Ok()) << desktop.Error();
@@ -50,8 +51,8 @@ TEST(VorbisDecoder, DamagedInputDecodesWhatIsWholeOrIsRefusedWithAReason) {
     const std::vector<std::uint8_t> song = SongBytes("neon-steps.ogg");
     ASSERT_GT(song.size(), 10000u);
     VorbisDecoder whole;
-    std::string error;
-    ASSERT_TRUE(whole.Open(song, error)) << error;
+    const Result<void> wholeOpened = whole.Open(song);
+    ASSERT_TRUE(wholeOpened) << wholeOpened.Error();
     const std::size_t allFrames = whole.StatedFrames();
 
     struct Case {
@@ -76,27 +77,30 @@ TEST(VorbisDecoder, DamagedInputDecodesWhatIsWholeOrIsRefusedWithAReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What + std::string(", ") + std::to_string(c.Bytes.size()) + " bytes");
         VorbisDecoder decoder;
-        std::string reason;
-        const bool opened = decoder.Open(c.Bytes, reason);
-        EXPECT_EQ(opened, c.Opens) << reason;
+        const Result<void> fromBytes = decoder.Open(c.Bytes);
+        const bool opened = fromBytes.Ok();
+        EXPECT_EQ(opened, c.Opens) << fromBytes.Error();
         // The same bytes in a file read the same.
         const std::filesystem::path path = folder.Path() / "song.ogg";
         std::ofstream(path, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(c.Bytes.data()), static_cast<std::streamsize>(c.Bytes.size()));
         eFileRead status = eFileRead::Failed;
+        std::string reason;
         const int descriptor = OpenRegularFile(path, status, reason);
         ASSERT_GE(descriptor, 0) << reason;
         VorbisDecoder fromFile;
-        std::string fileReason;
-        ASSERT_EQ(fromFile.Open(descriptor, fileReason), opened) << fileReason;
+        const Result<void> fromDescriptor = fromFile.Open(descriptor);
+        ASSERT_EQ(fromDescriptor.Ok(), opened) << fromDescriptor.Error();
         if (!opened) {
-            EXPECT_FALSE(reason.empty());
-            EXPECT_FALSE(fileReason.empty());
+            EXPECT_FALSE(fromBytes.Error().empty());
+            EXPECT_FALSE(fromDescriptor.Error().empty());
             continue;
         }
         std::vector<float> samples, fileSamples;
-        ASSERT_TRUE(decoder.ReadAll(samples, std::size_t{1} << 28, reason)) << reason;
-        ASSERT_TRUE(fromFile.ReadAll(fileSamples, std::size_t{1} << 28, reason)) << reason;
+        const Result<void> read = decoder.ReadAll(samples, std::size_t{1} << 28);
+        ASSERT_TRUE(read) << read.Error();
+        const Result<void> fileRead = fromFile.ReadAll(fileSamples, std::size_t{1} << 28);
+        ASSERT_TRUE(fileRead) << fileRead.Error();
         EXPECT_EQ(fileSamples, samples);
         EXPECT_EQ(fromFile.StatedFrames(), decoder.StatedFrames());
         const std::size_t frames = samples.size() / static_cast<std::size_t>(decoder.Channels());
@@ -114,11 +118,12 @@ TEST(VorbisDecoder, DamagedInputDecodesWhatIsWholeOrIsRefusedWithAReason) {
 TEST(VorbisDecoder, RefusesASongThatDecodesToMoreThanAllowed) {
     const std::vector<std::uint8_t> song = SongBytes("neon-steps.ogg");
     VorbisDecoder decoder;
-    std::string error;
-    ASSERT_TRUE(decoder.Open(song, error)) << error;
+    const Result<void> opened = decoder.Open(song);
+    ASSERT_TRUE(opened) << opened.Error();
     std::vector<float> samples;
-    EXPECT_FALSE(decoder.ReadAll(samples, 10000, error));
-    EXPECT_NE(error.find("10000"), std::string::npos) << error;
+    const Result<void> read = decoder.ReadAll(samples, 10000);
+    EXPECT_FALSE(read);
+    EXPECT_NE(read.Error().find("10000"), std::string::npos) << read.Error();
     EXPECT_TRUE(samples.empty());
 }
 
