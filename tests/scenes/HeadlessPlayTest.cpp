@@ -4,6 +4,7 @@
 #include "platform/core/Scene.h"
 #include "platform/files/TemporaryFolder.h"
 #include "save/GorvaSaveData.h"
+#include "scenes/GameScene.h"
 #include "scenes/HeadlessPlay.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,25 @@ TEST_F(HeadlessPlay, EachAutopilotPlaysTheWholeLevelAndTheBestFollows) {
     later.CreateObject("Save Data").AddComponent<ZRM::GorvaSaveData>();
     EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue("Demo_HIGHSCORE", 0), perfect.Points);
     EXPECT_EQ(ZRM::GorvaSaveData::GetStringValue("Demo_RANK").value_or(""), "S");
+}
+
+TEST_F(HeadlessPlay, ARunThatStopsShortStillReportsHowFarItGot) {
+    const std::size_t platforms = Lanes().size();
+    HeadlessRunOptions options;
+    // Paused part of the way in, the run never reaches its summary.
+    long pausedAt = -1;
+    options.AfterFrame = [&](platform::Scene&, const GameSceneRefs& refs, long frame) {
+        if (pausedAt < 0 && frame >= 420 && refs.PauseButton->Click()) pausedAt = frame;
+    };
+    HeadlessRunResult stopped = PlayLevelHeadless(m_levels, 0, options);
+    ASSERT_GE(pausedAt, 0) << "the pause button never took the click";
+    EXPECT_FALSE(stopped.Finished);
+    EXPECT_EQ(stopped.Error, "the run did not reach its summary");
+    EXPECT_GT(stopped.Frames, pausedAt);
+    EXPECT_EQ(stopped.Platforms, static_cast<int>(platforms));
+    ASSERT_GT(stopped.Landings.size(), 0u);
+    EXPECT_LT(stopped.Landings.size(), platforms);
+    EXPECT_EQ(stopped.Points, 100 * static_cast<int>(stopped.Landings.size()));
 }
 
 TEST_F(HeadlessPlay, TheRandomAutopilotIsRepeatableBySeed) {
