@@ -14,6 +14,13 @@ constexpr int c_combMultiples = 3;       // a period's salience counts its first
 // before the grid is taken for the subdivision: at the beat the corpus songs
 // measure -0.42 or more, at twice the beat -0.58 or less.
 constexpr double c_subdivided = -0.5;
+// A pulse with nothing at all half-way (-1 is silence there), whose events the
+// grid twice as slow cannot tell apart (see Unaccented): every sound of the
+// song sits on that pulse, and it is the beat. On the corpus songs a pulse with
+// nothing half-way has accented beats (0.25 or more in some band) and an
+// unaccented one has sixteenths half-way (-0.7 or more).
+constexpr double c_nothingBetween = -0.9;
+constexpr double c_unaccented = 0.2;
 constexpr double c_offBeat = 0.13;        // see ChoosePhase
 constexpr double c_asWellOnPeaks = 0.75;  // see ChooseLevel
 constexpr double c_explained = 0.9;       // see TempoMap::Fit
@@ -169,6 +176,17 @@ GridFit ChoosePhase(const OnsetEnvelope& envelope, const std::vector<float>& e, 
     return refit;
 }
 
+// Whether a grid's half-way points hold the same sounds as its beats, as
+// strongly, in every band: nothing marks its beats out from the pulse twice as
+// fast.
+bool Unaccented(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to,
+                const GridFit& grid) {
+    for (const std::vector<float>* band : {&e, &envelope.Low, &envelope.Mid, &envelope.High})
+        if (std::fabs(Shift(*band, envelope.HopSeconds, from, to, grid.Period, grid.Phase)) > c_unaccented)
+            return false;
+    return true;
+}
+
 // The beat among the pulses a grid could be (its period doubled or halved):
 // the fastest whose half-way points still hold the music's subdivision, the
 // hats and the off-beat onsets. The half-way points of a grid twice too fast
@@ -176,6 +194,10 @@ GridFit ChoosePhase(const OnsetEnvelope& envelope, const std::vector<float>& e, 
 // slow has eighths, kicks or snares half-way, so a faster one passes too.
 // Tested on the envelope and the hats together so that neither a song without
 // hats nor one whose hats alone are sparse decides it.
+//
+// Music with no hierarchy (the same sound on every pulse and nothing between)
+// passes that test one level too slow, its half-way points being the other
+// half of the pulses: there the pulse every sound sits on is the beat.
 //
 // When no such level passes, the grid may be three beats heard as two (or two
 // as three), so the pulses half as fast again (or two thirds as fast) are
@@ -193,14 +215,21 @@ GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, 
     for (const double ratio : {1.0, 2.0 / 3.0, 1.5}) {
         double fastest = heard.Period * ratio;
         while (120.0 / fastest <= TempoMap::c_maximumBpm) fastest *= 0.5;
+        GridFit faster;  // the pulse tried before, twice as fast
         for (double period = fastest; 60.0 / period >= TempoMap::c_minimumBpm; period *= 2.0) {
-            const GridFit candidate =
+            GridFit candidate =
                 std::fabs(period / heard.Period - 1.0) < 1e-9 ? heard : FitGrid(e, hop, from, to, period, 0.002);
-            if (filled(candidate) <= c_subdivided) continue;
-            if (ratio != 1.0 && candidate.Score < c_asWellOnPeaks * heard.Score) continue;
-            fit = candidate;
-            fit.Heard = true;
-            return ChoosePhase(envelope, e, from, to, fit);
+            const bool passes =
+                filled(candidate) > c_subdivided && (ratio == 1.0 || candidate.Score >= c_asWellOnPeaks * heard.Score);
+            if (!passes) {
+                faster = candidate;
+                continue;
+            }
+            if (faster.Period > 0.0 && filled(faster) <= c_nothingBetween &&
+                Unaccented(envelope, e, from, to, candidate))
+                candidate = faster;
+            candidate.Heard = true;
+            return ChoosePhase(envelope, e, from, to, candidate);
         }
     }
     return ChoosePhase(envelope, e, from, to, heard);
