@@ -14,13 +14,15 @@ constexpr int c_combMultiples = 3;       // a period's salience counts its first
 // before the grid is taken for the subdivision: at the beat the corpus songs
 // measure -0.42 or more, at twice the beat -0.58 or less.
 constexpr double c_subdivided = -0.5;
-// A pulse with nothing at all half-way (-1 is silence there), whose events the
-// grid twice as slow cannot tell apart (see Unaccented): every sound of the
-// song sits on that pulse, and it is the beat. On the corpus songs a pulse with
-// nothing half-way has accented beats (0.25 or more in some band) and an
-// unaccented one has sixteenths half-way (-0.7 or more).
-constexpr double c_nothingBetween = -0.9;
+// A pulse with nothing at all half-way (-1 is silence there), whose beats the
+// grid twice as slow cannot tell from its half-way points (see Accent): every
+// sound of the song sits on that pulse, and it is the beat. In the composer's
+// songs the pulse twice as fast as the beat always holds something half-way
+// (-0.94 or more), and where it comes near (-0.85 or less) the beats stand out
+// by 0.2 or more; click tracks measure -1.0 and 0.09 or less.
+constexpr double c_nothingBetween = -0.97;
 constexpr double c_unaccented = 0.2;
+constexpr int c_soundHops = 3;            // see ShiftOfSums
 constexpr double c_offBeat = 0.13;        // see ChoosePhase
 constexpr double c_asWellOnPeaks = 0.75;  // see ChooseLevel
 constexpr double c_explained = 0.9;       // see TempoMap::Fit
@@ -176,15 +178,31 @@ GridFit ChoosePhase(const OnsetEnvelope& envelope, const std::vector<float>& e, 
     return refit;
 }
 
-// Whether a grid's half-way points hold the same sounds as its beats, as
-// strongly, in every band: nothing marks its beats out from the pulse twice as
-// fast.
-bool Unaccented(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to,
-                const GridFit& grid) {
+// As Shift, but with the whole of each sound: a band summed over 35 ms around
+// the beats and the half-way points. A sound's peak depends on where it falls
+// within a hop, so equal sounds whose beat is an odd number of half hops long
+// would show alternately strong and weak peaks.
+double ShiftOfSums(const std::vector<float>& band, double hop, double from, double to, double period, double phase) {
+    double on = 0.0, between = 0.0;
+    const double first = phase + std::ceil((from - phase) / period) * period;
+    for (double t = first; t + 0.5 * period < to; t += period)
+        for (int d = -c_soundHops; d <= c_soundHops; ++d) {
+            on += Read(band, hop, t + d * hop);
+            between += Read(band, hop, t + 0.5 * period + d * hop);
+        }
+    return on + between > 0.0 ? (between - on) / (between + on) : 0.0;
+}
+
+// How much a grid's beats stand out from its half-way points, in the band
+// where they stand out most (0 … 1): 0 where the half-way points hold the same
+// sounds as the beats, as strongly, in every band, so that nothing marks the
+// beats out from the pulse twice as fast.
+double Accent(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to, const GridFit& grid) {
+    double accent = 0.0;
     for (const std::vector<float>* band : {&e, &envelope.Low, &envelope.Mid, &envelope.High})
-        if (std::fabs(Shift(*band, envelope.HopSeconds, from, to, grid.Period, grid.Phase)) > c_unaccented)
-            return false;
-    return true;
+        accent =
+            std::max(accent, std::fabs(ShiftOfSums(*band, envelope.HopSeconds, from, to, grid.Period, grid.Phase)));
+    return accent;
 }
 
 // The beat among the pulses a grid could be (its period doubled or halved):
@@ -226,7 +244,7 @@ GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, 
                 continue;
             }
             if (faster.Period > 0.0 && filled(faster) <= c_nothingBetween &&
-                Unaccented(envelope, e, from, to, candidate))
+                Accent(envelope, e, from, to, candidate) <= c_unaccented)
                 candidate = faster;
             candidate.Heard = true;
             return ChoosePhase(envelope, e, from, to, candidate);

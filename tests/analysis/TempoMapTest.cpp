@@ -39,7 +39,7 @@ std::vector<float> ClickTrack(double bpm, int rate, double seconds) {
 TEST(TempoMap, AClickOnEveryBeatIsTheBeatAtEveryTempo) {
     constexpr int c_rate = 22050;
     constexpr double c_seconds = 20.0;
-    for (const double bpm : {70.0, 90.0, 110.0, 130.0, 150.0, 170.0, 185.0}) {
+    for (const double bpm : {70.0, 90.0, 110.0, 130.0, 150.0, 170.0, 185.0, 195.0}) {
         SCOPED_TRACE(bpm);
         const OnsetEnvelope envelope = OnsetEnvelope::Measure(ClickTrack(bpm, c_rate, c_seconds), c_rate);
         const TempoMap map = TempoMap::Fit(envelope, c_seconds);
