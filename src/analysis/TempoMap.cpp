@@ -14,6 +14,15 @@ constexpr int c_combMultiples = 3;       // a period's salience counts its first
 // before the grid is taken for the subdivision: at the beat the corpus songs
 // measure -0.42 or more, at twice the beat -0.58 or less.
 constexpr double c_subdivided = -0.5;
+// A pulse with nothing at all half-way (-1 is silence there), whose beats the
+// grid twice as slow cannot tell from its half-way points (see Accent): every
+// sound of the song sits on that pulse, and it is the beat. In the composer's
+// songs the pulse twice as fast as the beat always holds something half-way
+// (-0.94 or more), and where it comes near (-0.85 or less) the beats stand out
+// by 0.2 or more; click tracks measure -1.0 and 0.09 or less.
+constexpr double c_nothingBetween = -0.97;
+constexpr double c_unaccented = 0.2;
+constexpr int c_soundHops = 3;            // see ShiftOfSums
 constexpr double c_offBeat = 0.13;        // see ChoosePhase
 constexpr double c_asWellOnPeaks = 0.75;  // see ChooseLevel
 constexpr double c_explained = 0.9;       // see TempoMap::Fit
@@ -169,6 +178,33 @@ GridFit ChoosePhase(const OnsetEnvelope& envelope, const std::vector<float>& e, 
     return refit;
 }
 
+// As Shift, but with the whole of each sound: a band summed over 35 ms around
+// the beats and the half-way points. A sound's peak depends on where it falls
+// within a hop, so equal sounds whose beat is an odd number of half hops long
+// would show alternately strong and weak peaks.
+double ShiftOfSums(const std::vector<float>& band, double hop, double from, double to, double period, double phase) {
+    double on = 0.0, between = 0.0;
+    const double first = phase + std::ceil((from - phase) / period) * period;
+    for (double t = first; t + 0.5 * period < to; t += period)
+        for (int d = -c_soundHops; d <= c_soundHops; ++d) {
+            on += Read(band, hop, t + d * hop);
+            between += Read(band, hop, t + 0.5 * period + d * hop);
+        }
+    return on + between > 0.0 ? (between - on) / (between + on) : 0.0;
+}
+
+// How much a grid's beats stand out from its half-way points, in the band
+// where they stand out most (0 … 1): 0 where the half-way points hold the same
+// sounds as the beats, as strongly, in every band, so that nothing marks the
+// beats out from the pulse twice as fast.
+double Accent(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to, const GridFit& grid) {
+    double accent = 0.0;
+    for (const std::vector<float>* band : {&e, &envelope.Low, &envelope.Mid, &envelope.High})
+        accent =
+            std::max(accent, std::fabs(ShiftOfSums(*band, envelope.HopSeconds, from, to, grid.Period, grid.Phase)));
+    return accent;
+}
+
 // The beat among the pulses a grid could be (its period doubled or halved):
 // the fastest whose half-way points still hold the music's subdivision, the
 // hats and the off-beat onsets. The half-way points of a grid twice too fast
@@ -176,6 +212,10 @@ GridFit ChoosePhase(const OnsetEnvelope& envelope, const std::vector<float>& e, 
 // slow has eighths, kicks or snares half-way, so a faster one passes too.
 // Tested on the envelope and the hats together so that neither a song without
 // hats nor one whose hats alone are sparse decides it.
+//
+// Music with no hierarchy (the same sound on every pulse and nothing between)
+// passes that test one level too slow, its half-way points being the other
+// half of the pulses: there the pulse every sound sits on is the beat.
 //
 // When no such level passes, the grid may be three beats heard as two (or two
 // as three), so the pulses half as fast again (or two thirds as fast) are
@@ -193,14 +233,21 @@ GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, 
     for (const double ratio : {1.0, 2.0 / 3.0, 1.5}) {
         double fastest = heard.Period * ratio;
         while (120.0 / fastest <= TempoMap::c_maximumBpm) fastest *= 0.5;
+        GridFit faster;  // the pulse tried before, twice as fast
         for (double period = fastest; 60.0 / period >= TempoMap::c_minimumBpm; period *= 2.0) {
-            const GridFit candidate =
+            GridFit candidate =
                 std::fabs(period / heard.Period - 1.0) < 1e-9 ? heard : FitGrid(e, hop, from, to, period, 0.002);
-            if (filled(candidate) <= c_subdivided) continue;
-            if (ratio != 1.0 && candidate.Score < c_asWellOnPeaks * heard.Score) continue;
-            fit = candidate;
-            fit.Heard = true;
-            return ChoosePhase(envelope, e, from, to, fit);
+            const bool passes =
+                filled(candidate) > c_subdivided && (ratio == 1.0 || candidate.Score >= c_asWellOnPeaks * heard.Score);
+            if (!passes) {
+                faster = candidate;
+                continue;
+            }
+            if (faster.Period > 0.0 && filled(faster) <= c_nothingBetween &&
+                Accent(envelope, e, from, to, candidate) <= c_unaccented)
+                candidate = faster;
+            candidate.Heard = true;
+            return ChoosePhase(envelope, e, from, to, candidate);
         }
     }
     return ChoosePhase(envelope, e, from, to, heard);
