@@ -36,17 +36,22 @@ int RunPlay(const PlayOptions& options) {
         options.Levels.empty() ? platform::AssetsDirectory() / "levels" : std::filesystem::path(options.Levels);
     kelno::LevelLoader loader;
     kelno::LevelSet levels = loader.LoadFolder(folder);
-    // The player's own songs follow the bundled ones.
+    const auto append = [&levels](kelno::LevelSet more) {
+        for (auto& level : more.Levels) levels.Levels.push_back(std::move(level));
+        for (auto& problem : more.Errors) levels.Errors.push_back(std::move(problem));
+    };
     std::optional<std::filesystem::path> userLevels;
     if (options.Levels.empty()) {
+        // The player's own songs follow the bundled ones.
         platform::Result<std::filesystem::path> found = kelno::UserLevels::Folder();
         if (found)
             userLevels = *found;
         else
             std::cerr << "kelno play: " << found.Error() << "\n";
-        kelno::LevelSet own = userLevels ? kelno::UserLevels::Load(loader, *userLevels) : kelno::LevelSet{};
-        for (auto& level : own.Levels) levels.Levels.push_back(std::move(level));
-        for (auto& problem : own.Errors) levels.Errors.push_back(std::move(problem));
+        if (userLevels) append(kelno::UserLevels::Load(loader, *userLevels));
+    } else {
+        // A folder that `kelno import --levels` filled holds a folder for each song.
+        append(kelno::UserLevels::Load(loader, folder));
     }
     for (const auto& problem : levels.Errors) std::cerr << "kelno play: " << problem << "\n";
     if (levels.Levels.empty()) {
@@ -92,7 +97,8 @@ void AddPlayCommand(CLI::App& app, CommandRunner& runner) {
     CLI::App* command = app.add_subcommand("play", "Play the game in a window");
     command->add_option(
         "--levels", options->Levels,
-        "A folder of *.level.json files (default: the bundled levels, then the player's imported ones)");
+        "A folder of *.level.json files, or of songs' folders as `kelno import --levels` makes them (default: the "
+        "bundled levels, then the player's imported ones)");
     command->add_flag("--fullscreen", options->Fullscreen, "Start in fullscreen (F11 toggles it)");
     command->add_option("--frames", options->Frames, "Quit after this many frames (0: when the window closes)")
         ->check(CLI::NonNegativeNumber);

@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cmath>
 
 namespace kelno {
 namespace {
@@ -49,9 +48,6 @@ void CollectButtons(platform::SceneObject& object, const platform::WebApp& app, 
             const platform::Rect visible = platform::Intersection(pixels, *clip);
             const double area = static_cast<double>(pixels.Size.x) * pixels.Size.y;
             shown = area > 0.0 ? static_cast<double>(visible.Size.x) * visible.Size.y / area : 0.0;
-            // The clip and the button's corners come out of different float sums,
-            // so a button that shows whole reads a hair above or below 1.
-            shown = std::clamp(std::round(shown * 1000.0) / 1000.0, 0.0, 1.0);
         }
         out.push_back({{"text", text},
                        {"x", pixels.Min.x / ratio},

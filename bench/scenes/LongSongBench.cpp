@@ -5,6 +5,11 @@
 // (streaming decodes on the game's thread as the mixer reaches each block:
 // that frame is where a decode shows).
 //
+// SongStreamFrame reads the 20-minute song through a player's stream as the
+// mixer does, one 60 Hz frame's worth of sound (735 frames) per iteration:
+// the decoding the game's thread does per frame, on average and at worst
+// (the frame that decodes a block).
+//
 // SongLevel/M/0 plays the song as the game does (streamed from its file);
 // SongLevel/M/1 decodes the whole clip to floats when the level is chosen,
 // as the game used to, so the two rows are the before and after of one run.
@@ -13,6 +18,7 @@
 #include "../../tests/scenes/GameTestLevels.h"
 #include "composer/OggVorbisWriter.h"
 #include "platform/audio/AudioClipLoader.h"
+#include "platform/audio/AudioStream.h"
 #include "platform/files/TemporaryFolder.h"
 #include "scenes/GameScene.h"
 #include "scenes/HeadlessPlay.h"
@@ -175,6 +181,35 @@ BENCHMARK(SongLevel)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+void SongStreamFrame(benchmark::State& state) {
+    const fs::path& song = SongFile(20);
+    platform::AudioClipLoadResult loaded =
+        song.empty() ? platform::AudioClipLoadResult{}
+                     : platform::AudioClipLoader::Load(song, platform::eClipDecoding::Streamed);
+    std::string error;
+    std::unique_ptr<platform::AudioStreamDecoder> decoder = loaded.Ok() ? loaded.Clip->OpenStream(error) : nullptr;
+    if (!decoder) {
+        state.SkipWithError("the song could not be made or opened");
+        return;
+    }
+    platform::AudioStream stream(std::move(decoder), loaded.Clip->Frames(), "song");
+    using Clock = std::chrono::steady_clock;
+    constexpr std::size_t c_framesPerStep = c_rate / 60;
+    std::size_t at = 0;
+    double worst = 0.0, sum = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point started = Clock::now();
+        for (std::size_t i = 0; i < c_framesPerStep; ++i, ++at) benchmark::DoNotOptimize(stream.Frame(at));
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - started).count();
+        worst = std::max(worst, us);
+        sum += us;
+    }
+    state.counters["worst_us"] = worst;
+    state.counters["mean_us"] = sum / static_cast<double>(state.iterations());
+}
+// The whole song, once.
+BENCHMARK(SongStreamFrame)->Iterations(20 * 60 * 60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -54,29 +54,35 @@ public:
     static constexpr int c_fullPoints = 100;
     static constexpr int c_missPoints = -10;
 
+    // The parts of the scene that its own glue (the menus' buttons, the
+    // player's screens, tests) reaches as well as the controller. A scene's
+    // handles can take them from its Setup, so each is set in one place.
+    struct SharedParts {
+        platform::Ref<SpringToy> Spring;
+        platform::Ref<TrackBuilder> Track;
+        platform::Ref<platform::SceneObject> LevelSelection;
+        platform::Ref<platform::SceneObject> LevelSelectionList;
+        platform::Ref<platform::SceneObject> Ingame;
+        platform::Ref<platform::SceneObject> PauseMenu;
+        platform::Ref<platform::SceneObject> SummaryScreen;
+    };
+
     // What the scene author sets; the controller reads it at creation.
-    struct Setup {
+    struct Setup : SharedParts {
         std::vector<std::shared_ptr<LevelScriptable>> LevelsList;
         platform::Ref<platform::SceneObject> MainCamera;
         platform::Ref<platform::SceneObject> MenuCamera;
-        platform::Ref<SpringToy> Spring;
         platform::Ref<platform::Camera> Camera;
         platform::Ref<platform::UiLabel> PointsLabel;
         platform::Ref<platform::UiLabel> CountDown;
         platform::Ref<platform::UiLabel> Summary;
-        platform::Ref<platform::SceneObject> SummaryScreen;
         platform::ObjectTemplate PointsLabelPrefab;
         platform::Ref<platform::UiImage> ProgressImage;
         platform::Ref<platform::UiImage> ProgressBar;
-        platform::Ref<TrackBuilder> Track;
         platform::Ref<platform::AudioPlayer> Metronome;
         std::vector<platform::Color> RankColors;
         std::vector<std::string> RankNames;
         std::vector<float> RankThresholds;
-        platform::Ref<platform::SceneObject> Ingame;
-        platform::Ref<platform::SceneObject> LevelSelection;
-        platform::Ref<platform::SceneObject> PauseMenu;
-        platform::Ref<platform::SceneObject> LevelSelectionList;
         platform::ObjectTemplate TrackSelectionButtonPrefab;
         platform::Ref<platform::SceneObject> Level;
         // The scenery that follows the song: bound to the song player and the level's streams at every start.

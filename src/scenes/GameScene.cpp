@@ -171,6 +171,136 @@ void FrameForTheScreen(SceneObject& mainCamera, Camera& camera, SceneObject& sun
     mainCamera.AddComponent<GameCameraFraming>().Configure(&camera, std::move(riders));
 }
 
+// The camera of the menus, looking down the empty stage.
+void AddMenuCamera(Scene& scene, KelnoAudioGame::Setup& setup) {
+    SceneObject& menuCamera = scene.CreateObject("Menu Camera");
+    menuCamera.GetTransform().SetPosition({0, 2.5f, -9});
+    menuCamera.GetTransform().LookAt({0, 0.5f, 6});
+    menuCamera.AddComponent<Camera>().SetBackgroundColor({0.07f, 0.06f, 0.16f, 1.0f});
+    setup.MenuCamera = &menuCamera;
+}
+
+// The camera of a run, which moves down the track with the music. Far enough
+// back that the spring's place at level start, a second of track before the
+// first platform, is in the picture from the first countdown frame.
+SceneObject& AddMainCamera(Scene& scene, KelnoAudioGame::Setup& setup) {
+    SceneObject& mainCamera = scene.CreateObject("Main Camera");
+    mainCamera.GetTransform().SetPosition({0, 4.2f, -11.0f});
+    mainCamera.GetTransform().SetRotation(Euler(14, 0, 0));
+    auto& camera = mainCamera.AddComponent<Camera>();
+    camera.SetMain(true);
+    camera.SetBackgroundColor({0.08f, 0.07f, 0.2f, 1.0f});
+    camera.SetFieldOfView(62);
+    setup.MainCamera = &mainCamera;
+    setup.Camera = &camera;
+    return mainCamera;
+}
+
+// The sun rides with the camera, far ahead and to the side: it turns with the
+// song's energy and its colour follows the melody.
+SceneObject& AddSun(Scene& scene, SceneObject& mainCamera, KelnoAudioGame::Setup& setup) {
+    SceneObject& sun = MeshObject(scene, "Sun", &mainCamera, Primitives::Sphere(40, 20),
+                                  MakeMaterial("Sun", {1.0f, 0.6f, 0.25f, 1.0f}));
+    sun.GetTransform().SetLocalPosition({9.0f, 5.5f, 38.0f});
+    sun.GetTransform().SetLocalScale({9.0f, 9.0f, 9.0f});
+    auto& sunRotation = sun.AddComponent<KelnoAudio_RotationVisualizer>();
+    sunRotation.SetMinRotation({0.0f, 8.0f, 0.0f});
+    sunRotation.SetMaxRotation({10.0f, 120.0f, 25.0f});
+    sunRotation.SetAdditiveRotationPerSecond(true);
+    auto& sunTexture = sun.AddComponent<KelnoAudio_ShaderVisualizer>();
+    sunTexture.SetParameterName(std::string(Material::c_mainColorName));
+    sunTexture.SetParameterType(eShaderParameterType::Color);
+    sunTexture.SetColorGradient(
+        Gradient::FromColors({{1.0f, 0.45f, 0.2f, 1.0f}, {1.0f, 0.75f, 0.3f, 1.0f}, {1.0f, 0.35f, 0.55f, 1.0f}}));
+    setup.SunRotation = &sunRotation;
+    setup.SunTexture = &sunTexture;
+    return sun;
+}
+
+// The live spectrum of the song player, written every frame into a stream of
+// its own, and the equalizer planes that show it: they ride with the camera on
+// both sides of the track, older rows scrolling away.
+void AddLiveEqualizer(Scene& scene, SceneObject& mainCamera, const GameSceneOptions& options,
+                      KelnoAudioGame::Setup& setup) {
+    auto liveSpectrum = std::make_shared<KelnoData_Scriptable>("Live Equalizer");
+    auto& feed = scene.CreateObject("Equalizer Feed").AddComponent<EqualizerFeed>();
+    feed.SetSamplesCount(options.FeedBands);
+    feed.SetScriptableOutput(liveSpectrum);
+
+    std::vector<Ref<PlaneVisualizer>> equalizers;
+    const ObjectTemplate cell = EqualizerCellTemplate();
+    for (int i = 0; i < options.EqualizerPlanes; ++i) {
+        SceneObject& planeObject = scene.CreateObject(i % 2 == 0 ? "Equalizer Left" : "Equalizer Right", &mainCamera);
+        const float side = i % 2 == 0 ? -1.0f : 1.0f;
+        planeObject.GetTransform().SetLocalPosition(
+            {side * 7.0f - 2.4f, -3.3f, 9.0f + 4.0f * static_cast<float>(i / 2)});
+        auto& plane = planeObject.AddComponent<PlaneVisualizer>();
+        plane.SetSingleVisualizerPrefab(cell);
+        plane.SetPointsCount(16);
+        plane.SetDepth(12);
+        plane.SetVisualizerSampleOffset({0.3f, 0.0f, 0.0f});
+        plane.SetVisualizerRowOffset({0.0f, 0.0f, 0.55f});
+        plane.SetDepthRefreshDelay(0.07f);
+        plane.SetFalloffSpeed(2.5f);
+        plane.SetValueScale(3.0f);
+        plane.SetColorGradient(
+            Gradient::FromColors({{0.25f, 0.45f, 1.0f, 1.0f}, {0.45f, 0.95f, 0.85f, 1.0f}, {1.0f, 0.5f, 0.75f, 1.0f}}));
+        equalizers.emplace_back(&plane);
+    }
+    setup.SpectrumFeed = &feed;
+    setup.EqualizerScriptable = std::move(liveSpectrum);
+    setup.Equalizers = std::move(equalizers);
+}
+
+// The level's track of platforms, the spring that hops along it, and the
+// metronome that ticks the countdown.
+void AddTrackAndSpring(Scene& scene, KelnoAudioGame::Setup& setup) {
+    SceneObject& level = scene.CreateObject("Level");
+    auto& track = scene.CreateObject("Track", &level).AddComponent<TrackBuilder>();
+    track.SetPlatformPrefab(PlatformTemplate());
+
+    auto& spring = scene.CreateObject("Spring").AddComponent<SpringToy>();
+    spring.SetSingleCellPrefab(CellTemplate());
+    spring.SetAimPrefab(AimTemplate());
+    spring.SetCellsCount(5);
+    spring.SetCellDistance(0.22f);
+    spring.SetColorGradient(Gradient::FromColors({{1.0f, 0.42f, 0.42f, 1.0f},
+                                                  {1.0f, 0.72f, 0.3f, 1.0f},
+                                                  {0.98f, 0.95f, 0.45f, 1.0f},
+                                                  {0.35f, 0.9f, 0.8f, 1.0f}}));
+
+    auto& metronome = scene.CreateObject("Metronome").AddComponent<AudioPlayer>();
+    metronome.SetClip(MetronomeClip());
+    setup.Level = &level;
+    setup.Track = &track;
+    setup.Spring = &spring;
+    setup.Metronome = &metronome;
+}
+
+// What a run shows over the stage: the score line, the countdown, the song's
+// progress and the pause button.
+void AddIngame(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& setup, GameSceneRefs& refs) {
+    SceneObject& ingame = scene.CreateObject("Ingame", &canvas);
+    AddRect(ingame, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto& scoreLine = AddLabel(scene, "Score", ingame, {0.0f, 1.0f}, {30, -24}, {420, 120}, 40, eTextAlignment::Left);
+    auto& countdown = AddLabel(scene, "Countdown", ingame, {0.5f, 0.5f}, {0, 40}, {400, 240}, 180);
+    countdown.SetColor(c_accent);
+    SceneObject& progressBar = scene.CreateObject("Progress Bar", &ingame);
+    AddRect(progressBar, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -30}, {300, 14});
+    auto& progressBarImage = progressBar.AddComponent<UiImage>();
+    progressBarImage.SetColor({1, 1, 1, 0.25f});
+    SceneObject& progress = scene.CreateObject("Progress", &progressBar);
+    AddRect(progress, {0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.5f}, {0, 0}, {0, 0});
+    auto& progressImage = progress.AddComponent<UiImage>();
+    progressImage.SetColor(c_accent);
+    refs.PauseButton = &AddButton(scene, "Pause Button", ingame, "II", {1.0f, 1.0f}, {-60, -50}, {80, 80});
+    setup.Ingame = &ingame;
+    setup.PointsLabel = &scoreLine;
+    setup.CountDown = &countdown;
+    setup.ProgressBar = &progressBarImage;
+    setup.ProgressImage = &progressImage;
+}
+
 // The level buttons' list, in a view below the titles that scrolls it when
 // the buttons do not fit (more levels than the screen's height holds). The
 // list itself keeps the controller's layout: buttons 150 apart from its top.
@@ -191,6 +321,76 @@ SceneObject& AddLevelList(Scene& scene, SceneObject& levelSelection, GameSceneRe
     scroll.SetTakesKeys(true);
     refs.LevelScroll = &scroll;
     return list;
+}
+
+// The menu: the titles over the list of levels.
+void AddLevelSelection(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& setup, GameSceneRefs& refs) {
+    SceneObject& levelSelection = AddPanel(scene, "Level Selection", canvas, c_panel);
+    AddLabel(scene, "Title", levelSelection, {0.5f, 1.0f}, {0, -60}, {900, 90}, 64).SetText("kelno");
+    AddLabel(scene, "Subtitle", levelSelection, {0.5f, 1.0f}, {0, -120}, {900, 40}, 28).SetText("pick a song");
+    setup.LevelSelectionList = &AddLevelList(scene, levelSelection, refs);
+    setup.LevelSelection = &levelSelection;
+}
+
+void AddPauseMenu(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& setup, GameSceneRefs& refs) {
+    SceneObject& pauseMenu = AddPanel(scene, "Pause Menu", canvas, c_panel);
+    AddLabel(scene, "Title", pauseMenu, {0.5f, 0.5f}, {0, 150}, {600, 100}, 72).SetText("PAUSED");
+    refs.ResumeButton = &AddButton(scene, "Resume", pauseMenu, "RESUME", {0.5f, 0.5f}, {0, 10});
+    refs.PauseMenuButton = &AddButton(scene, "Menu", pauseMenu, "MENU", {0.5f, 0.5f}, {0, -90});
+    setup.PauseMenu = &pauseMenu;
+}
+
+// The finish: the controller writes the summary's text.
+void AddSummaryScreen(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& setup, GameSceneRefs& refs) {
+    SceneObject& summaryScreen = AddPanel(scene, "Summary Screen", canvas, c_panel);
+    setup.Summary = &AddLabel(scene, "Summary", summaryScreen, {0.5f, 0.5f}, {0, 90}, {900, 420}, 48);
+    refs.ReplayButton = &AddButton(scene, "Replay", summaryScreen, "REPLAY", {0.5f, 0.0f}, {-150, 90});
+    refs.SummaryBackButton = &AddButton(scene, "Back", summaryScreen, "BACK", {0.5f, 0.0f}, {150, 90});
+    setup.SummaryScreen = &summaryScreen;
+}
+
+// The controller, handed everything built before it.
+KelnoAudioGame& AddController(Scene& scene, std::vector<std::shared_ptr<LevelScriptable>> levels,
+                              KelnoAudioGame::Setup setup) {
+    auto& game = scene.CreateObject("Game").AddComponent<KelnoAudioGame>();
+    setup.LevelsList = std::move(levels);
+    setup.PointsLabelPrefab = PointsLabelTemplate();
+    setup.RankColors = GameScene::RankColors();
+    setup.RankNames = GameScene::RankNames();
+    setup.RankThresholds = GameScene::RankThresholds();
+    setup.TrackSelectionButtonPrefab = LevelButtonTemplate();
+    game.Configure(std::move(setup));
+    return game;
+}
+
+// Nothing of a run shows until a level starts.
+void HideTheRun(const KelnoAudioGame::Setup& setup) {
+    setup.PauseMenu->SetActive(false);
+    setup.SummaryScreen->SetActive(false);
+    setup.Ingame->SetActive(false);
+    setup.Level->SetActive(false);
+    setup.Spring->Owner().SetActive(false);
+    setup.MainCamera->SetActive(false);
+}
+
+// The run's buttons and the pause key, once the controller is live.
+void BindTheRunsButtons(Scene& scene, const GameSceneRefs& refs) {
+    KelnoAudioGame* game = refs.Game.Get();
+    refs.PauseButton->Bind([game] { game->Pause(true); });
+    refs.ResumeButton->Bind([game] { game->Pause(false); });
+    refs.ReplayButton->Bind([game] { game->ReplayLevel(); });
+    refs.PauseMenuButton->Bind([refs] { GameScene::BackToMenu(refs); });
+    // Escape or the back key pauses a run in progress; in the pause menu it resumes.
+    scene.Service<PauseRequest>().Subscribe([refs] {
+        KelnoAudioGame* running = refs.Game.Get();
+        if (!running || !running->Owner().ActiveSelf() || refs.SummaryScreen->ActiveSelf()) return;
+        // Escape closes the settings opened from the pause menu, not the pause itself.
+        if (refs.Player.Settings &&
+            (refs.Player.Settings->Owner().ActiveSelf() || refs.Player.Calibration->Owner().ActiveSelf()))
+            return;
+        running->Pause(!running->IsPaused());
+    });
+    refs.SummaryBackButton->Bind([refs] { GameScene::BackToMenu(refs); });
 }
 
 }  // namespace
@@ -235,197 +435,34 @@ void GameScene::BackToMenu(const GameSceneRefs& refs) {
 GameSceneRefs GameScene::Build(Scene& scene, std::vector<std::shared_ptr<LevelScriptable>> levels,
                                const GameSceneOptions& options) {
     GameSceneRefs refs;
-    KelnoAudioGame::Setup setup;
     {
         Scene::BuildScope build(scene);
         // The save store comes first: it must be live when the controller reads the best scores.
         scene.CreateObject("Save Data").AddComponent<ZRM::GorvaSaveData>(options.SaveFile);
 
-        SceneObject& menuCamera = scene.CreateObject("Menu Camera");
-        menuCamera.GetTransform().SetPosition({0, 2.5f, -9});
-        menuCamera.GetTransform().LookAt({0, 0.5f, 6});
-        menuCamera.AddComponent<Camera>().SetBackgroundColor({0.07f, 0.06f, 0.16f, 1.0f});
-
-        // Far enough back that the spring's place at level start, a second of track
-        // before the first platform, is in the picture from the first countdown frame.
-        SceneObject& mainCamera = scene.CreateObject("Main Camera");
-        mainCamera.GetTransform().SetPosition({0, 4.2f, -11.0f});
-        mainCamera.GetTransform().SetRotation(Euler(14, 0, 0));
-        auto& camera = mainCamera.AddComponent<Camera>();
-        camera.SetMain(true);
-        camera.SetBackgroundColor({0.08f, 0.07f, 0.2f, 1.0f});
-        camera.SetFieldOfView(62);
-
-        // The sun rides with the camera, far ahead and to the side: it turns with the
-        // song's energy and its colour follows the melody.
-        SceneObject& sun = MeshObject(scene, "Sun", &mainCamera, Primitives::Sphere(40, 20),
-                                      MakeMaterial("Sun", {1.0f, 0.6f, 0.25f, 1.0f}));
-        sun.GetTransform().SetLocalPosition({9.0f, 5.5f, 38.0f});
-        sun.GetTransform().SetLocalScale({9.0f, 9.0f, 9.0f});
-        auto& sunRotation = sun.AddComponent<KelnoAudio_RotationVisualizer>();
-        sunRotation.SetMinRotation({0.0f, 8.0f, 0.0f});
-        sunRotation.SetMaxRotation({10.0f, 120.0f, 25.0f});
-        sunRotation.SetAdditiveRotationPerSecond(true);
-        auto& sunTexture = sun.AddComponent<KelnoAudio_ShaderVisualizer>();
-        sunTexture.SetParameterName(std::string(Material::c_mainColorName));
-        sunTexture.SetParameterType(eShaderParameterType::Color);
-        sunTexture.SetColorGradient(
-            Gradient::FromColors({{1.0f, 0.45f, 0.2f, 1.0f}, {1.0f, 0.75f, 0.3f, 1.0f}, {1.0f, 0.35f, 0.55f, 1.0f}}));
-
-        // The live spectrum of the song player, written every frame into a stream of its own.
-        auto liveSpectrum = std::make_shared<KelnoData_Scriptable>("Live Equalizer");
-        auto& feed = scene.CreateObject("Equalizer Feed").AddComponent<EqualizerFeed>();
-        feed.SetSamplesCount(options.FeedBands);
-        feed.SetScriptableOutput(liveSpectrum);
-
-        // Equalizer planes ride with the camera on both sides of the track; older rows scroll away.
-        std::vector<Ref<PlaneVisualizer>> equalizers;
-        const ObjectTemplate cell = EqualizerCellTemplate();
-        for (int i = 0; i < options.EqualizerPlanes; ++i) {
-            SceneObject& planeObject =
-                scene.CreateObject(i % 2 == 0 ? "Equalizer Left" : "Equalizer Right", &mainCamera);
-            const float side = i % 2 == 0 ? -1.0f : 1.0f;
-            planeObject.GetTransform().SetLocalPosition(
-                {side * 7.0f - 2.4f, -3.3f, 9.0f + 4.0f * static_cast<float>(i / 2)});
-            auto& plane = planeObject.AddComponent<PlaneVisualizer>();
-            plane.SetSingleVisualizerPrefab(cell);
-            plane.SetPointsCount(16);
-            plane.SetDepth(12);
-            plane.SetVisualizerSampleOffset({0.3f, 0.0f, 0.0f});
-            plane.SetVisualizerRowOffset({0.0f, 0.0f, 0.55f});
-            plane.SetDepthRefreshDelay(0.07f);
-            plane.SetFalloffSpeed(2.5f);
-            plane.SetValueScale(3.0f);
-            plane.SetColorGradient(Gradient::FromColors(
-                {{0.25f, 0.45f, 1.0f, 1.0f}, {0.45f, 0.95f, 0.85f, 1.0f}, {1.0f, 0.5f, 0.75f, 1.0f}}));
-            equalizers.emplace_back(&plane);
-        }
-
-        FrameForTheScreen(mainCamera, camera, sun, equalizers);
+        KelnoAudioGame::Setup setup;
+        AddMenuCamera(scene, setup);
+        SceneObject& mainCamera = AddMainCamera(scene, setup);
+        SceneObject& sun = AddSun(scene, mainCamera, setup);
+        AddLiveEqualizer(scene, mainCamera, options, setup);
+        FrameForTheScreen(mainCamera, *setup.Camera, sun, setup.Equalizers);
         AddStageLights(scene);
-
-        SceneObject& level = scene.CreateObject("Level");
-        SceneObject& trackObject = scene.CreateObject("Track", &level);
-        auto& track = trackObject.AddComponent<TrackBuilder>();
-        track.SetPlatformPrefab(PlatformTemplate());
-
-        SceneObject& springObject = scene.CreateObject("Spring");
-        auto& spring = springObject.AddComponent<SpringToy>();
-        spring.SetSingleCellPrefab(CellTemplate());
-        spring.SetAimPrefab(AimTemplate());
-        spring.SetCellsCount(5);
-        spring.SetCellDistance(0.22f);
-        spring.SetColorGradient(Gradient::FromColors({{1.0f, 0.42f, 0.42f, 1.0f},
-                                                      {1.0f, 0.72f, 0.3f, 1.0f},
-                                                      {0.98f, 0.95f, 0.45f, 1.0f},
-                                                      {0.35f, 0.9f, 0.8f, 1.0f}}));
-
-        auto& metronome = scene.CreateObject("Metronome").AddComponent<AudioPlayer>();
-        metronome.SetClip(MetronomeClip());
+        AddTrackAndSpring(scene, setup);
 
         SceneObject& canvas = AddCanvas(scene, "Canvas", {c_canvasWidth, c_canvasHeight});
+        AddIngame(scene, canvas, setup, refs);
+        AddLevelSelection(scene, canvas, setup, refs);
+        AddPauseMenu(scene, canvas, setup, refs);
+        AddSummaryScreen(scene, canvas, setup, refs);
 
-        SceneObject& ingame = scene.CreateObject("Ingame", &canvas);
-        AddRect(ingame, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        auto& scoreLine =
-            AddLabel(scene, "Score", ingame, {0.0f, 1.0f}, {30, -24}, {420, 120}, 40, eTextAlignment::Left);
-        auto& countdown = AddLabel(scene, "Countdown", ingame, {0.5f, 0.5f}, {0, 40}, {400, 240}, 180);
-        countdown.SetColor(c_accent);
-        SceneObject& progressBar = scene.CreateObject("Progress Bar", &ingame);
-        AddRect(progressBar, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -30}, {300, 14});
-        auto& progressBarImage = progressBar.AddComponent<UiImage>();
-        progressBarImage.SetColor({1, 1, 1, 0.25f});
-        SceneObject& progress = scene.CreateObject("Progress", &progressBar);
-        AddRect(progress, {0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.5f}, {0, 0}, {0, 0});
-        auto& progressImage = progress.AddComponent<UiImage>();
-        progressImage.SetColor(c_accent);
-        refs.PauseButton = &AddButton(scene, "Pause Button", ingame, "II", {1.0f, 1.0f}, {-60, -50}, {80, 80});
-
-        SceneObject& levelSelection = AddPanel(scene, "Level Selection", canvas, c_panel);
-        AddLabel(scene, "Title", levelSelection, {0.5f, 1.0f}, {0, -60}, {900, 90}, 64).SetText("kelno");
-        AddLabel(scene, "Subtitle", levelSelection, {0.5f, 1.0f}, {0, -120}, {900, 40}, 28).SetText("pick a song");
-        SceneObject& list = AddLevelList(scene, levelSelection, refs);
-
-        SceneObject& pauseMenu = AddPanel(scene, "Pause Menu", canvas, c_panel);
-        AddLabel(scene, "Title", pauseMenu, {0.5f, 0.5f}, {0, 150}, {600, 100}, 72).SetText("PAUSED");
-        refs.ResumeButton = &AddButton(scene, "Resume", pauseMenu, "RESUME", {0.5f, 0.5f}, {0, 10});
-        refs.PauseMenuButton = &AddButton(scene, "Menu", pauseMenu, "MENU", {0.5f, 0.5f}, {0, -90});
-
-        SceneObject& summaryScreen = AddPanel(scene, "Summary Screen", canvas, c_panel);
-        auto& summary = AddLabel(scene, "Summary", summaryScreen, {0.5f, 0.5f}, {0, 90}, {900, 420}, 48);
-        refs.ReplayButton = &AddButton(scene, "Replay", summaryScreen, "REPLAY", {0.5f, 0.0f}, {-150, 90});
-        refs.SummaryBackButton = &AddButton(scene, "Back", summaryScreen, "BACK", {0.5f, 0.0f}, {150, 90});
-
-        SceneObject& controller = scene.CreateObject("Game");
-        auto& game = controller.AddComponent<KelnoAudioGame>();
-        setup.LevelsList = std::move(levels);
-        setup.MainCamera = &mainCamera;
-        setup.MenuCamera = &menuCamera;
-        setup.Spring = &spring;
-        setup.Camera = &camera;
-        setup.PointsLabel = &scoreLine;
-        setup.CountDown = &countdown;
-        setup.Summary = &summary;
-        setup.SummaryScreen = &summaryScreen;
-        setup.PointsLabelPrefab = PointsLabelTemplate();
-        setup.ProgressImage = &progressImage;
-        setup.ProgressBar = &progressBarImage;
-        setup.Track = &track;
-        setup.Metronome = &metronome;
-        setup.RankColors = RankColors();
-        setup.RankNames = RankNames();
-        setup.RankThresholds = RankThresholds();
-        setup.Ingame = &ingame;
-        setup.LevelSelection = &levelSelection;
-        setup.PauseMenu = &pauseMenu;
-        setup.LevelSelectionList = &list;
-        setup.TrackSelectionButtonPrefab = LevelButtonTemplate();
-        setup.Level = &level;
-        setup.SunRotation = &sunRotation;
-        setup.SunTexture = &sunTexture;
-        setup.SpectrumFeed = &feed;
-        setup.EqualizerScriptable = liveSpectrum;
-        setup.Equalizers = equalizers;
-        game.Configure(setup);
-
-        refs.Game = &game;
-        refs.Spring = &spring;
-        refs.Track = &track;
-        refs.LevelSelection = &levelSelection;
-        refs.LevelSelectionList = &list;
-        refs.Ingame = &ingame;
-        refs.PauseMenu = &pauseMenu;
-        refs.SummaryScreen = &summaryScreen;
-        refs.Player = AddPlayerScreens(scene, canvas, refs, metronome, options.FirstRunHelp);
-
-        // Nothing of a run shows until a level starts.
-        pauseMenu.SetActive(false);
-        summaryScreen.SetActive(false);
-        ingame.SetActive(false);
-        level.SetActive(false);
-        springObject.SetActive(false);
-        mainCamera.SetActive(false);
+        static_cast<KelnoAudioGame::SharedParts&>(refs) = setup;
+        refs.Game = &AddController(scene, std::move(levels), setup);
+        refs.Player = AddPlayerScreens(scene, canvas, refs, *setup.Metronome, options.FirstRunHelp);
+        HideTheRun(setup);
     }
     // The controller hid the level selection when it came to life; the game starts there.
     refs.LevelSelection->SetActive(true);
-
-    KelnoAudioGame* game = refs.Game.Get();
-    refs.PauseButton->Bind([game] { game->Pause(true); });
-    refs.ResumeButton->Bind([game] { game->Pause(false); });
-    refs.ReplayButton->Bind([game] { game->ReplayLevel(); });
-    GameSceneRefs captured = refs;
-    refs.PauseMenuButton->Bind([captured] { BackToMenu(captured); });
-    // Escape or the back key pauses a run in progress; in the pause menu it resumes.
-    scene.Service<PauseRequest>().Subscribe([captured] {
-        KelnoAudioGame* running = captured.Game.Get();
-        if (!running || !running->Owner().ActiveSelf() || captured.SummaryScreen->ActiveSelf()) return;
-        // Escape closes the settings opened from the pause menu, not the pause itself.
-        if (captured.Player.Settings &&
-            (captured.Player.Settings->Owner().ActiveSelf() || captured.Player.Calibration->Owner().ActiveSelf()))
-            return;
-        running->Pause(!running->IsPaused());
-    });
-    refs.SummaryBackButton->Bind([captured] { BackToMenu(captured); });
+    BindTheRunsButtons(scene, refs);
     return refs;
 }
 

@@ -17,20 +17,12 @@
 
 namespace kelno {
 
-class SpringToy;
-class TrackBuilder;
-
-struct GameSceneRefs {
+// The scene's handles: the spring, the track and the screens it shares with
+// the controller's Setup (copied from it), and the buttons the scene binds.
+struct GameSceneRefs : KelnoAudioGame::SharedParts {
     platform::Ref<KelnoAudioGame> Game;
-    platform::Ref<SpringToy> Spring;
-    platform::Ref<TrackBuilder> Track;
-    platform::Ref<platform::SceneObject> LevelSelection;
-    platform::Ref<platform::SceneObject> LevelSelectionList;
     // The view that scrolls the level list.
     platform::Ref<platform::UiScrollView> LevelScroll;
-    platform::Ref<platform::SceneObject> Ingame;
-    platform::Ref<platform::SceneObject> PauseMenu;
-    platform::Ref<platform::SceneObject> SummaryScreen;
     platform::Ref<platform::UiButton> PauseButton;
     platform::Ref<platform::UiButton> ResumeButton;
     platform::Ref<platform::UiButton> PauseMenuButton;

@@ -28,7 +28,9 @@ SceneObject& AddCanvas(Scene& scene, const char* name, Vector2 size) {
 SceneObject& AddPanel(Scene& scene, const char* name, SceneObject& canvas, const Color& color) {
     SceneObject& panel = scene.CreateObject(name, &canvas);
     AddRect(panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    panel.AddComponent<UiImage>().SetColor(color);
+    auto& background = panel.AddComponent<UiImage>();
+    background.SetColor(color);
+    background.SetBlocksPointer(true);
     return panel;
 }
 

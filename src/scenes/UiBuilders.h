@@ -20,7 +20,7 @@ inline constexpr platform::Color c_buttonPressColor{0.85f, 0.62f, 0.25f, 1.0f};
 platform::SceneObject& AddCanvas(platform::Scene& scene, const char* name, platform::Vector2 size);
 platform::UiRect& AddRect(platform::SceneObject& object, platform::Vector2 anchorMin, platform::Vector2 anchorMax,
                           platform::Vector2 pivot, platform::Vector2 position, platform::Vector2 size);
-// Fills its canvas, with a tinted background.
+// Fills its canvas, with a tinted background that keeps the pointer from what lies beneath.
 platform::SceneObject& AddPanel(platform::Scene& scene, const char* name, platform::SceneObject& canvas,
                                 const platform::Color& color);
 // Pinned at `anchor` by the same point of itself.

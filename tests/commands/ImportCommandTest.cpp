@@ -83,6 +83,31 @@ TEST(ImportCommand, AnMp3BecomesALevelThatPlaysAndAReimportUpdatesIt) {
     EXPECT_LT(found["loudnessDb"]["min"].get<double>(), found["loudnessDb"]["max"].get<double>());
 }
 
+TEST(ImportCommand, PlayListsTheSongsImportedIntoAFolderOfLevels) {
+    platform::TemporaryFolder folder;
+    platform::testing::ScopedEnvironment environment;
+    environment.Set("KELNO_DATA_DIR", (folder.Path() / "data").string());
+    const fs::path levels = folder.Path() / "party";
+    for (const char* name : {"Second Song", "First Song"}) {
+        const fs::path song = folder.Path() / (std::string(name) + ".mp3");
+        ASSERT_TRUE(WriteMp3(fs::path(KELNO_SOURCE_DIR) / "assets/levels/neon-steps.ogg", song, 8.0));
+        const testing::CommandRun imported =
+            RunCommand({KELNO_COMMAND, "import", song.string(), "--levels", levels.string()}, folder.Path());
+        ASSERT_EQ(imported.ExitCode, 0) << imported.Err;
+    }
+    // Each song in a folder of its own, listed in folder name order.
+    const testing::CommandRun played =
+        RunCommand({KELNO_COMMAND, "play", "--levels", levels.string(), "--frames", "2", "--verbose"}, folder.Path());
+    ASSERT_EQ(played.ExitCode, 0) << played.Err;
+    const size_t first = played.Err.find("Making button for: First Song");
+    const size_t second = played.Err.find("Making button for: Second Song");
+    ASSERT_NE(first, std::string::npos) << played.Err;
+    ASSERT_NE(second, std::string::npos) << played.Err;
+    EXPECT_LT(first, second);
+    EXPECT_EQ(played.Err.find("Making button for: Neon Steps"), std::string::npos)
+        << "the bundled levels are not asked for";
+}
+
 TEST(ImportCommand, RefusesAFileThatIsNotAudioAndWritesNothing) {
     platform::TemporaryFolder folder;
     std::ofstream(folder.Path() / "notes.mp3") << "not a song at all";

@@ -37,7 +37,7 @@ struct Shape {
 class LevelListScroll : public ::testing::Test {
 protected:
     void SetUp() override { m_environment.Set("KELNO_DATA_DIR", m_data.Path().string()); }
-    void Open(const Shape& shape) {
+    void Open(const Shape& shape, bool firstRunHelp = false) {
         m_shape = shape;
         m_refs = {};
         m_driver.reset();
@@ -51,9 +51,10 @@ protected:
         });
         platform::AttachUiPointer(*m_driver, *m_scene);
         std::vector<std::shared_ptr<LevelScriptable>> levels;
-        for (int i = 1; i <= shape.Levels; ++i) levels.push_back(testing::MakeLevel("Level " + std::to_string(i), 4.0f));
+        for (int i = 1; i <= shape.Levels; ++i)
+            levels.push_back(testing::MakeLevel("Level " + std::to_string(i), 4.0f));
         GameSceneOptions options;
-        options.FirstRunHelp = false;
+        options.FirstRunHelp = firstRunHelp;
         options.SaveFile = m_data.Path() / "scroll.save";
         m_refs = GameScene::Build(*m_scene, std::move(levels), options);
         platform::AttachHeadlessAudio(*m_driver, *m_scene);
@@ -181,6 +182,37 @@ TEST_F(LevelListScroll, TheWheelAndTheKeysScrollTheMenusListAndThreeLevelsStayPu
     m_events.MouseWheel(3.0f);
     m_driver->Step(1);
     EXPECT_FLOAT_EQ(m_refs.LevelScroll->Position(), 0.0f);
+}
+
+TEST_F(LevelListScroll, TheFirstRunHelpOverTheListKeepsItStillUntilItIsClosed) {
+    Open({640, 360, 8, "small"}, true);
+    ASSERT_TRUE(m_refs.Player.Help->ActiveSelf());
+    const Vector2 level = OnScreen(m_refs.LevelButton(1)->Owner()).Center();
+    const Vector2 over = View().Center();
+    const Rect close = OnScreen(m_refs.Player.HelpCloseButton->Owner());
+    ASSERT_FALSE(platform::Contains(close, level)) << "the help's own button lies over the level";
+    auto wheelAndKey = [&] {
+        m_events.MouseMotion(over.x, Top(over.y));
+        m_events.MouseWheel(2.0f);
+        m_driver->Step(1);
+        m_events.KeyDown(platform::eKey::Down);
+        m_driver->Step(1);
+        m_events.KeyUp(platform::eKey::Down);
+    };
+    Tap(level);
+    EXPECT_TRUE(InMenu()) << "a tap through the help started a level";
+    Drag(over.x, View().Min.y + 20.0f, View().Max().y - 20.0f);
+    wheelAndKey();
+    EXPECT_TRUE(InMenu());
+    EXPECT_FLOAT_EQ(m_refs.LevelScroll->Position(), 0.0f) << "the list moved under the help";
+
+    Tap(close.Center());
+    ASSERT_FALSE(m_refs.Player.Help->ActiveSelf());
+    wheelAndKey();
+    EXPECT_FLOAT_EQ(m_refs.LevelScroll->Position(), 2 * KelnoAudioGame::c_buttonSpacing);
+    Tap(OnScreen(m_refs.LevelButton(3)->Owner()).Center());
+    ASSERT_FALSE(InMenu()) << "a tap on a level with the help closed started nothing";
+    EXPECT_EQ(m_refs.Game->LevelData()->TrackName, "Level 4");
 }
 
 }  // namespace

@@ -128,11 +128,17 @@ function StartServer(site) {
     return { server, url };
 }
 
+// Whether all of a button shows (the share is worked out in floats: a whole
+// button may come out a hair over or under 1).
+function Whole(button) {
+    return button.shown > 0.999;
+}
+
 // The first button whose text matches, one that shows whole before one that
 // the level list has scrolled out of its area.
 function FindButton(state, pattern) {
     const matching = (state.buttons ?? []).filter((button) => pattern.test(button.text));
-    return matching.find((button) => button.shown === 1) ?? matching[0];
+    return matching.find(Whole) ?? matching[0];
 }
 
 function Bytes(base64) {
@@ -148,7 +154,7 @@ async function CheckLevelList(game, checks, figures, screen, outDir, freshProfil
     checks.That(`${screen.name}: the level list is shown before any gesture`, true, `${state.buttons.length} buttons`);
     if (freshProfile) checks.That(`${screen.name}: no sound before the first tap`, state.audioUnlocked === false, `audioUnlocked=${state.audioUnlocked}`);
     // A button that shows whole lies on the screen; the list cuts off those that do not fit.
-    const offScreen = state.buttons.filter((b) => b.shown === 1 && (b.y < -1 || b.x < -1 || b.y + b.h > state.cssHeight + 1 || b.x + b.w > state.cssWidth + 1));
+    const offScreen = state.buttons.filter((b) => Whole(b) && (b.y < -1 || b.x < -1 || b.y + b.h > state.cssHeight + 1 || b.x + b.w > state.cssWidth + 1));
     checks.That(`${screen.name}: every button that shows whole is on the screen`, offScreen.length === 0, offScreen.map((b) => b.text).join(' | '));
     checks.That(`${screen.name}: the test level is listed`, FindButton(state, new RegExp(c_shortLevelName)) !== undefined,
         state.buttons.map((b) => b.text).join(' | '));
@@ -170,12 +176,29 @@ async function CheckLevelList(game, checks, figures, screen, outDir, freshProfil
 // The level list's picture on each screen, to tell the game's pictures from it.
 const s_levelPictures = new Map();
 
+// With no save yet (a fresh profile, a damaged save) the first-run help lies
+// over the level list: `gesture`, done on the list beneath it, must start
+// nothing and move nothing; then GOT IT closes the help, as a player would.
+// Returns the list's state with the help closed.
+async function CloseHelp(game, checks, screen, state, what, gesture) {
+    const gotIt = FindButton(state, /^GOT IT$/);
+    if (gotIt === undefined) return state;
+    await gesture();
+    await Sleep(1000);
+    const under = await game.State();
+    checks.That(`${screen.name}: ${what} under the first-run help starts and moves nothing`,
+        under.screen === 'levels' && !under.countdownSeen && under.listScroll === state.listScroll, Describe(under));
+    await game.Tap(gotIt);
+    return game.WaitFor('the help closed by GOT IT', (s) => FindButton(s, /^GOT IT$/) === undefined, 5_000);
+}
+
 // Taps a level and follows the countdown into play; with outDir, the countdown's picture goes there.
 async function StartLevel(game, checks, screen, pattern, outDir = null) {
-    const list = await game.State();
+    let list = await game.State();
     const button = FindButton(list, pattern);
     checks.Must(`${screen.name}: a level button matching ${pattern}`, button !== undefined, list.buttons.map((b) => b.text).join(' | '));
-    await game.Tap(button);
+    list = await CloseHelp(game, checks, screen, list, 'a tap on a level', () => game.Tap(button));
+    await game.Tap(FindButton(list, pattern));
     const counting = await game.WaitFor('the countdown after the tap', (s) => s.screen === 'countdown' || s.countdownSeen, 10_000);
     checks.That(`${screen.name}: the tap starts a countdown`, counting.countdownSeen === true || counting.screen === 'countdown', Describe(counting));
     if (outDir && counting.screen === 'countdown') {
@@ -305,33 +328,30 @@ async function LeaveToMenu(game, checks, screen) {
 async function ScrollToShortLevel(game, checks, screen) {
     const pattern = new RegExp(c_shortLevelName);
     let state = await game.State();
-    // With the damaged save set aside this is a first run again, so the help
-    // lies over the list, its button where the scrolled short level ends up:
-    // the player closes it first.
-    const help = FindButton(state, /^GOT IT$/);
-    if (help) {
-        await game.Tap(help);
-        state = await game.WaitFor('the help closed', (s) => FindButton(s, /^GOT IT$/) === undefined, 5_000);
-    }
     const before = FindButton(state, pattern);
     checks.Must(`${screen.name}: the short level is listed`, before !== undefined);
-    checks.That(`${screen.name}: the list is longer than its area, the short level cut off`, before.shown < 1 && state.listScrollMax > 0,
+    checks.That(`${screen.name}: the list is longer than its area, the short level cut off`, !Whole(before) && state.listScrollMax > 0,
         `${(100 * before.shown).toFixed(0)}% of it shows, the list scrolls ${state.listScrollMax.toFixed(0)} units`);
-    let strokes = 0;
-    for (; strokes < 8 && FindButton(state, pattern).shown < 1; ++strokes) {
-        const shownLevels = state.buttons.filter((b) => b.shown === 1 && /BEST:/.test(b.text));
+    // An upward stroke begun on the lowest level button that shows whole.
+    const stroke = async () => {
+        const shownLevels = state.buttons.filter((b) => Whole(b) && /BEST:/.test(b.text));
         checks.Must(`${screen.name}: a level button shows whole to start the stroke on`, shownLevels.length > 0);
         const start = shownLevels[shownLevels.length - 1];
         const from = { x: start.x + start.w / 2, y: start.y + start.h / 2 };
         await game.Touch('touchStart', from.x, from.y);
         await game.DragAlong(from, { x: from.x, y: from.y - state.cssHeight * 0.35 }, 400);
         await game.Touch('touchEnd');
+    };
+    state = await CloseHelp(game, checks, screen, state, 'a stroke on the list', stroke);
+    let strokes = 0;
+    for (; strokes < 8 && !Whole(FindButton(state, pattern)); ++strokes) {
+        await stroke();
         await Sleep(1500);  // a flick glides on for a moment
         state = await game.State();
         checks.Must(`${screen.name}: a stroke on a level button starts no level`, state.screen === 'levels', Describe(state));
     }
     const after = FindButton(state, pattern);
-    checks.That(`${screen.name}: strokes scroll the list until the short level shows whole`, after.shown === 1,
+    checks.That(`${screen.name}: strokes scroll the list until the short level shows whole`, Whole(after),
         `${strokes} strokes, at ${state.listScroll.toFixed(0)} of ${state.listScrollMax.toFixed(0)}`);
     await StartLevel(game, checks, screen, pattern);
     const playing = await game.State();

@@ -18,6 +18,11 @@ public:
     const Color& GetColor() const { return m_color; }
     void SetColor(const Color& color) { m_color = color; }
 
+    // A screen that covers what lies beneath it (a menu, a dialog) stops the
+    // pointer there: presses, drags and the wheel reach only what is drawn over it.
+    bool BlocksPointer() const { return m_blocksPointer; }
+    void SetBlocksPointer(bool blocks) { m_blocksPointer = blocks; }
+
     // The rectangle it fills: the UiRect on the same object, or nullptr when there is none.
     UiRect* GetRect() const { return Owner().GetComponent<UiRect>(); }
 
@@ -29,6 +34,7 @@ protected:
 private:
     std::shared_ptr<const Sprite> m_sprite;
     Color m_color = Color::White();
+    bool m_blocksPointer = false;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/core/HeadlessDriver.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiLayout.h"
 
 #include <vector>
@@ -10,7 +11,8 @@ namespace platform {
 namespace {
 
 // The topmost shown component T under the point (later in the scene's order
-// wins), counting only the part of its rectangle that its clips let show.
+// wins), counting only the part of its rectangle that its clips let show;
+// nullptr when an image that blocks the pointer lies over it there.
 template <class T, class Accept>
 T* TopmostAt(const Scene& scene, const Vector2& pixel, const Vector2& screen, Accept accept) {
     T* top = nullptr;
@@ -21,8 +23,10 @@ T* TopmostAt(const Scene& scene, const Vector2& pixel, const Vector2& screen, Ac
         stack.pop_back();
         if (!object->ActiveSelf()) continue;
         T* item = object->GetComponent<T>();
+        if (item && !accept(*item)) item = nullptr;
+        const UiImage* image = object->GetComponent<UiImage>();
         UiRect* rect = object->GetComponent<UiRect>();
-        if (item && rect && accept(*item)) {
+        if (rect && (item || (image && image->BlocksPointer()))) {
             Rect area = ScreenRect(*rect, screen);
             bool shows = true;
             if (const auto clip = ScreenClip(*object, screen)) {

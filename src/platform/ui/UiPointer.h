@@ -2,7 +2,8 @@
 // Turns the pointer into button clicks: a press over a button arms it, and a
 // release over the same button clicks it. When buttons overlap, the one drawn
 // last (later in the scene's order, so on top) takes the press; a button
-// takes presses only where a UiClip above it lets it show. It also tells
+// takes presses only where a UiClip above it lets it show, and none where an
+// image that blocks the pointer is drawn over it. It also tells
 // the button under the pointer how to look: hovered under a mouse, pressed
 // while the press that armed it is held over it.
 //
@@ -34,7 +35,7 @@ public:
 
 private:
     Ref<UiButton> m_armed;
-    Ref<UiButton> m_lit;  // the button whose look is not Normal
+    Ref<UiButton> m_lit;         // the button whose look is not Normal
     Ref<UiScrollView> m_scroll;  // the view under the press, which a drag moves
     Vector2 m_pressAt{0.0f};
     Vector2 m_lastAt{0.0f};

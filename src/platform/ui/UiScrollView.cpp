@@ -3,6 +3,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiPointer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,20 +79,28 @@ void UiScrollView::OnFrame() {
     } else if (m_velocity != 0.0f) {
         ScrollBy(m_velocity * delta);
         m_velocity *= std::exp(-c_glideDecay * delta);
-        if (std::abs(m_velocity) < c_restSpeed || m_position <= 0.0f || m_position >= MaxPosition())
-            m_velocity = 0.0f;
+        if (std::abs(m_velocity) < c_restSpeed || m_position <= 0.0f || m_position >= MaxPosition()) m_velocity = 0.0f;
     }
     if (m_takesKeys) {
         const Input& input = GetScene().Service<Input>();
         const UiRect* view = Owner().GetComponent<UiRect>();
         const float page = view ? std::max(m_step, view->GetRect().Size.y - m_step * 0.5f) : m_step;
-        if (input.KeyPressed(eKey::Down)) ScrollBy(m_step);
-        if (input.KeyPressed(eKey::Up)) ScrollBy(-m_step);
-        if (input.KeyPressed(eKey::PageDown)) ScrollBy(page);
-        if (input.KeyPressed(eKey::PageUp)) ScrollBy(-page);
+        float keyed = 0.0f;
+        if (input.KeyPressed(eKey::Down)) keyed += m_step;
+        if (input.KeyPressed(eKey::Up)) keyed -= m_step;
+        if (input.KeyPressed(eKey::PageDown)) keyed += page;
+        if (input.KeyPressed(eKey::PageUp)) keyed -= page;
+        if (keyed != 0.0f && Uncovered(input)) ScrollBy(keyed);
     }
     // The view or the content may have changed size (a turned phone, a level added).
     ScrollTo(m_position);
+}
+
+bool UiScrollView::Uncovered(const Input& input) const {
+    const UiRect* view = Owner().GetComponent<UiRect>();
+    if (!view) return true;
+    const Vector2 screen(static_cast<float>(input.ScreenWidth()), static_cast<float>(input.ScreenHeight()));
+    return UiPointer::ScrollViewAt(GetScene(), ScreenRect(*view, screen).Center(), screen) == this;
 }
 
 void UiScrollView::Apply() {
@@ -108,7 +118,8 @@ void UiScrollView::PlaceBar() {
     if (!track || !view || most <= 0.0f) return;
     const float length = track->GetRect().Size.y;
     const float content = m_content->GetRect().Size.y;
-    const float height = std::clamp(length * view->GetRect().Size.y / content, std::min(c_shortestThumb, length), length);
+    const float height =
+        std::clamp(length * view->GetRect().Size.y / content, std::min(c_shortestThumb, length), length);
     thumb->AnchorMin = {0.5f, 1.0f};
     thumb->AnchorMax = {0.5f, 1.0f};
     thumb->Pivot = {0.5f, 1.0f};

@@ -7,8 +7,9 @@
 // over the view and moved past a few pixels to it, and that press clicks no
 // button. A released drag glides on and slows to rest. The mouse wheel over
 // the view turns it; when it takes keys, Up and Down step it by one entry and
-// Page Up and Page Down by the view's height. It never shows past the
-// content's ends, and a content that fits stays where it was authored.
+// Page Up and Page Down by the view's height, while no screen that blocks the
+// pointer (see UiImage) covers it. It never shows past the content's ends, and
+// a content that fits stays where it was authored.
 //
 // Position 0 is the content at its authored place (its top at the view's
 // top); positions up to MaxPosition move it up by that many of the canvas's units.
@@ -20,6 +21,8 @@
 #include "platform/ui/UiRect.h"
 
 namespace platform {
+
+class Input;
 
 class UiScrollView : public Behaviour {
 public:
@@ -58,13 +61,16 @@ protected:
 private:
     void Apply();
     void PlaceBar();
+    // Whether nothing that blocks the pointer covers the view's middle: a screen
+    // shown over the list takes its keys away as it takes its presses.
+    bool Uncovered(const Input& input) const;
 
     Ref<UiRect> m_content;
     Ref<UiRect> m_thumb;
     Vector2 m_rest{0.0f};  // the content's authored AnchoredPosition
     float m_step = 100.0f;
     float m_position = 0.0f;
-    float m_velocity = 0.0f;      // canvas units per second, while gliding or dragging
+    float m_velocity = 0.0f;        // canvas units per second, while gliding or dragging
     float m_dragSinceFrame = 0.0f;  // drag distance since the previous frame, for the velocity
     bool m_dragging = false;
     bool m_takesKeys = false;

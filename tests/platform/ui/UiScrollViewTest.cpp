@@ -4,6 +4,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPointer.h"
 #include "platform/ui/UiScrollView.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -78,11 +81,11 @@ TEST(UiClipping, ATexturedRectangleIsCutWithItsTextureCoordinates) {
         Vector2 CutA, CutB, UvA, UvB;
     };
     const Case cases[] = {
-        {{10, 10}, {90, 90}, true, {10, 10}, {90, 90}, {0, 1}, {1, 0}},     // inside: as it was
+        {{10, 10}, {90, 90}, true, {10, 10}, {90, 90}, {0, 1}, {1, 0}},          // inside: as it was
         {{-50, 50}, {50, 150}, true, {0, 50}, {50, 100}, {0.5f, 1}, {1, 0.5f}},  // cut on two sides
         {{50, 150}, {-50, 50}, true, {50, 100}, {0, 50}, {0, 0.5f}, {0.5f, 0}},  // corners the other way round
-        {{10, 120}, {90, 200}, false, {}, {}, {}, {}},                        // wholly outside
-        {{10, 100}, {90, 130}, false, {}, {}, {}, {}},                        // touching the edge only
+        {{10, 120}, {90, 200}, false, {}, {}, {}, {}},                           // wholly outside
+        {{10, 100}, {90, 130}, false, {}, {}, {}, {}},                           // touching the edge only
     };
     for (const Case& c : cases) {
         Vector2 a = c.A, b = c.B, uvA(0, 1), uvB(1, 0);
@@ -132,7 +135,10 @@ TEST_F(UiScrollViewTest, ATapPressesAndADragScrollsWithoutPressing) {
 
 TEST_F(UiScrollViewTest, AFlingGlidesToRestAndATapCatchesItWithoutPressing) {
     // A flick upwards, released on the move.
-    Play({{0.05f, true, 200, 110}, {0.1f, true, 200, 125}, {0.15f, true, 200, 135}, {0.2f, true, 200, 145},
+    Play({{0.05f, true, 200, 110},
+          {0.1f, true, 200, 125},
+          {0.15f, true, 200, 135},
+          {0.2f, true, 200, 145},
           {0.25f, false, 200, 145}},
          6);
     const float released = m_view->Position();
@@ -190,6 +196,80 @@ TEST_F(UiScrollViewTest, WheelAndKeysStepWithinTheContentsEnds) {
     frame([] {});
     EXPECT_FLOAT_EQ(m_view->Position(), 0.0f);
     EXPECT_FALSE(m_thumb->Owner().Parent()->ActiveSelf());
+}
+
+TEST_F(UiScrollViewTest, AScreenShownOverTheListTakesItsPressesDragsWheelAndKeys) {
+    // A screen over the whole canvas with a button of its own in the top left
+    // corner, clear of the list; before it, a plain picture over the list's
+    // middle, which the pointer goes through.
+    SceneObject& canvas = *m_view->Owner().Parent();
+    SceneObject& picture = m_scene.CreateObject("Picture", &canvas);
+    Place(picture, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 40});
+    picture.AddComponent<UiImage>();
+    SceneObject& cover = m_scene.CreateObject("Cover", &canvas);
+    Place(cover, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 300});
+    cover.AddComponent<UiImage>().SetBlocksPointer(true);
+    SceneObject& close = m_scene.CreateObject("Close", &cover);
+    Place(close, {0.0f, 1.0f}, {0.0f, 1.0f}, {0, 0}, {60, 40});
+    int closed = 0;
+    close.AddComponent<UiButton>().Bind([&closed] { ++closed; });
+    m_view->SetTakesKeys(true);
+
+    Input& input = m_scene.Service<Input>();
+    auto frame = [&](auto write) {
+        input.BeginFrame();
+        write();
+        m_scene.Service<UiPointer>().Update(m_scene);
+        m_scene.Frame(0.05f);
+    };
+    struct Gesture {
+        const char* Name;
+        std::function<void()> Do;
+        float Moves;  // the list's position afterwards when nothing covers it
+        std::vector<int> Clicks;
+    };
+    const Gesture gestures[] = {
+        {"a tap on entry 1",
+         [&] {
+             Play({{0.05f, true, 200, 125}, {0.1f, false, 200, 125}}, 3);
+         },
+         0.0f,
+         {1}},
+        {"a drag up from entry 1",
+         [&] {
+             Play({{0.05f, true, 200, 125}, {0.1f, true, 200, 145}, {0.4f, true, 200, 165}, {0.8f, false, 200, 165}},
+                  18);
+         },
+         40.0f,
+         {}},
+        {"two wheel notches",
+         [&] {
+             input.SetPointer(false, 200, 150);
+             frame([&] { input.AddWheelSteps(2.0f); });
+         },
+         50.0f,
+         {}},
+        {"the Down key", [&] { frame([&] { input.PressKey(eKey::Down); }); }, 50.0f, {}},
+    };
+    for (bool covered : {true, false}) {
+        cover.SetActive(covered);
+        for (const Gesture& gesture : gestures) {
+            SCOPED_TRACE(std::string(gesture.Name) + (covered ? ", covered" : ", uncovered"));
+            m_view->ScrollTo(0);
+            m_clicks.clear();
+            gesture.Do();
+            EXPECT_NEAR(m_view->Position(), covered ? 0.0f : gesture.Moves, 1e-3f);
+            EXPECT_EQ(m_clicks, covered ? std::vector<int>{} : gesture.Clicks);
+        }
+    }
+    m_view->ScrollTo(0);
+    EXPECT_EQ(At(200, 160), m_buttons[0]) << "the plain picture does not block";
+    cover.SetActive(true);
+    EXPECT_EQ(At(200, 160), nullptr);
+    EXPECT_EQ(UiPointer::ScrollViewAt(m_scene, {200, 160}, {400, 300}), nullptr);
+    // The screen's own button, drawn over it, still takes its press.
+    Play({{0.05f, true, 20, 280}, {0.1f, false, 20, 280}}, 3);
+    EXPECT_EQ(closed, 1);
 }
 
 }  // namespace
