@@ -4,30 +4,44 @@
 // landing makes it: through the grid (LandingRaycast) and through a look at
 // every collider (LandingRaycastEveryCollider). The grid's figure should not
 // grow with the track; the other shows what it saves.
+//
+// FirstLandingRaycast is the first check of a level: the grid places every
+// collider then (the track builder has just set every platform's scale), a
+// one-off cost that does grow with the track.
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
 
 using namespace platform;
 
+// A track of `minutes`, its platforms and their meshes' objects as the game's.
+std::vector<SceneObject*> BuildTrack(Scene& scene, int minutes) {
+    SceneObject& track = scene.CreateObject("Track");
+    std::vector<SceneObject*> platforms;
+    const int count = 480 * minutes;
+    for (int i = 0; i < count; ++i) {
+        SceneObject& platform = scene.CreateObject("Platform", &track);
+        platform.AddComponent<BoxCollider>(Vector3(0, -0.1f, 0), Vector3(1.02f, 0.2f, 1.6f));
+        scene.CreateObject("Mesh", &platform).GetTransform().SetLocalScale({0.96f, 0.2f, 1.6f});
+        platform.GetTransform().SetPosition({static_cast<float>(i * 5 % 9) / 8.0f * 2.0f - 1.0f, 0, i * 1.1f});
+        platform.GetTransform().SetLocalScale({1, 1, 1});
+        platforms.push_back(&platform);
+    }
+    return platforms;
+}
+
 template <bool c_grid>
 void Landing(benchmark::State& state) {
     Scene scene;
-    SceneObject& track = scene.CreateObject("Track");
-    std::vector<SceneObject*> platforms;
-    const int count = 480 * static_cast<int>(state.range(0));
-    for (int i = 0; i < count; ++i) {
-        SceneObject& platform = scene.CreateObject("Platform", &track);
-        platform.GetTransform().SetPosition({static_cast<float>(i * 5 % 9) / 8.0f * 2.0f - 1.0f, 0, i * 1.1f});
-        platform.AddComponent<BoxCollider>(Vector3(0, -0.1f, 0), Vector3(1.02f, 0.2f, 1.6f));
-        platforms.push_back(&platform);
-    }
+    const std::vector<SceneObject*> platforms = BuildTrack(scene, static_cast<int>(state.range(0)));
+    const int count = static_cast<int>(platforms.size());
     Physics& physics = scene.Service<Physics>();
     int next = 0, hits = 0;
     for (auto _ : state) {
@@ -47,6 +61,22 @@ void LandingRaycast(benchmark::State& state) { Landing<true>(state); }
 void LandingRaycastEveryCollider(benchmark::State& state) { Landing<false>(state); }
 BENCHMARK(LandingRaycast)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LandingRaycastEveryCollider)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+void FirstLandingRaycast(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>();
+        const std::vector<SceneObject*> platforms = BuildTrack(*scene, static_cast<int>(state.range(0)));
+        const Vector3 from = platforms[0]->GetTransform().Position() + Vector3(0.1f, 1.0f, 0.2f);
+        state.ResumeTiming();
+        const auto hit = scene->Service<Physics>().Raycast(from, {0, -1, 0}, 2);
+        state.PauseTiming();
+        if (!hit) state.SkipWithError("the first landing check missed its platform");
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(FirstLandingRaycast)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond)->Iterations(5);
 
 }  // namespace
 

@@ -140,11 +140,14 @@ ObjectTemplate LevelButtonTemplate() {
 }
 
 // One cell of an equalizer plane: a cube that grows upwards with its band.
-ObjectTemplate EqualizerCellTemplate() {
-    auto mesh = Primitives::Cube();
-    auto material = MakeMaterial("Equalizer Cell", Color::White());
-    // Hundreds of flat-faced cells: light per corner looks the same and costs far fewer fragments.
-    material->SetInt(Material::c_vertexLightingName, 1);
+// The planes ride with the camera, below it, ahead of it and off to one side
+// (framing only narrows them towards the middle), so a cell never turns its
+// bottom, its far side or its outer side to the camera: those faces are left
+// out rather than culled after their corners were lit. `side` is -1 for a
+// plane on the left, 1 on the right.
+ObjectTemplate EqualizerCellTemplate(float side, std::shared_ptr<Material> material) {
+    const unsigned outer = side < 0.0f ? eCubeLeft : eCubeRight;
+    auto mesh = Primitives::Cube(eCubeAll & ~(eCubeBottom | eCubeBack | outer));
     return ObjectTemplate("Equalizer Cell", [mesh, material](Scene& scene, SceneObject* parent) -> SceneObject& {
         SceneObject& root = scene.CreateObject("Equalizer Cell", parent);
         SceneObject& cube = MeshObject(scene, "Cube", &root, mesh, material);
@@ -228,10 +231,15 @@ void AddLiveEqualizer(Scene& scene, SceneObject& mainCamera, const GameSceneOpti
     feed.SetScriptableOutput(liveSpectrum);
 
     std::vector<Ref<PlaneVisualizer>> equalizers;
-    const ObjectTemplate cell = EqualizerCellTemplate();
+    auto cellMaterial = MakeMaterial("Equalizer Cell", Color::White());
+    // Hundreds of flat-faced cells: light per corner looks the same and costs far fewer fragments.
+    cellMaterial->SetInt(Material::c_vertexLightingName, 1);
+    const ObjectTemplate cells[2] = {EqualizerCellTemplate(-1.0f, cellMaterial),
+                                     EqualizerCellTemplate(1.0f, cellMaterial)};
     for (int i = 0; i < options.EqualizerPlanes; ++i) {
         SceneObject& planeObject = scene.CreateObject(i % 2 == 0 ? "Equalizer Left" : "Equalizer Right", &mainCamera);
         const float side = i % 2 == 0 ? -1.0f : 1.0f;
+        const ObjectTemplate& cell = cells[i % 2];
         planeObject.GetTransform().SetLocalPosition(
             {side * 7.0f - 2.4f, -3.3f, 9.0f + 4.0f * static_cast<float>(i / 2)});
         auto& plane = planeObject.AddComponent<PlaneVisualizer>();

@@ -4,7 +4,10 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/files/TemporaryFolder.h"
+#include "platform/input/Input.h"
 #include "platform/math/Rotation.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/Renderer.h"
 #include "scenes/GameScene.h"
 #include "streams/EqualizerFeed.h"
@@ -106,6 +109,45 @@ TEST_F(SceneryFollowsTheSong, ThePlanesShowTheLiveSpectrumAndFallQuietWhenTheSon
     m_driver->Step(120);
     for (const auto& plane : Authored().Equalizers)
         for (float value : plane->Values()) EXPECT_LT(value, 0.01f) << plane->Owner().Name();
+}
+
+// The equalizer cells are drawn without the faces that never turn towards the
+// camera: whatever the screen's shape and the cells' height, each face a cell
+// leaves out must face away from the camera (it would have been culled).
+TEST_F(SceneryFollowsTheSong, TheFacesTheEqualizerCellsLeaveOutNeverFaceTheCamera) {
+    const Vector3 ways[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const Transform& camera = Authored().MainCamera->GetTransform();
+    struct Shape {
+        int Width, Height;
+    };
+    int leftOut = 0;
+    float tallest = 0.0f;
+    for (const Shape shape : {Shape{1280, 720}, Shape{720, 1512}, Shape{1680, 720}, Shape{720, 1280}}) {
+        m_scene.Service<Input>().SetScreenSize(shape.Width, shape.Height);
+        for (int frame = 0; frame < 90; frame += 6) {
+            m_driver->Step(6);
+            for (const auto& plane : Authored().Equalizers)
+                for (int i = 0; i < plane->Owner().ChildCount(); ++i) {
+                    const MeshFilter* filter = plane->Owner().Child(i).GetComponentInChildren<MeshFilter>();
+                    ASSERT_NE(filter, nullptr);
+                    const Mesh& mesh = *filter->SharedMesh();
+                    const Matrix4 model = filter->Owner().GetTransform().LocalToWorld();
+                    tallest = std::max(tallest, glm::length(Vector3(model[1])));
+                    const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(model)));
+                    for (const Vector3& way : ways) {
+                        if (std::find(mesh.Normals().begin(), mesh.Normals().end(), way) != mesh.Normals().end())
+                            continue;
+                        ++leftOut;
+                        const Vector3 centre(model * Vector4(way * 0.5f, 1.0f));
+                        EXPECT_LT(glm::dot(normals * way, camera.Position() - centre), 0.0f)
+                            << plane->Owner().Name() << " cell " << i << " face " << way.x << "," << way.y << ","
+                            << way.z << " on " << shape.Width << "x" << shape.Height;
+                    }
+                }
+        }
+    }
+    EXPECT_GT(leftOut, 0);
+    EXPECT_GT(tallest, 0.2f) << "the cells should have grown with the song";
 }
 
 }  // namespace

@@ -41,11 +41,13 @@ struct Builder {
 
 }  // namespace
 
-std::shared_ptr<Mesh> Primitives::Cube() {
+std::shared_ptr<Mesh> Primitives::Cube(unsigned faces) {
     Builder b;
     const Vector3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int axis = 0; axis < 3; ++axis) {
         for (float sign : {1.0f, -1.0f}) {
+            const unsigned face = 1u << (2 * axis + (sign > 0.0f ? 0 : 1));
+            if (!(faces & face)) continue;
             const Vector3 n = axes[axis] * sign;
             const Vector3 u = axes[(axis + 1) % 3] * 0.5f;
             const Vector3 v = axes[(axis + 2) % 3] * 0.5f;

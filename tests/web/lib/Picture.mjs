@@ -82,9 +82,12 @@ export function DifferentShare(a, b) {
 }
 
 // Where the toy spring stands across the picture (0 left, 1 right) and how
-// many of its pixels were seen: its rings are the scene's only warm yellow,
-// light green and cyan, where platforms and bars are blue and text is white.
-// The top tenth (the score and the progress bar) is left out.
+// many of its pixels were seen: the warm yellow and orange of its rings (and
+// of the aim beside it), which nothing else in the scene has. Platforms and
+// short equalizer bars are blue, text is white, the sun is a deep red-orange;
+// tall equalizer bars turn teal, as green and bright as the spring's cyan
+// rings, so cool colours would count the bars too. The top tenth (the score
+// and the progress bar) is left out.
 export function SpringPlace(picture) {
     const { width, height, pixels } = picture;
     let count = 0, sumX = 0;
@@ -92,7 +95,7 @@ export function SpringPlace(picture) {
         for (let x = 0; x < width; x += 2) {
             const i = (y * width + x) * 3;
             const r = pixels[i], g = pixels[i + 1], b = pixels[i + 2];
-            if (g > 170 && b < g + 10 && Math.max(r, g, b) - Math.min(r, g, b) > 60) {
+            if (r > 200 && g > 150 && b < g - 40) {
                 ++count;
                 sumX += x;
             }
