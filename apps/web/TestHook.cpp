@@ -112,6 +112,18 @@ nlohmann::json SpringJson(platform::Scene& scene, const SpringToy* spring, const
     return out;
 }
 
+// The sideways place of the platform the next hop lands on, null past the
+// last: where a player's finger aims.
+nlohmann::json NextPlatformX(const KelnoAudioGame* game, const TrackBuilder* track) {
+    if (!game || !track) return nullptr;
+    const auto& platforms = track->Samples();
+    const int next = game->CurrentPlatformIndex();
+    if (next < 0 || next >= static_cast<int>(platforms.size())) return nullptr;
+    const platform::SceneObject* platform = platforms[static_cast<std::size_t>(next)].Get();
+    if (!platform) return nullptr;
+    return platform->GetTransform().Position().x;
+}
+
 }  // namespace
 
 EM_JS(void, kelno_test_install, (), {
@@ -185,6 +197,7 @@ std::string TestHook::StateJson() const {
         {"audioUnlocked", m_app.Audio().Running()},
         {"platformsPassed", game ? game->CurrentPlatformIndex() : 0},
         {"platformsTotal", m_refs.Track ? m_refs.Track->SamplesCount() : 0},
+        {"nextPlatformX", NextPlatformX(game, m_refs.Track.Get())},
         {"points", game ? game->Points() : 0},
         {"pointRises", m_pointRises},
         // The finger's steering as the game took it: the aim's sideways offset, -3 … 3.
