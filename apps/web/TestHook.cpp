@@ -1,9 +1,12 @@
 #include "TestHook.h"
 
 #include "game/KelnoAudioGame.h"
+#include "game/SpringToy.h"
 #include "game/TrackBuilder.h"
 #include "platform/backend/web/WebApp.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Projection.h"
 #include "platform/render/RichText.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiLayout.h"
@@ -13,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <limits>
 
 namespace kelno {
 namespace {
@@ -57,6 +61,67 @@ void CollectButtons(platform::SceneObject& object, const platform::WebApp& app, 
                        {"shown", shown}});
     }
     for (int i = 0; i < object.ChildCount(); ++i) CollectButtons(object.Child(i), app, out);
+}
+
+// A spring cell's ring reaches this far from the cell's place (its radius and
+// tube, rounded up), whichever way it is turned.
+constexpr float c_cellReach = 0.5f;
+
+// Where the spring stands, as the game holds it: the toy's place (the spot
+// of the hop it makes or last made), whether it is hopping, and where the
+// game camera draws its cells: the middle of the column and the box around
+// their rings, in shares of the screen from its left and top edges, so the
+// test can look for the spring in the picture where the game put it.
+nlohmann::json SpringJson(platform::Scene& scene, const SpringToy* spring, const platform::WebApp& app) {
+    if (!spring) return nullptr;
+    const platform::Vector3 place = spring->GetTransform().Position();
+    nlohmann::json out = {{"x", place.x}, {"z", place.z}, {"hopping", spring->Swinging()}};
+    const platform::Camera* camera = platform::Camera::Main(scene);
+    const platform::Vector2 screen(static_cast<float>(app.PixelWidth()), static_cast<float>(app.PixelHeight()));
+    if (!camera || screen.x <= 0.0f || screen.y <= 0.0f) return out;
+    const platform::CameraMatrices matrices = platform::MatricesFor(*camera, screen.x / screen.y);
+    const auto share = [&](const platform::Vector3& world) {
+        const platform::Vector3 drawn = platform::WorldToScreenPoint(matrices, world, screen);
+        return platform::Vector2(drawn.x / screen.x, 1.0f - drawn.y / screen.y);
+    };
+    platform::Vector3 middle(0.0f);
+    platform::Vector2 low(std::numeric_limits<float>::max());
+    platform::Vector2 high(std::numeric_limits<float>::lowest());
+    int cells = 0;
+    for (const auto& cellRef : spring->Cells()) {
+        const SpringCell* cell = cellRef.Get();
+        if (!cell) continue;
+        const platform::Vector3 at = cell->GetTransform().Position();
+        middle += at;
+        ++cells;
+        for (int axis = 0; axis < 3; ++axis) {
+            for (const float side : {-c_cellReach, c_cellReach}) {
+                platform::Vector3 edge = at;
+                edge[axis] += side;
+                const platform::Vector2 point = share(edge);
+                low = glm::min(low, point);
+                high = glm::max(high, point);
+            }
+        }
+    }
+    if (cells == 0) return out;
+    const platform::Vector2 drawn = share(middle / static_cast<float>(cells));
+    out["screenX"] = drawn.x;
+    out["screenY"] = drawn.y;
+    out["screenBox"] = {{"left", low.x}, {"top", low.y}, {"right", high.x}, {"bottom", high.y}};
+    return out;
+}
+
+// The sideways place of the platform the next hop lands on, null past the
+// last: where a player's finger aims.
+nlohmann::json NextPlatformX(const KelnoAudioGame* game, const TrackBuilder* track) {
+    if (!game || !track) return nullptr;
+    const auto& platforms = track->Samples();
+    const int next = game->CurrentPlatformIndex();
+    if (next < 0 || next >= static_cast<int>(platforms.size())) return nullptr;
+    const platform::SceneObject* platform = platforms[static_cast<std::size_t>(next)].Get();
+    if (!platform) return nullptr;
+    return platform->GetTransform().Position().x;
 }
 
 }  // namespace
@@ -132,8 +197,12 @@ std::string TestHook::StateJson() const {
         {"audioUnlocked", m_app.Audio().Running()},
         {"platformsPassed", game ? game->CurrentPlatformIndex() : 0},
         {"platformsTotal", m_refs.Track ? m_refs.Track->SamplesCount() : 0},
+        {"nextPlatformX", NextPlatformX(game, m_refs.Track.Get())},
         {"points", game ? game->Points() : 0},
         {"pointRises", m_pointRises},
+        // The finger's steering as the game took it: the aim's sideways offset, -3 … 3.
+        {"steer", game ? game->HorizontalOffset() : 0.0f},
+        {"spring", SpringJson(m_scene, m_refs.Spring.Get(), m_app)},
         {"countdownSeen", m_countdownSeen},
         {"buttons", buttons},
         {"listScroll", m_refs.LevelScroll ? m_refs.LevelScroll->Position() : 0.0f},

@@ -1,8 +1,9 @@
 #pragma once
 // What the browser test reads of the running game (window.kelnoTest in the
-// page): the screen shown, the run's progress, the visible buttons and
-// messages, the canvas's size, frame times and the song time of the last
-// frames. It only reads; the test drives the game with real input.
+// page): the screen shown, the run's progress, the steering and where the
+// spring stands and is drawn, the visible buttons and messages, the canvas's
+// size, frame times and the song time of the last frames. It only reads; the
+// test drives the game with real input.
 //
 // Per frame it keeps one clock sample and one frame time; everything else is
 // gathered when the page asks.

@@ -214,54 +214,103 @@ async function StartLevel(game, checks, screen, pattern, outDir = null) {
     return { button, playing };
 }
 
-// A few seconds of play with the first finger down and steering side to side.
-// Returns whether the run's points rose meanwhile (the hook counts the frames
-// in which they went up): a sweeping finger lands some hops on their platforms
-// and misses others, so the total may end below zero, but a rise shows a
-// landing that scored.
+// The steering the game takes from a finger at `at` (a share of the width):
+// -3 at the left edge to 3 at the right, the track's middle (x = 0) halfway.
+function SteerFor(at) {
+    return (at - 0.5) * 6;
+}
+
+// Where on the width a finger aims at the sideways place x: the other way round.
+function FingerFor(x) {
+    return x / 6 + 0.5;
+}
+
+// A few seconds of play with the first finger down, steering as a player
+// does: it drags across to the platform the next hop lands on. Returns how
+// many hops were made and in how many frames the points rose (the hook counts
+// them as they happen: a later miss cannot hide one). A loaded machine reads
+// the game late and misses some platforms, so the total may end anywhere, but
+// aimed hops of which none scores show the scoring broken.
 async function SteerAWhile(game, state, seconds) {
     const y = state.cssHeight * 0.75;
-    const left = state.cssWidth * 0.2;
-    const right = state.cssWidth * 0.8;
-    const centre = state.cssWidth * 0.5;
     const before = await game.State();
-    await game.Touch('touchStart', centre, y);
+    let x = state.cssWidth * 0.5;
+    await game.Touch('touchStart', x, y);
     const end = Date.now() + seconds * 1000;
-    let towardsLeft = true;
     while (Date.now() < end) {
-        await game.Drag(towardsLeft ? centre : left, towardsLeft ? left : right, y, 700);
-        if (!towardsLeft) await game.Drag(right, centre, y, 400);
-        towardsLeft = !towardsLeft;
+        const now = await game.State();
+        if (typeof now?.nextPlatformX === 'number') {
+            // The outermost lanes lie at the screen's edges; a finger stops just short of them.
+            const to = state.cssWidth * Math.min(0.98, Math.max(0.02, FingerFor(now.nextPlatformX)));
+            if (Math.abs(to - x) > 1) {
+                await game.Drag(x, to, y, 120);
+                x = to;
+            }
+        }
+        await Sleep(40);
     }
     await game.Touch('touchEnd');
     const after = await game.State();
-    return after.pointRises > before.pointRises;
+    return { hops: after.platformsPassed - before.platformsPassed, rises: after.pointRises - before.pointRises };
 }
 
-// The finger held left of the middle, then right of it: the spring follows it
-// across the picture.
+// The smallest box holding both (shares of the picture).
+function UnionBox(a, b) {
+    return { left: Math.min(a.left, b.left), top: Math.min(a.top, b.top), right: Math.max(a.right, b.right), bottom: Math.max(a.bottom, b.bottom) };
+}
+
+function Percent(share) {
+    return Number.isFinite(share) ? `${(100 * share).toFixed(0)}%` : '?';
+}
+
+// The finger held left of the middle, then right of it: the game steers by
+// the finger's place, the spring hops where it aims, and the picture shows the
+// spring move across the screen with it. The picture is searched only where
+// the game says it drew the spring (read before and after the screenshot, as
+// the game runs on meanwhile), so scenery of the spring's colours elsewhere
+// cannot pull its place towards the middle.
 async function CheckSteering(game, checks, screen, state, outDir) {
-    const places = [];
+    const held = [];
     for (const [side, at] of [['left', 0.3], ['right', 0.7]]) {
         const before = await game.State();
         await game.Touch('touchStart', state.cssWidth * at, state.cssHeight * 0.75);
         await Sleep(1200);
-        // Two hops with the finger held, however slowly a loaded machine draws,
-        // so the spring has landed where the finger aims.
-        await game.WaitFor('two hops with the finger held', (s) => s.platformsPassed >= before.platformsPassed + 2 || s.screen !== 'playing', 10_000).catch(() => null);
-        places.push(SpringPlace(DecodePng(await game.Screenshot(path.join(outDir, `steer-${side}-${screen.name}.png`)))));
+        // Two hops with the finger held, the last of them to where it aims,
+        // however slowly a loaded machine draws; the checks below say what was missed.
+        const landed = (s) => s.spring && Math.abs(s.spring.x - s.steer) < 0.01;
+        let seen = await game.WaitFor('a hop to where the held finger aims',
+            (s) => (s.platformsPassed >= before.platformsPassed + 2 && landed(s)) || s.screen !== 'playing', 10_000).catch(() => null);
+        seen ??= await game.State();
+        const picture = DecodePng(await game.Screenshot(path.join(outDir, `steer-${side}-${screen.name}.png`)));
+        const after = await game.State();
         await game.Touch('touchEnd');
+        const drawn = seen.spring?.screenBox && after.spring?.screenBox ? UnionBox(seen.spring.screenBox, after.spring.screenBox) : null;
+        held.push({ at, seen, after, place: drawn ? SpringPlace(picture, drawn) : { count: 0, x: NaN } });
     }
-    const [left, right] = places;
+    const [left, right] = held;
+    const steering = held.map((h) => `${h.seen.steer.toFixed(2)} with the finger at ${Percent(h.at)} (want ${SteerFor(h.at).toFixed(2)})`);
+    checks.That(`${screen.name}: the game steers by the finger's place`, held.every((h) => Math.abs(h.seen.steer - SteerFor(h.at)) < 0.1),
+        `steering ${steering.join(', ')}`);
+    checks.That(`${screen.name}: the spring hops where the finger aims`,
+        held.every((h) => h.seen.screen === 'playing' && h.seen.spring && Math.abs(h.seen.spring.x - h.seen.steer) < 0.01),
+        held.map((h) => `at x ${h.seen.spring?.x?.toFixed(2)} aiming at ${h.seen.steer.toFixed(2)} (${h.seen.screen})`).join(', '));
+    // Moved by the game's camera, and drawn there: its rings show in the
+    // pictures where the game says they are, and their place moves with it.
+    // (The rings' pixels are weighed by colour, its ends' orange and red not
+    // among them, so their middle may stand a few hundredths off the column's.)
+    const moved = (a, b) => b - a > 0.05;
+    const where = (h) => (h.seen.spring?.screenX + h.after.spring?.screenX) / 2;
+    const drawn = held.every((h) => h.place.count > 200);
     checks.That(`${screen.name}: the spring follows the finger across the screen`,
-        left.count > 200 && right.count > 200 && right.x - left.x > 0.05,
-        `spring at ${(100 * left.x).toFixed(0)}% with the finger at 30%, at ${(100 * right.x).toFixed(0)}% with it at 70%`);
+        drawn && moved(where(left), where(right)) && moved(left.place.x, right.place.x),
+        `the game draws it at ${Percent(where(left))} with the finger at 30%, at ${Percent(where(right))} with it at 70%; ` +
+            `the pictures show its rings there at ${Percent(left.place.x)} and ${Percent(right.place.x)} (${left.place.count} and ${right.place.count} pixels)`);
 }
 
 async function PlayAndPause(game, checks, figures, screen, outDir) {
     const { playing } = await StartLevel(game, checks, screen, /./, outDir);
     const songAtStart = playing.songTime;
-    const rose = await SteerAWhile(game, playing, 5);
+    const { hops, rises } = await SteerAWhile(game, playing, 5);
     // The clock's samples before the screenshot, which stalls the page for a moment.
     const samples = await game.Evaluate(() => window.kelnoTest.clockSamples());
     const played = await game.State();
@@ -270,8 +319,8 @@ async function PlayAndPause(game, checks, figures, screen, outDir) {
     checks.That(`${screen.name}: the song time advances in play`, played.songTime > songAtStart + 3,
         `${songAtStart.toFixed(2)} s -> ${played.songTime.toFixed(2)} s`);
     checks.That(`${screen.name}: platforms are passed`, played.platformsPassed > 0, `${played.platformsPassed} of ${played.platformsTotal}`);
-    checks.That(`${screen.name}: points are scored`, played.points !== 0 && rose,
-        `${played.points} points in all, ${rose ? 'with' : 'without'} a landing that raised them`);
+    checks.That(`${screen.name}: points are scored`, rises > 0,
+        `${played.points} points in all; ${rises} of ${hops} hops aimed at their platforms raised them`);
     figures.frameMs.push({ screen: screen.name, pixels: `${played.pixelWidth}x${played.pixelHeight}`, medianMs: played.frameMsMedian });
     const steady = SteadyPlay(samples);
     figures.jitter.push({ screen: screen.name, ...ClockJitter(steady), samples: steady });

@@ -81,21 +81,23 @@ export function DifferentShare(a, b) {
     return different / total;
 }
 
-// Where the toy spring stands across the picture (0 left, 1 right) and how
-// many of its pixels were seen: the warm yellow and orange of its rings (and
-// of the aim beside it), which nothing else in the scene has. Platforms and
-// short equalizer bars are blue, text is white, the sun is a deep red-orange;
-// tall equalizer bars turn teal, as green and bright as the spring's cyan
-// rings, so cool colours would count the bars too. The top tenth (the score
-// and the progress bar) is left out.
-export function SpringPlace(picture) {
+// Where the toy spring is drawn across the picture (0 left, 1 right) and how
+// many of its pixels were seen, looking only inside `box` (shares of the
+// picture from its left and top edges: where the game says it drew the
+// spring's rings). Its rings are warm yellow, light green and cyan, where
+// platforms are blue and text is white; the box keeps out the scenery that
+// shares those colours (the equalizer's tallest bars turn a light teal).
+export function SpringPlace(picture, box) {
     const { width, height, pixels } = picture;
+    const clamp = (share, size) => Math.min(size, Math.max(0, Math.round(share * size)));
+    const [x0, x1] = [clamp(box.left, width), clamp(box.right, width)];
+    const [y0, y1] = [clamp(box.top, height), clamp(box.bottom, height)];
     let count = 0, sumX = 0;
-    for (let y = Math.floor(height / 10); y < height; y += 2) {
-        for (let x = 0; x < width; x += 2) {
+    for (let y = y0 - (y0 % 2); y < y1; y += 2) {
+        for (let x = x0 - (x0 % 2); x < x1; x += 2) {
             const i = (y * width + x) * 3;
             const r = pixels[i], g = pixels[i + 1], b = pixels[i + 2];
-            if (r > 200 && g > 150 && b < g - 40) {
+            if (g > 170 && b < g + 10 && Math.max(r, g, b) - Math.min(r, g, b) > 60) {
                 ++count;
                 sumX += x;
             }
