@@ -14,6 +14,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/UiImage.h"
@@ -227,7 +228,7 @@ TEST_F(RenderTest, ManyIdenticalMeshesAreOneDrawCallAndUiDrawsOnTop) {
     const auto pixels = m_app->RenderToPixels(m_scene);
     EXPECT_EQ(m_app->Stats().MeshElements, 301);
     EXPECT_EQ(m_app->Stats().MeshBatches, 1);
-    EXPECT_LE(m_app->Stats().DrawCalls, 3);  // the meshes, then the panel and the text together
+    EXPECT_LE(m_app->Stats().DrawCalls, 3);  // the meshes, the panel, the text
 
     const Pixel panelPixel = At(pixels, 5, c_height - 5);
     EXPECT_EQ(panelPixel.r, 255);
@@ -243,6 +244,70 @@ TEST_F(RenderTest, ManyIdenticalMeshesAreOneDrawCallAndUiDrawsOnTop) {
     const Pixel cells = At(pixels, c_width / 2, 29);
     EXPECT_GT(cells.g, 150);
     EXPECT_LT(cells.b, 100);
+}
+
+// Pictures, plain panels and text each draw through a program of their own:
+// a piece must show what it reads (its picture tinted, its colour, the glyph
+// coverage), and pieces of different kinds keep their order where they overlap.
+TEST_F(RenderTest, PicturesPlainPanelsAndTextEachShowWhatTheyReadInTheirOrder) {
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < 16; ++i) rgba.insert(rgba.end(), {200, 100, 40, 255});
+    auto picture = std::make_shared<Sprite>(std::make_shared<Texture>("Brown", 4, 4, std::move(rgba)));
+    SceneObject& canvas = m_scene.CreateObject("Canvas");
+    canvas.AddComponent<UiRect>().SizeDelta = {c_width, c_height};
+    auto corner = [&](const char* name, const Vector2& at, const Vector2& size) -> SceneObject& {
+        SceneObject& object = m_scene.CreateObject(name, &canvas);
+        UiRect& rect = object.AddComponent<UiRect>();
+        rect.AnchorMin = rect.AnchorMax = rect.Pivot = {0, 0};
+        rect.AnchoredPosition = at;
+        rect.SizeDelta = size;
+        return object;
+    };
+    // In scene order: a plain panel, a picture over its right half, a plain bar over the picture's top, a label.
+    corner("Plain", {0, 0}, {40, 30}).AddComponent<UiImage>().SetColor({1, 1, 0, 1});
+    UiImage& image = corner("Picture", {20, 0}, {40, 30}).AddComponent<UiImage>();
+    image.SetSprite(picture);
+    image.SetColor({1, 0.5f, 1, 1});
+    corner("Bar", {30, 20}, {40, 10}).AddComponent<UiImage>().SetColor({0, 1, 1, 1});
+    corner("Label", {100, 0}, {60, 60}).AddComponent<UiLabel>("<color=#ff00ff>M</color>", 48.0f);
+
+    m_app->Frame(m_scene);
+    const auto pixels = m_app->RenderToPixels(m_scene);
+    struct Case {
+        int x, y;
+        Pixel expected;
+        const char* what;
+    } cases[] = {
+        {10, c_height - 5, {255, 255, 0}, "the plain panel alone"},
+        {30, c_height - 5, {200, 50, 40}, "the picture over the panel, tinted"},
+        {50, c_height - 5, {200, 50, 40}, "the picture alone"},
+        {45, c_height - 25, {0, 255, 255}, "the plain bar over the picture"},
+        {65, c_height - 25, {0, 255, 255}, "the plain bar alone"},
+    };
+    for (const Case& c : cases) {
+        const Pixel p = At(pixels, c.x, c.y);
+        EXPECT_NEAR(p.r, c.expected.r, 1) << c.what;
+        EXPECT_NEAR(p.g, c.expected.g, 1) << c.what;
+        EXPECT_NEAR(p.b, c.expected.b, 1) << c.what;
+    }
+    // The glyph shows in its colour, with the background between its strokes (as a filled quad would not).
+    auto isGlyph = [](const Pixel& p) { return p.r > 250 && p.g < 5 && p.b > 250; };
+    int glyph = 0, left = c_width, right = -1, top = c_height, bottom = -1;
+    for (int y = c_height - 60; y < c_height; ++y)
+        for (int x = 100; x < c_width; ++x)
+            if (isGlyph(At(pixels, x, y))) {
+                ++glyph;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(glyph, 100) << "the label's glyph";
+    int between = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+            const Pixel p = At(pixels, x, y);
+            if (p.r < 5 && p.g < 5 && p.b > 250) ++between;
+        }
+    EXPECT_GT(between, 20) << "the background between the glyph's strokes";
 }
 
 TEST_F(RenderTest, LinesAreDrawnInTheirObjectsSpaceWithTheirMaterialColour) {

@@ -135,14 +135,10 @@ private:
     struct GpuMesh;
     struct GpuTexture;
     struct TrailState;
-    // Text reads its alpha from the font atlas (Coverage 1); everything else
-    // is tinted by its picture, the white texel when it has none. So text and
-    // untextured pieces draw together in one call.
     struct FlatVertex {
         Vector3 Position;
         Color Tint;
         Vector2 Uv;
-        float Coverage;
     };
     // One particle as the particle shader reads it: placed in the world, turned and sized.
     struct ParticleInstance {
@@ -158,8 +154,12 @@ private:
         std::size_t First;
         std::size_t Count;
     };
+    // How a range of flat pieces is drawn: each kind of geometry has its own
+    // program (text reads the font atlas, a picture its texture, a plain piece
+    // neither), particles theirs.
+    enum class eKind { Text, Picture, Plain, AlphaParticles, AdditiveParticles };
     // A piece of flat geometry with one texture, or a particle run; pieces
-    // are drawn in order, neighbours with the same texture (and blending) together.
+    // are drawn in order, neighbours of the same kind and texture together.
     struct FlatPiece {
         GLuint TextureId;
         float Depth;
@@ -167,6 +167,7 @@ private:
         std::size_t FirstIndex;
         std::size_t IndexCount;
         int Run;  // into FlatList::Runs; -1 for geometry
+        eKind Kind;  // for geometry
     };
     struct FlatList {
         std::vector<FlatVertex> Vertices;
@@ -210,11 +211,12 @@ private:
     void Sweep();
 
     GlLitPrograms m_litPrograms;
-    GlProgram m_flat;
+    // By eKind: text, picture, plain.
+    GlProgram m_flat[3];
+    GLint m_flatViewProjection[3] = {-1, -1, -1};
     GlProgram m_particle;
     // Binds the program, with the frame's camera and lights set the first time in a frame.
     void UseLit(GlLitProgram& program, const CameraMatrices& camera);
-    GLint m_flatViewProjection = -1;
     GLint m_particleViewProjection = -1;
     GLint m_particleSpot = -1;
     GLuint m_whiteTexture = 0;
@@ -245,7 +247,6 @@ private:
     FlatList m_world;
     FlatList m_ui;
     // Scratch kept for its capacity from frame to frame.
-    enum class eKind { Geometry, AlphaParticles, AdditiveParticles };
     struct Range {
         GLuint Texture;
         eKind Kind;
@@ -301,19 +302,22 @@ void GlRenderer::Finish() { glFinish(); }
 
 GlRenderer::State::State(const GlRendererSettings& settings) : m_settings(settings) {
     if (!m_litPrograms.Build(m_settings.WriteOutLights, m_error) ||
-        !m_flat.Build(shaders::c_flatVertex, shaders::c_flatFragment, m_error) ||
+        !m_flat[0].Build(shaders::c_flatVertex, shaders::c_flatTextFragment, m_error) ||
+        !m_flat[1].Build(shaders::c_flatVertex, shaders::c_flatPictureFragment, m_error) ||
+        !m_flat[2].Build(shaders::c_flatVertex, shaders::c_flatPlainFragment, m_error) ||
         !m_particle.Build(shaders::c_particleVertex, shaders::c_particleFragment, m_error)) {
         m_error = "GlRenderer: " + m_error;
         Log::Error(m_error);
         return;
     }
-    m_flatViewProjection = m_flat.Uniform("u_viewProjection");
+    for (int k = 0; k < 3; ++k) m_flatViewProjection[k] = m_flat[k].Uniform("u_viewProjection");
     m_particleViewProjection = m_particle.Uniform("u_viewProjection");
     m_particleSpot = m_particle.Uniform("u_spot");
     // Samplers keep their texture units for the programs' whole life.
-    glUseProgram(m_flat.Id());
-    glUniform1i(m_flat.Uniform("u_texture"), 0);
-    glUniform1i(m_flat.Uniform("u_atlas"), 1);
+    glUseProgram(m_flat[0].Id());
+    glUniform1i(m_flat[0].Uniform("u_atlas"), 1);
+    glUseProgram(m_flat[1].Id());
+    glUniform1i(m_flat[1].Uniform("u_texture"), 0);
     glUseProgram(m_particle.Id());
     glUniform1i(m_particle.Uniform("u_texture"), 0);
     glUseProgram(0);
@@ -341,9 +345,6 @@ GlRenderer::State::State(const GlRendererSettings& settings) : m_settings(settin
     glEnableVertexAttribArray(shaders::eUv);
     glVertexAttribPointer(shaders::eUv, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(FlatVertex, Uv)));
-    glEnableVertexAttribArray(shaders::eCoverage);
-    glVertexAttribPointer(shaders::eCoverage, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(FlatVertex, Coverage)));
 
     // The unit quad as a strip; the per-particle attributes are pointed at each run's range when it draws.
     const float corners[8] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
@@ -612,10 +613,10 @@ void GlRenderer::State::AddStrip(const std::vector<RibbonPoint>& points, bool cl
     AppendRibbon(points, closed, camera.Position, m_stripVertices, m_stripIndices);
     if (m_stripIndices.empty()) return;
     const auto base = static_cast<std::uint32_t>(m_world.Vertices.size());
-    for (const RibbonVertex& v : m_stripVertices) m_world.Vertices.push_back({v.Position, v.Tint, Vector2(0.5f), 0.0f});
+    for (const RibbonVertex& v : m_stripVertices) m_world.Vertices.push_back({v.Position, v.Tint, Vector2(0.5f)});
     const std::size_t first = m_world.Indices.size();
     for (std::uint32_t index : m_stripIndices) m_world.Indices.push_back(base + index);
-    m_world.Pieces.push_back({m_whiteTexture, depth, order, first, m_stripIndices.size(), -1});
+    m_world.Pieces.push_back({m_whiteTexture, depth, order, first, m_stripIndices.size(), -1, eKind::Plain});
 }
 
 void GlRenderer::State::AddParticles(ParticleSystem& system, const Material* material, const CameraMatrices& camera,
@@ -668,7 +669,7 @@ void GlRenderer::State::AddParticles(ParticleSystem& system, const Material* mat
     }
     m_world.Runs.push_back({texture, additive, first, count});
     m_world.Pieces.push_back({texture, static_cast<float>(depthSum / static_cast<double>(count)), order, 0, 0,
-                              static_cast<int>(m_world.Runs.size() - 1)});
+                              static_cast<int>(m_world.Runs.size() - 1), eKind::Plain});
     ++m_stats.ParticleSystems;
     m_stats.Particles += static_cast<int>(count);
 }
@@ -676,10 +677,10 @@ void GlRenderer::State::AddParticles(ParticleSystem& system, const Material* mat
 void GlRenderer::State::AddQuad(FlatList& list, GLuint texture, float depth, std::uint64_t order,
                                 const Vector3 corners[4], const Vector2 uvs[4], const Color& tint) {
     const auto base = static_cast<std::uint32_t>(list.Vertices.size());
-    for (int k = 0; k < 4; ++k) list.Vertices.push_back({corners[k], tint, uvs[k], 0.0f});
+    for (int k = 0; k < 4; ++k) list.Vertices.push_back({corners[k], tint, uvs[k]});
     const std::size_t first = list.Indices.size();
     list.Indices.insert(list.Indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    list.Pieces.push_back({texture, depth, order, first, 6, -1});
+    list.Pieces.push_back({texture, depth, order, first, 6, -1, texture == m_whiteTexture ? eKind::Plain : eKind::Picture});
 }
 
 void GlRenderer::State::AddText(FlatList& list, const TextBlock& block, const Matrix4& place, float depth,
@@ -691,10 +692,10 @@ void GlRenderer::State::AddText(FlatList& list, const TextBlock& block, const Ma
         const Vector2 corners[4] = {q.Min, {q.Max.x, q.Min.y}, q.Max, {q.Min.x, q.Max.y}};
         const Vector2 uvs[4] = {q.UvMin, {q.UvMax.x, q.UvMin.y}, q.UvMax, {q.UvMin.x, q.UvMax.y}};
         for (int k = 0; k < 4; ++k)
-            list.Vertices.push_back({Vector3(place * Vector4(corners[k], 0.0f, 1.0f)), q.Tint, uvs[k], 1.0f});
+            list.Vertices.push_back({Vector3(place * Vector4(corners[k], 0.0f, 1.0f)), q.Tint, uvs[k]});
         list.Indices.insert(list.Indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    list.Pieces.push_back({m_whiteTexture, depth, order, first, list.Indices.size() - first, -1});
+    list.Pieces.push_back({m_whiteTexture, depth, order, first, list.Indices.size() - first, -1, eKind::Text});
 }
 
 GlRenderer::State::GpuMesh* GlRenderer::State::Upload(const std::shared_ptr<Mesh>& mesh) {
@@ -918,7 +919,8 @@ void GlRenderer::State::DrawFlat(FlatList& list, const Matrix4& viewProjection, 
             particles.insert(particles.end(), begin, begin + static_cast<std::ptrdiff_t>(run.Count));
             continue;
         }
-        extend(piece.TextureId, eKind::Geometry, indices.size()).Count += piece.IndexCount;
+        // Text and plain pieces read no picture: the texture does not part them.
+        extend(piece.Kind == eKind::Picture ? piece.TextureId : 0, piece.Kind, indices.size()).Count += piece.IndexCount;
         indices.insert(indices.end(), list.Indices.begin() + static_cast<std::ptrdiff_t>(piece.FirstIndex),
                        list.Indices.begin() + static_cast<std::ptrdiff_t>(piece.FirstIndex + piece.IndexCount));
     }
@@ -931,8 +933,10 @@ void GlRenderer::State::DrawFlat(FlatList& list, const Matrix4& viewProjection, 
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_flatIndexBuffer);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                      indices.data(), GL_STREAM_DRAW);
-        glUseProgram(m_flat.Id());
-        glUniformMatrix4fv(m_flatViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        for (int k = 0; k < 3; ++k) {
+            glUseProgram(m_flat[k].Id());
+            glUniformMatrix4fv(m_flatViewProjection[k], 1, GL_FALSE, glm::value_ptr(viewProjection));
+        }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, m_atlasTexture ? m_atlasTexture : m_whiteTexture);
     }
@@ -945,19 +949,21 @@ void GlRenderer::State::DrawFlat(FlatList& list, const Matrix4& viewProjection, 
     }
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
-    bool drawingParticles = !particles.empty();  // the program bound last
+    GLuint bound = 0;
     for (const Range& range : ranges) {
         const bool isParticles = range.Kind == eKind::AlphaParticles || range.Kind == eKind::AdditiveParticles;
-        if (isParticles != drawingParticles) {
-            glUseProgram(isParticles ? m_particle.Id() : m_flat.Id());
-            drawingParticles = isParticles;
+        const GLuint program = isParticles ? m_particle.Id() : m_flat[static_cast<int>(range.Kind)].Id();
+        if (program != bound) {
+            glUseProgram(program);
+            bound = program;
         }
         // Additive light leaves the framebuffer's alpha as it was.
         if (range.Kind == eKind::AdditiveParticles)
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glBindTexture(GL_TEXTURE_2D, range.Texture ? range.Texture : m_whiteTexture);
+        if (isParticles || range.Kind == eKind::Picture)
+            glBindTexture(GL_TEXTURE_2D, range.Texture ? range.Texture : m_whiteTexture);
         if (isParticles) {
             glUniform1i(m_particleSpot, range.Texture ? 0 : 1);
             glBindVertexArray(m_particleVao);

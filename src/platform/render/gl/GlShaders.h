@@ -14,7 +14,6 @@ enum eAttribute : unsigned {
     eNormalMatrix = 8,  // 3 columns: 8..10
     eTint = 11,
     eEmission = 12,
-    eCoverage = 1,  // the flat program's: 1 where the font atlas gives the alpha
 };
 
 // The particle program's own layout: a corner of the unit quad per vertex,
@@ -31,38 +30,52 @@ enum eParticleAttribute : unsigned {
 // writes out for the frame's lights, with the attribute locations above.
 
 // Everything drawn from vertices built each frame: UI, world text, sprites,
-// trails and lines. Where a vertex's coverage is 1 (text) the alpha comes from
-// the font atlas's one channel; elsewhere the colour is tinted by the RGBA
-// picture. Both are sampled everywhere (texture lookups want uniform control
-// flow for their derivatives) and one is kept.
+// trails and lines. One vertex shader, and a fragment shader for each kind of
+// piece, so a fragment reads only the texture it shows: text takes its alpha
+// from the font atlas's one channel, a picture tints the colour by its RGBA,
+// and a plain piece (no picture: panels, bars, trails) is its colour alone,
+// which is what the colour times the white texel was.
 constexpr const char* c_flatVertex = R"(
 layout(location = 0) in vec3 a_position;
-layout(location = 1) in float a_coverage;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
 uniform mat4 u_viewProjection;
 out vec2 v_uv;
 out vec4 v_color;
-flat out float v_coverage;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
-    v_coverage = a_coverage;
     gl_Position = u_viewProjection * vec4(a_position, 1.0);
 }
 )";
 
-constexpr const char* c_flatFragment = R"(
+constexpr const char* c_flatTextFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
-flat in float v_coverage;
-uniform sampler2D u_texture;
 uniform sampler2D u_atlas;
 out vec4 o_color;
 void main() {
-    vec4 picture = texture(u_texture, v_uv);
-    float coverage = texture(u_atlas, v_uv).r;
-    o_color = v_coverage != 0.0 ? vec4(v_color.rgb, v_color.a * coverage) : v_color * picture;
+    o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_uv).r);
+    if (o_color.a <= 0.002) discard;
+}
+)";
+
+constexpr const char* c_flatPictureFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+    o_color = v_color * texture(u_texture, v_uv);
+    if (o_color.a <= 0.002) discard;
+}
+)";
+
+constexpr const char* c_flatPlainFragment = R"(
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    o_color = v_color;
     if (o_color.a <= 0.002) discard;
 }
 )";
