@@ -37,6 +37,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <cstdlib>
@@ -73,12 +74,28 @@ std::shared_ptr<LevelScriptable> BenchLevel(int minutes) {
     return testing::MakeLevel("Bench", 60.0f * static_cast<float>(minutes), 128.0f, std::move(melody));
 }
 
+// Times one frame as two parts: handing it to GL (under llvmpipe this is where
+// vertices are shaded and triangles set up, on the calling thread) and waiting
+// for the picture (rasterizing, on llvmpipe's own threads).
+template <class DrawFrame>
+void TimeFrames(benchmark::State& state, DrawFrame drawFrame) {
+    using Clock = std::chrono::steady_clock;
+    double submit = 0.0, finish = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        drawFrame();
+        const Clock::time_point handed = Clock::now();
+        platform::GlRenderer::Finish();  // llvmpipe draws on other threads: wait for the picture
+        submit += std::chrono::duration<double, std::milli>(handed - start).count();
+        finish += std::chrono::duration<double, std::milli>(Clock::now() - handed).count();
+    }
+    state.counters["submit_ms"] = submit / static_cast<double>(state.iterations());
+    state.counters["finish_ms"] = finish / static_cast<double>(state.iterations());
+}
+
 void Draw(benchmark::State& state, platform::Scene& scene) {
     platform::SdlApp& app = App();
-    for (auto _ : state) {
-        app.Renderer().Render(scene, c_width, c_height);
-        platform::GlRenderer::Finish();  // llvmpipe draws on other threads: wait for the picture
-    }
+    TimeFrames(state, [&] { app.Renderer().Render(scene, c_width, c_height); });
     state.counters["draw_calls"] = app.Stats().DrawCalls;
     state.counters["mesh_elements"] = app.Stats().MeshElements;
     state.counters["mesh_batches"] = app.Stats().MeshBatches;
@@ -172,10 +189,7 @@ void InstancedBaseline(benchmark::State& state) {
     });
     App();  // the window and context, as the game frame has them
     InstancedCubes cubes(*platform::Primitives::Cube(), models);
-    for (auto _ : state) {
-        cubes.Draw(camera, c_width, c_height);
-        platform::GlRenderer::Finish();
-    }
+    TimeFrames(state, [&] { cubes.Draw(camera, c_width, c_height); });
     state.counters["cubes"] = static_cast<double>(models.size());
     state.counters["draw_calls"] = 1;
 }

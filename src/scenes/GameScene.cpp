@@ -56,6 +56,17 @@ std::shared_ptr<Material> MakeMaterial(const char* name, const Color& color) {
     return material;
 }
 
+// Every mesh of a run is lit per corner. The stage lights are far away, so flat
+// faces (platforms, equalizer cells) come out the same as lit per pixel, and
+// the curved ones are tessellated finely enough for their size on screen that
+// only the highlights soften a little. Per-pixel light was most of a frame's
+// fragment cost.
+std::shared_ptr<Material> MakeLitMaterial(const char* name, const Color& color) {
+    auto material = MakeMaterial(name, color);
+    material->SetInt(Material::c_vertexLightingName, 1);
+    return material;
+}
+
 SceneObject& MeshObject(Scene& scene, const char* name, SceneObject* parent, std::shared_ptr<Mesh> mesh,
                         std::shared_ptr<Material> material) {
     SceneObject& object = scene.CreateObject(name, parent);
@@ -66,7 +77,7 @@ SceneObject& MeshObject(Scene& scene, const char* name, SceneObject* parent, std
 
 ObjectTemplate PlatformTemplate() {
     auto mesh = Primitives::Cube();
-    auto material = MakeMaterial("Platform", {0.55f, 0.78f, 0.95f, 1.0f});
+    auto material = MakeLitMaterial("Platform", {0.55f, 0.78f, 0.95f, 1.0f});
     return ObjectTemplate("Platform", [mesh, material](Scene& scene, SceneObject* parent) -> SceneObject& {
         SceneObject& root = scene.CreateObject("Platform", parent);
         // The top face is the landing surface at height 0; a little wider than a lane, so
@@ -81,8 +92,10 @@ ObjectTemplate PlatformTemplate() {
 }
 
 ObjectTemplate CellTemplate() {
-    auto mesh = Primitives::Ring(0.42f, 0.07f, 28, 10);
-    auto material = MakeMaterial("Spring Cell", Color::White());
+    // Tessellated for the size the spring shows at (about a tenth of the screen's
+    // height): finer outlines cost triangles without changing what shows.
+    auto mesh = Primitives::Ring(0.42f, 0.07f, 24, 8);
+    auto material = MakeLitMaterial("Spring Cell", Color::White());
     return ObjectTemplate("Cell", [mesh, material](Scene& scene, SceneObject* parent) -> SceneObject& {
         SceneObject& root = scene.CreateObject("Cell", parent);
         auto& cell = root.AddComponent<SpringCell>();
@@ -93,8 +106,8 @@ ObjectTemplate CellTemplate() {
 }
 
 ObjectTemplate AimTemplate() {
-    auto mesh = Primitives::Sphere(16, 8);
-    auto material = MakeMaterial("Aim", c_accent);
+    auto mesh = Primitives::Sphere(10, 5);  // a dot of a few pixels
+    auto material = MakeLitMaterial("Aim", c_accent);
     auto trailMaterial = MakeMaterial("Aim Trail", c_accent);
     return ObjectTemplate("Aim", [mesh, material, trailMaterial](Scene& scene, SceneObject* parent) -> SceneObject& {
         SceneObject& root = MeshObject(scene, "Aim", parent, mesh, material);
@@ -193,6 +206,10 @@ SceneObject& AddMainCamera(Scene& scene, KelnoAudioGame::Setup& setup) {
     auto& camera = mainCamera.AddComponent<Camera>();
     camera.SetMain(true);
     camera.SetBackgroundColor({0.08f, 0.07f, 0.2f, 1.0f});
+    // A minute of track ahead: farther platforms are specks of a pixel or two
+    // by the horizon, and drawing them made a long song's frame cost more than
+    // a short one's.
+    camera.SetClipPlanes(camera.NearClip(), 60.0f * KelnoAudioGame::m_defaultDistance);
     camera.SetFieldOfView(62);
     setup.MainCamera = &mainCamera;
     setup.Camera = &camera;
@@ -203,7 +220,7 @@ SceneObject& AddMainCamera(Scene& scene, KelnoAudioGame::Setup& setup) {
 // song's energy and its colour follows the melody.
 SceneObject& AddSun(Scene& scene, SceneObject& mainCamera, KelnoAudioGame::Setup& setup) {
     SceneObject& sun = MeshObject(scene, "Sun", &mainCamera, Primitives::Sphere(40, 20),
-                                  MakeMaterial("Sun", {1.0f, 0.6f, 0.25f, 1.0f}));
+                                  MakeLitMaterial("Sun", {1.0f, 0.6f, 0.25f, 1.0f}));
     sun.GetTransform().SetLocalPosition({9.0f, 5.5f, 38.0f});
     sun.GetTransform().SetLocalScale({9.0f, 9.0f, 9.0f});
     auto& sunRotation = sun.AddComponent<KelnoAudio_RotationVisualizer>();
@@ -231,9 +248,7 @@ void AddLiveEqualizer(Scene& scene, SceneObject& mainCamera, const GameSceneOpti
     feed.SetScriptableOutput(liveSpectrum);
 
     std::vector<Ref<PlaneVisualizer>> equalizers;
-    auto cellMaterial = MakeMaterial("Equalizer Cell", Color::White());
-    // Hundreds of flat-faced cells: light per corner looks the same and costs far fewer fragments.
-    cellMaterial->SetInt(Material::c_vertexLightingName, 1);
+    auto cellMaterial = MakeLitMaterial("Equalizer Cell", Color::White());
     const ObjectTemplate cells[2] = {EqualizerCellTemplate(-1.0f, cellMaterial),
                                      EqualizerCellTemplate(1.0f, cellMaterial)};
     for (int i = 0; i < options.EqualizerPlanes; ++i) {
