@@ -6,8 +6,14 @@
 // measured game frame is also written there as PNG, to look at.
 //
 // GameSceneFrame/1 is a one-minute level, GameSceneFrame/20 a twenty-minute
-// one (platforms every eighth note, wandering over the lanes): the ratio of
-// the two says whether drawing grows with the level's length.
+// one (a melody note every eighth of a second, wandering over the lanes): the
+// ratio of the two says whether drawing grows with the level's length.
+//
+// LP_NUM_THREADS sets llvmpipe's rasterizer threads (one: the whole drawing
+// work, steadiest; the default is one per core). Under llvmpipe a process runs
+// its triangle setup at one of two speeds, decided by where its buffers land
+// (the same binary gives submit_ms 0.55 or 0.9 from run to run), so compare
+// medians of several processes, never two single runs.
 //
 // InstancedBaseline is the floor to hold the game frame against: a minimal
 // GL ES 3 program of its own (one lit shader, one instanced draw call, no
