@@ -89,19 +89,34 @@ void LevelLengthFrame(benchmark::State& state) {
     Clock::time_point started;
     double seconds = 0.0;
     HeadlessRunOptions options;
+    // Frames that land on a platform change the scene (the points label the
+    // play loop clones), so they are timed apart from the rest.
+    Clock::time_point previous;
+    int platform = -1;
+    double landingSeconds = 0.0;
+    long landingFrames = 0;
     options.AfterFrame = [&](platform::Scene&, const GameSceneRefs& refs, long frame) {
+        const Clock::time_point now = Clock::now();
+        const int reached = refs.Game->CurrentPlatformIndex();
+        if (frame > c_first && frame <= c_last && reached != platform) {
+            landingSeconds += std::chrono::duration<double>(now - previous).count();
+            ++landingFrames;
+        }
+        platform = reached;
         if (frame == c_first) started = Clock::now();
         if (frame == c_last) {
             seconds = std::chrono::duration<double>(Clock::now() - started).count();
             // The rest of the level does not matter here; a shown summary ends the run.
             refs.SummaryScreen->SetActive(true);
         }
+        previous = Clock::now();
     };
     for (auto _ : state) {
         PlayLevelHeadless(levels, 0, options);
         state.SetIterationTime(seconds);
     }
     state.counters["us_per_frame"] = seconds * 1e6 / static_cast<double>(c_last - c_first);
+    state.counters["us_per_landing_frame"] = landingFrames ? landingSeconds * 1e6 / static_cast<double>(landingFrames) : 0.0;
 }
 BENCHMARK(LevelLengthFrame)->Arg(1)->Arg(20)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
