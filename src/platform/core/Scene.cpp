@@ -151,6 +151,12 @@ void Scene::Link(std::unique_ptr<SceneObject> object, SceneObject* parent) {
     object->m_parent = parent;
     SceneObject& linked = *object;
     (parent ? parent->m_children : m_roots).push_back(std::move(object));
+    linked.m_numbered = false;
+    if (!parent)
+        m_unnumberedRoots.emplace_back(&linked);
+    else if (parent->m_numbered)
+        m_treeWalkNeeded = true;
+    // (under a parent not numbered yet, it is numbered with that parent)
     linked.RefreshActiveInHierarchy();
     linked.GetTransform().Touch();  // a new parent places it anew
     StructureChanged();
@@ -165,17 +171,36 @@ void Scene::ClearMovedTransforms() {
 void Scene::UpdateTreeOrder() {
     if (m_treeOrderVersion == m_structureVersion) return;
     m_treeOrderVersion = m_structureVersion;
-    int next = 0;
-    // Explicit stack: no recursion limit on deep hierarchies, and its capacity stays between calls.
-    m_treeWalk.clear();
-    for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it) m_treeWalk.push_back(it->get());
-    while (!m_treeWalk.empty()) {
-        SceneObject* object = m_treeWalk.back();
-        m_treeWalk.pop_back();
-        object->m_treeOrder = next++;
-        for (auto it = object->m_children.rbegin(); it != object->m_children.rend(); ++it)
-            m_treeWalk.push_back(it->get());
+    // Numbers a subtree from m_nextTreeOrder on. Explicit stack: no recursion
+    // limit on deep hierarchies, and its capacity stays between calls.
+    auto number = [this](SceneObject& top) {
+        m_treeWalk.clear();
+        m_treeWalk.push_back(&top);
+        while (!m_treeWalk.empty()) {
+            SceneObject* object = m_treeWalk.back();
+            m_treeWalk.pop_back();
+            object->m_treeOrder = m_nextTreeOrder++;
+            object->m_numbered = true;
+            for (auto it = object->m_children.rbegin(); it != object->m_children.rend(); ++it)
+                m_treeWalk.push_back(it->get());
+        }
+    };
+    // Removals leave gaps, which keep the order; numbering on without end
+    // would run out of numbers, so a long enough run starts again from 0.
+    constexpr int c_renumberAt = 1 << 30;
+    if (m_treeWalkNeeded || m_nextTreeOrder > c_renumberAt) {
+        m_nextTreeOrder = 0;
+        for (const auto& root : m_roots) number(*root);
+    } else {
+        // In the order they were linked, which is their order among the roots;
+        // one linked twice as a root is numbered again, at its later place.
+        for (const Ref<SceneObject>& ref : m_unnumberedRoots) {
+            SceneObject* root = ref.Get();
+            if (root && !root->Destroyed() && !root->m_parent) number(*root);
+        }
     }
+    m_unnumberedRoots.clear();
+    m_treeWalkNeeded = false;
 }
 
 void Scene::Frame(float unscaledDelta) {

@@ -148,6 +148,13 @@ private:
     std::vector<Ref<SceneObject>> m_endOfFrameBatch;
     std::vector<std::unique_ptr<SceneObject>> m_graveyard;
     std::vector<SceneObject*> m_treeWalk;
+    // Roots linked since the tree was last numbered (with what is linked under
+    // them): they come after everything numbered, so they are numbered on from
+    // the last number without walking the rest. An object linked under one
+    // already numbered lands in the middle, and the whole tree is walked again.
+    std::vector<Ref<SceneObject>> m_unnumberedRoots;
+    bool m_treeWalkNeeded = true;
+    int m_nextTreeOrder = 0;
     std::vector<Ref<SceneObject>> m_movedTransforms;
     std::uint64_t m_structureVersion = 1;
     std::uint64_t m_transformClock = 1;

@@ -110,6 +110,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
     int m_treeOrder = 0;
+    bool m_numbered = false;  // m_treeOrder holds its place (it was not linked anew since)
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     bool m_destroyed = false;

@@ -54,10 +54,14 @@ void PutInSceneOrder(std::vector<Entry>& list) {
     if (!std::is_sorted(list.begin(), list.end(), before)) std::stable_sort(list.begin(), list.end(), before);
 }
 
+// Only entries without one yet are looked at: a component leaves only with its
+// object (and its entry with it), and an object's first component of a kind
+// stays its first, so a companion once found stays the one.
 template <class Entry>
 void FindCompanions(std::vector<Entry>& list) {
     for (Entry& entry : list)
-        entry.With = entry.Object().template GetComponent<std::remove_pointer_t<decltype(entry.With)>>();
+        if (!entry.With)
+            entry.With = entry.Object().template GetComponent<std::remove_pointer_t<decltype(entry.With)>>();
 }
 
 }  // namespace

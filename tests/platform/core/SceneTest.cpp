@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -295,6 +297,132 @@ TEST(Scene, ActiveInHierarchyFollowsParentsThroughShowingHidingAndReparenting) {
     EXPECT_TRUE(born.ActiveInHierarchy());
     scene.Destroy(top);
     EXPECT_FALSE(born.ActiveInHierarchy());
+}
+
+// The numbers UpdateTreeOrder gives must rise along a depth-first walk of the
+// scene whatever was linked, removed or moved since the last numbering. The
+// walk here is the test's own account of the tree (the scene does not list its
+// roots), kept beside random changes: new roots with children (as a cloned
+// template makes), children of numbered objects, removals, moves, components.
+TEST(Scene, TreeOrderRisesAlongTheWalkWhateverChanged) {
+    std::vector<std::string> journal;
+    Scene scene;
+    struct Node {
+        SceneObject* Object;
+        int Parent;  // into nodes; -1 for a root
+        std::vector<int> Children;
+        bool Alive = true;
+    };
+    std::vector<Node> nodes;
+    std::vector<int> roots;
+    auto link = [&](int node, int parent) {
+        nodes[static_cast<size_t>(node)].Parent = parent;
+        (parent < 0 ? roots : nodes[static_cast<size_t>(parent)].Children).push_back(node);
+    };
+    auto unlink = [&](int node) {
+        const int parent = nodes[static_cast<size_t>(node)].Parent;
+        auto& siblings = parent < 0 ? roots : nodes[static_cast<size_t>(parent)].Children;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), node));
+    };
+    auto create = [&](int parent) {
+        SceneObject* under = parent < 0 ? nullptr : nodes[static_cast<size_t>(parent)].Object;
+        std::string name = "n";
+        name += std::to_string(nodes.size());
+        nodes.push_back({&scene.CreateObject(std::move(name), under), -1, {}});
+        link(static_cast<int>(nodes.size()) - 1, parent);
+        return static_cast<int>(nodes.size()) - 1;
+    };
+    std::function<void(int)> kill = [&](int node) {
+        nodes[static_cast<size_t>(node)].Alive = false;
+        for (int child : nodes[static_cast<size_t>(node)].Children) kill(child);
+    };
+    auto isUnder = [&](int node, int ancestor) {
+        for (int at = node; at >= 0; at = nodes[static_cast<size_t>(at)].Parent)
+            if (at == ancestor) return true;
+        return false;
+    };
+    auto expectRising = [&](int step) {
+        scene.UpdateTreeOrder();
+        int previous = -1;
+        std::vector<int> stack(roots.rbegin(), roots.rend());
+        while (!stack.empty()) {
+            const Node& node = nodes[static_cast<size_t>(stack.back())];
+            stack.pop_back();
+            ASSERT_GT(node.Object->TreeOrder(), previous) << node.Object->Name() << " after step " << step;
+            previous = node.Object->TreeOrder();
+            stack.insert(stack.end(), node.Children.rbegin(), node.Children.rend());
+        }
+    };
+    auto pick = [&](std::mt19937& random) {
+        std::vector<int> alive;
+        for (int i = 0; i < static_cast<int>(nodes.size()); ++i)
+            if (nodes[static_cast<size_t>(i)].Alive) alive.push_back(i);
+        if (alive.empty()) return -1;
+        return alive[std::uniform_int_distribution<size_t>(0, alive.size() - 1)(random)];
+    };
+
+    std::mt19937 random(7);
+    for (int i = 0; i < 30; ++i) create(pick(random));
+    expectRising(0);
+    for (int step = 1; step <= 400; ++step) {
+        const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+        const int target = pick(random);
+        if (kind <= 3 || target < 0) {  // a new root with a few children
+            const int root = create(-1);
+            for (int k = 0; k < kind; ++k) create(k % 2 == 0 ? root : static_cast<int>(nodes.size()) - 1);
+        } else if (kind == 4) {  // under a numbered object, in the middle of the walk
+            create(target);
+        } else if (kind == 5) {
+            scene.Destroy(*nodes[static_cast<size_t>(target)].Object);
+            unlink(target);
+            kill(target);
+        } else if (kind == 6) {  // moved under another object, or made a root
+            const int parent = pick(random);
+            const int to = parent >= 0 && !isUnder(parent, target) ? parent : -1;
+            nodes[static_cast<size_t>(target)].Object->SetParent(
+                to < 0 ? nullptr : nodes[static_cast<size_t>(to)].Object);
+            unlink(target);
+            link(target, to);
+        } else if (kind == 7) {
+            nodes[static_cast<size_t>(target)].Object->AddComponent<Recorder>(journal, "c");
+        }
+        // Several changes may come between two numberings.
+        if (kind != 8) expectRising(step);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// What the play loop does on every landing, a clone of a template added and
+// later removed, numbers just the clone: the rest keeps its numbers. Roots
+// linked since the last numbering are numbered in their order among the roots.
+TEST(Scene, ANewRootIsNumberedWithoutRenumberingTheRest) {
+    Scene scene;
+    SceneObject& first = scene.CreateObject("first");
+    SceneObject& gone = scene.CreateObject("gone", &first);
+    SceneObject& last = scene.CreateObject("last");
+    SceneObject& leaf = scene.CreateObject("leaf", &last);
+    scene.UpdateTreeOrder();
+    scene.Destroy(gone);  // a gap a fresh walk would close
+    const int lastOrder = last.TreeOrder(), leafOrder = leaf.TreeOrder();
+    SceneObject& clone = scene.CreateObject("clone");
+    SceneObject& part = scene.CreateObject("part", &clone);
+    scene.UpdateTreeOrder();
+    EXPECT_EQ(last.TreeOrder(), lastOrder);
+    EXPECT_EQ(leaf.TreeOrder(), leafOrder);
+    EXPECT_GT(clone.TreeOrder(), leafOrder);
+    EXPECT_GT(part.TreeOrder(), clone.TreeOrder());
+
+    // Between two numberings a new root goes under another new root and back
+    // out: it is a root twice, and its place is the later one.
+    SceneObject& a = scene.CreateObject("a");
+    SceneObject& b = scene.CreateObject("b");
+    SceneObject& c = scene.CreateObject("c");
+    a.SetParent(&c);
+    a.SetParent(nullptr);
+    scene.UpdateTreeOrder();
+    EXPECT_LT(b.TreeOrder(), c.TreeOrder());
+    EXPECT_LT(c.TreeOrder(), a.TreeOrder());
+    EXPECT_EQ(last.TreeOrder(), lastOrder);
 }
 
 TEST(Scene, TimeScaleZeroFreezesScaledTimeOnly) {

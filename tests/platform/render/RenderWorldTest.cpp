@@ -81,6 +81,13 @@ TEST(RenderWorld, EntriesFindTheirCompanionsWhateverOrderTheyWereAdded) {
     EXPECT_EQ(world.Particles()[0].With, &look);
     EXPECT_EQ(world.UiLabels()[0].With, &rect);
     EXPECT_EQ(world.UiImages()[0].With, &rect);
+
+    // A second one of the kind does not take the first one's place.
+    mesh.AddComponent<MeshFilter>();
+    scene.CreateObject("more").AddComponent<MeshRenderer>();
+    world.Refresh(scene);
+    EXPECT_EQ(world.Meshes()[0].With, &filter);
+    EXPECT_EQ(world.Meshes()[1].With, nullptr);
 }
 
 TEST(RenderWorld, TheMainCameraIsTheFirstShownMarkedOneInSceneOrder) {
