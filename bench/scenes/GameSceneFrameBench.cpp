@@ -116,7 +116,8 @@ void LevelLengthFrame(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
     state.counters["us_per_frame"] = seconds * 1e6 / static_cast<double>(c_last - c_first);
-    state.counters["us_per_landing_frame"] = landingFrames ? landingSeconds * 1e6 / static_cast<double>(landingFrames) : 0.0;
+    state.counters["us_per_landing_frame"] =
+        landingFrames ? landingSeconds * 1e6 / static_cast<double>(landingFrames) : 0.0;
 }
 BENCHMARK(LevelLengthFrame)->Arg(1)->Arg(20)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -379,8 +379,8 @@ TEST(Scene, TreeOrderRisesAlongTheWalkWhateverChanged) {
         } else if (kind == 6) {  // moved under another object, or made a root
             const int parent = pick(random);
             const int to = parent >= 0 && !isUnder(parent, target) ? parent : -1;
-            nodes[static_cast<size_t>(target)].Object->SetParent(
-                to < 0 ? nullptr : nodes[static_cast<size_t>(to)].Object);
+            nodes[static_cast<size_t>(target)].Object->SetParent(to < 0 ? nullptr
+                                                                        : nodes[static_cast<size_t>(to)].Object);
             unlink(target);
             link(target, to);
         } else if (kind == 7) {

@@ -166,7 +166,7 @@ private:
         std::uint64_t Order;  // scene order, then kind: what decides between equal depths
         std::size_t FirstIndex;
         std::size_t IndexCount;
-        int Run;  // into FlatList::Runs; -1 for geometry
+        int Run;     // into FlatList::Runs; -1 for geometry
         eKind Kind;  // for geometry
     };
     struct FlatList {
@@ -680,7 +680,8 @@ void GlRenderer::State::AddQuad(FlatList& list, GLuint texture, float depth, std
     for (int k = 0; k < 4; ++k) list.Vertices.push_back({corners[k], tint, uvs[k]});
     const std::size_t first = list.Indices.size();
     list.Indices.insert(list.Indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    list.Pieces.push_back({texture, depth, order, first, 6, -1, texture == m_whiteTexture ? eKind::Plain : eKind::Picture});
+    list.Pieces.push_back(
+        {texture, depth, order, first, 6, -1, texture == m_whiteTexture ? eKind::Plain : eKind::Picture});
 }
 
 void GlRenderer::State::AddText(FlatList& list, const TextBlock& block, const Matrix4& place, float depth,
@@ -920,7 +921,8 @@ void GlRenderer::State::DrawFlat(FlatList& list, const Matrix4& viewProjection, 
             continue;
         }
         // Text and plain pieces read no picture: the texture does not part them.
-        extend(piece.Kind == eKind::Picture ? piece.TextureId : 0, piece.Kind, indices.size()).Count += piece.IndexCount;
+        extend(piece.Kind == eKind::Picture ? piece.TextureId : 0, piece.Kind, indices.size()).Count +=
+            piece.IndexCount;
         indices.insert(indices.end(), list.Indices.begin() + static_cast<std::ptrdiff_t>(piece.FirstIndex),
                        list.Indices.begin() + static_cast<std::ptrdiff_t>(piece.FirstIndex + piece.IndexCount));
     }
