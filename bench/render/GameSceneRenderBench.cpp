@@ -35,6 +35,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/Projection.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/SphereRenderer.h"
 #include "platform/render/ParticleRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "scenes/GameScene.h"
@@ -184,14 +185,19 @@ void InstancedBaseline(benchmark::State& state) {
         platform::Camera* main = platform::Camera::Main(scene);
         if (!main) return;
         camera = platform::MatricesFor(*main, static_cast<float>(c_width) / c_height);
-        for (const auto& entry : scene.Service<platform::RenderWorld>().Meshes()) {
-            if (!entry.Item->Enabled() || !entry.With || !entry.Object().ActiveInHierarchy()) continue;
-            const platform::Matrix4 model = entry.Object().GetTransform().LocalToWorld();
+        auto place = [&](const platform::SceneObject& object) {
+            const platform::Matrix4 model = object.GetTransform().LocalToWorld();
             const platform::Vector4 clip = camera.ViewProjection * model[3];
             // In view by its centre, with a margin: what the game draws, give or take an edge.
             if (clip.w > 0.0f && std::abs(clip.x) <= 1.2f * clip.w && std::abs(clip.y) <= 1.2f * clip.w)
                 models.push_back(model);
-        }
+        };
+        const platform::RenderWorld& world = scene.Service<platform::RenderWorld>();
+        for (const auto& entry : world.Meshes())
+            if (entry.Item->Enabled() && entry.With && entry.Object().ActiveInHierarchy()) place(entry.Object());
+        // A sphere is a cube here as well, so the floor stays what it was when the sun was a mesh.
+        for (const auto& entry : world.Spheres())
+            if (entry.Item->Enabled() && entry.Object().ActiveInHierarchy()) place(entry.Object());
     });
     App();  // the window and context, as the game frame has them
     InstancedCubes cubes(*platform::Primitives::Cube(), models);

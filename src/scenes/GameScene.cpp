@@ -15,6 +15,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/SphereRenderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/WorldLabel.h"
 #include "platform/ui/UiButtonTint.h"
@@ -56,7 +57,7 @@ std::shared_ptr<Material> MakeMaterial(const char* name, const Color& color) {
     return material;
 }
 
-// Every mesh of a run is lit per corner. The stage lights are far away, so flat
+// Every mesh of a run is lit per corner (the sun is no mesh: AddSun). The stage lights are far away, so flat
 // faces (platforms, equalizer cells) come out the same as lit per pixel, and
 // the curved ones are tessellated finely enough for their size on screen that
 // only the highlights soften a little. Per-pixel light was most of a frame's
@@ -94,7 +95,7 @@ ObjectTemplate PlatformTemplate() {
 ObjectTemplate CellTemplate() {
     // Tessellated for the size the spring shows at (about a tenth of the screen's
     // height): finer outlines cost triangles without changing what shows.
-    auto mesh = Primitives::Ring(0.42f, 0.07f, 24, 8);
+    auto mesh = Primitives::Ring(0.42f, 0.07f, 24, 6);
     auto material = MakeLitMaterial("Spring Cell", Color::White());
     return ObjectTemplate("Cell", [mesh, material](Scene& scene, SceneObject* parent) -> SceneObject& {
         SceneObject& root = scene.CreateObject("Cell", parent);
@@ -217,10 +218,13 @@ SceneObject& AddMainCamera(Scene& scene, KelnoAudioGame::Setup& setup) {
 }
 
 // The sun rides with the camera, far ahead and to the side: it turns with the
-// song's energy and its colour follows the melody.
+// song's energy and its colour follows the melody. It is a sphere worked out
+// per pixel, not a mesh: at its size on screen a mesh needed some 1,600
+// triangles to keep its outline and highlight smooth, and setting up triangles
+// is what a software rasterizer (or a phone's tiling GPU) pays for most.
 SceneObject& AddSun(Scene& scene, SceneObject& mainCamera, KelnoAudioGame::Setup& setup) {
-    SceneObject& sun = MeshObject(scene, "Sun", &mainCamera, Primitives::Sphere(40, 20),
-                                  MakeLitMaterial("Sun", {1.0f, 0.6f, 0.25f, 1.0f}));
+    SceneObject& sun = scene.CreateObject("Sun", &mainCamera);
+    sun.AddComponent<SphereRenderer>(MakeMaterial("Sun", {1.0f, 0.6f, 0.25f, 1.0f}));
     sun.GetTransform().SetLocalPosition({9.0f, 5.5f, 38.0f});
     sun.GetTransform().SetLocalScale({9.0f, 9.0f, 9.0f});
     auto& sunRotation = sun.AddComponent<KelnoAudio_RotationVisualizer>();

@@ -13,6 +13,8 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/Projection.h"
+#include "platform/render/SphereRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
@@ -361,6 +363,94 @@ TEST_F(RenderTest, MeshesOutOfViewAreLeftOutAndOnesReachingIntoItAreDrawn) {
             EXPECT_GT(At(pixels, 5, c_height / 2).r, 40) << c.What << ": its end shows at the left edge";
         }
     }
+}
+
+// A sphere renderer draws what a finely tessellated sphere mesh lit per pixel
+// draws, off the centre of the view too (where the square has to reach the
+// outline's far side), by the written-out and the general programs alike; and
+// it writes the depth of its surface, so a wall through it hides the rim and
+// leaves the cap in front.
+TEST_F(RenderTest, ASphereMatchesAFineSphereMeshAndCutsThroughAWallWhereItsSurfaceDoes) {
+    m_scene.Find("Cube")->GetComponent<MeshRenderer>()->SetEnabled(false);
+    m_light->Owner().GetTransform().SetLocalRotation(Euler(40, -30, 0));
+    SceneObject& lamp = m_scene.CreateObject("Lamp");
+    lamp.GetTransform().SetPosition({1.5f, 1.0f, -2.0f});
+    Light& point = lamp.AddComponent<Light>(eLightType::Point);
+    point.SetRange(7);
+    point.SetColor({1, 0.7f, 0.4f, 1});
+
+    SceneObject& ball = m_scene.CreateObject("Ball");
+    ball.GetTransform().SetPosition({1.5f, 0.5f, 0.5f});
+    ball.GetTransform().SetLocalScale(Vector3(3.0f));
+    ball.AddComponent<MeshFilter>(Primitives::Sphere(128, 64));
+    MeshRenderer& mesh = ball.AddComponent<MeshRenderer>();
+    mesh.GetMaterial().SetMainColor({0.9f, 0.5f, 0.3f, 1});
+    mesh.GetMaterial().SetColor("_EmissionColor", {0.05f, 0, 0.1f, 1});
+    SphereRenderer& sphere = ball.AddComponent<SphereRenderer>(mesh.SharedMaterial());
+
+    sphere.SetEnabled(false);
+    const auto fromMesh = m_app->RenderToPixels(m_scene);
+    sphere.SetEnabled(true);
+    mesh.SetEnabled(false);
+    const auto fromSphere = m_app->RenderToPixels(m_scene);
+    EXPECT_EQ(m_app->Stats().Spheres, 1);
+    GlRendererSettings settings;
+    settings.WriteOutLights = false;
+    GlRenderer general(settings);
+    ASSERT_TRUE(general.Ok()) << general.Error();
+    general.Render(m_scene, c_width, c_height);
+    const auto fromGeneral = GlRenderer::ReadPixels(c_width, c_height);
+    ASSERT_EQ(fromMesh.size(), fromSphere.size());
+    ASSERT_EQ(fromGeneral.size(), fromSphere.size());
+
+    auto background = [&](const std::vector<std::uint8_t>& pixels, std::size_t i) {
+        return pixels[i] == 0 && pixels[i + 1] == 0 && pixels[i + 2] == 255;
+    };
+    int covered = 0, coverMismatch = 0, largest = 0, largestGeneral = 0;
+    double total = 0;
+    for (std::size_t i = 0; i < fromMesh.size(); i += 4) {
+        const bool a = !background(fromMesh, i), b = !background(fromSphere, i);
+        if (a != b) ++coverMismatch;
+        for (std::size_t c = 0; c < 3; ++c)
+            largestGeneral = std::max(largestGeneral, std::abs(int(fromGeneral[i + c]) - int(fromSphere[i + c])));
+        if (!a || !b) continue;
+        ++covered;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const int difference = std::abs(int(fromMesh[i + c]) - int(fromSphere[i + c]));
+            largest = std::max(largest, difference);
+            total += difference;
+        }
+    }
+    // About a fifth of the picture; its outline is over 200 pixels long.
+    EXPECT_GT(covered, 3000);
+    EXPECT_LE(coverMismatch, 20) << "the outline is not the mesh's";
+    EXPECT_LE(largest, 8) << "the surface is lit otherwise than the mesh";
+    EXPECT_LT(total / (3.0 * covered), 1.0);
+    EXPECT_LE(largestGeneral, 2) << "the written-out sphere program draws something else than the general loop";
+
+    // A wall through the ball, in front of its centre by nine tenths of its
+    // radius: the cap nearer the camera shows in front of it, the ring around
+    // the cap is behind it (drawn at the square's depth, all of it would be).
+    ball.GetTransform().SetPosition({0, 0, 0});
+    SceneObject& wall = m_scene.CreateObject("Wall");
+    const float r = 1.5f;
+    wall.GetTransform().SetPosition({0, 0, -0.9f * r});
+    wall.GetTransform().SetLocalScale({6, 6, 0.01f});
+    wall.AddComponent<MeshFilter>(m_cube);
+    wall.AddComponent<MeshRenderer>().GetMaterial().SetMainColor({0, 1, 0, 1});
+    const auto cut = m_app->RenderToPixels(m_scene);
+    const Camera* camera = Camera::Main(m_scene);
+    const CameraMatrices matrices = MatricesFor(*camera, static_cast<float>(c_width) / c_height);
+    auto seen = [&](const Vector3& world) {
+        const Vector3 at = WorldToScreenPoint(matrices, world, {float(c_width), float(c_height)});
+        return At(cut, static_cast<int>(at.x), c_height - 1 - static_cast<int>(at.y));
+    };
+    const Pixel cap = seen({0, 0, -r});
+    EXPECT_GT(cap.r, 120) << "the cap is in front of the wall";
+    EXPECT_LT(cap.g, cap.r);
+    const Pixel rim = seen({0.6f * r, 0, -0.8f * r});
+    EXPECT_GT(rim.g, 150) << "the rim is behind the wall";
+    EXPECT_LT(rim.r, 60);
 }
 
 TEST_F(RenderTest, ScreenshotWritesThePicture) {

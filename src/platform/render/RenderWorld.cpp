@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/SphereRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/WorldLabel.h"
@@ -24,6 +25,7 @@ namespace platform {
 KELNO_RENDER_WORLD_MEMBER(Camera)
 KELNO_RENDER_WORLD_MEMBER(Light)
 KELNO_RENDER_WORLD_MEMBER(MeshRenderer)
+KELNO_RENDER_WORLD_MEMBER(SphereRenderer)
 KELNO_RENDER_WORLD_MEMBER(SpriteRenderer)
 KELNO_RENDER_WORLD_MEMBER(WorldLabel)
 KELNO_RENDER_WORLD_MEMBER(TrailRenderer)
@@ -71,6 +73,7 @@ void RenderWorld::DropRemoved() {
     DropFrom(m_cameras, m_removed);
     DropFrom(m_lights, m_removed);
     DropFrom(m_meshes, m_removed);
+    DropFrom(m_spheres, m_removed);
     DropFrom(m_sprites, m_removed);
     DropFrom(m_worldLabels, m_removed);
     DropFrom(m_trails, m_removed);
@@ -89,6 +92,7 @@ void RenderWorld::Refresh(Scene& scene) {
     PutInSceneOrder(m_cameras);
     PutInSceneOrder(m_lights);
     PutInSceneOrder(m_meshes);
+    PutInSceneOrder(m_spheres);
     PutInSceneOrder(m_sprites);
     PutInSceneOrder(m_worldLabels);
     PutInSceneOrder(m_trails);

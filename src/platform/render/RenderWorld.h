@@ -1,6 +1,6 @@
 #pragma once
 // The scene's drawables, by kind, for the renderer to walk instead of the
-// scene tree: cameras, lights, mesh renderers, sprites, world labels, trails,
+// scene tree: cameras, lights, mesh renderers, sphere renderers, sprites, world labels, trails,
 // lines, particle systems, UI images and UI labels. Each registers when it is
 // attached to its object and unregisters when the object is destroyed, so the
 // lists hold every drawable of the scene, shown or not; readers skip what is
@@ -27,6 +27,7 @@ class MeshFilter;
 class MeshRenderer;
 class ParticleRenderer;
 class ParticleSystem;
+class SphereRenderer;
 class SpriteRenderer;
 class TrailRenderer;
 class UiImage;
@@ -52,6 +53,7 @@ public:
     void Add(Camera& item) { Insert(m_cameras, item); }
     void Add(Light& item) { Insert(m_lights, item); }
     void Add(MeshRenderer& item) { Insert(m_meshes, item); }
+    void Add(SphereRenderer& item) { Insert(m_spheres, item); }
     void Add(SpriteRenderer& item) { Insert(m_sprites, item); }
     void Add(WorldLabel& item) { Insert(m_worldLabels, item); }
     void Add(TrailRenderer& item) { Insert(m_trails, item); }
@@ -68,6 +70,7 @@ public:
     const std::vector<RenderEntry<Camera>>& Cameras() const { return m_cameras; }
     const std::vector<RenderEntry<Light>>& Lights() const { return m_lights; }
     const std::vector<RenderEntry<MeshRenderer, MeshFilter>>& Meshes() const { return m_meshes; }
+    const std::vector<RenderEntry<SphereRenderer>>& Spheres() const { return m_spheres; }
     const std::vector<RenderEntry<SpriteRenderer>>& Sprites() const { return m_sprites; }
     const std::vector<RenderEntry<WorldLabel>>& WorldLabels() const { return m_worldLabels; }
     const std::vector<RenderEntry<TrailRenderer>>& Trails() const { return m_trails; }
@@ -88,6 +91,7 @@ private:
     std::vector<RenderEntry<Camera>> m_cameras;
     std::vector<RenderEntry<Light>> m_lights;
     std::vector<RenderEntry<MeshRenderer, MeshFilter>> m_meshes;
+    std::vector<RenderEntry<SphereRenderer>> m_spheres;
     std::vector<RenderEntry<SpriteRenderer>> m_sprites;
     std::vector<RenderEntry<WorldLabel>> m_worldLabels;
     std::vector<RenderEntry<TrailRenderer>> m_trails;

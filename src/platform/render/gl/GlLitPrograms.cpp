@@ -30,6 +30,63 @@ layout(location = 12) in vec4 a_emission;
 uniform mat4 u_viewProjection;
 )";
 
+// A sphere's square: it faces the camera from the sphere's centre, wide enough
+// for every sight line that touches the sphere (the cone of those lines cuts
+// the plane through the centre in a circle of radius r·d/√(d²−r²) at distance
+// d). The fragment shader finds the surface along each pixel's sight line.
+constexpr const char* c_sphereVertex = R"(
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 a_sphere;  // centre, radius
+layout(location = 3) in vec4 a_color;   // the material's colour times its tint
+layout(location = 12) in vec4 a_emission;
+uniform mat4 u_viewProjection;
+uniform vec3 u_cameraPosition;
+uniform vec3 u_cameraUp;
+out vec3 v_world;
+flat out vec4 v_sphere;
+flat out vec4 v_color;
+flat out vec4 v_emission;
+void main() {
+    vec3 toCenter = a_sphere.xyz - u_cameraPosition;
+    float d = length(toCenter);
+    vec3 forward = toCenter / d;
+    vec3 right = normalize(cross(u_cameraUp, forward));
+    vec3 up = cross(forward, right);
+    float r = a_sphere.w;
+    float reach = r * d / sqrt(max(d * d - r * r, 1e-12));
+    v_world = a_sphere.xyz + (a_corner.x * right + a_corner.y * up) * reach;
+    v_sphere = a_sphere;
+    v_color = a_color;
+    v_emission = a_emission;
+    gl_Position = u_viewProjection * vec4(v_world, 1.0);
+}
+)";
+
+// The nearest point of the sphere on the pixel's sight line, or no pixel; the
+// gap between the line and the centre is measured directly (not as the
+// difference of two large squares), so the outline stays sharp far away.
+constexpr const char* c_sphereSurface = R"(in vec3 v_world;
+flat in vec4 v_sphere;
+flat in vec4 v_color;
+flat in vec4 v_emission;
+uniform mat4 u_viewProjection;
+out vec4 o_color;
+void main() {
+    vec3 ray = normalize(v_world - u_cameraPosition);
+    vec3 fromCenter = u_cameraPosition - v_sphere.xyz;
+    float along = dot(fromCenter, ray);
+    vec3 gap = fromCenter - along * ray;
+    float inside = v_sphere.w * v_sphere.w - dot(gap, gap);
+    if (inside < 0.0) discard;
+    vec3 p = u_cameraPosition + ray * (-along - sqrt(inside));
+    vec4 clip = u_viewProjection * vec4(p, 1.0);
+    gl_FragDepth = clip.z / clip.w * 0.5 + 0.5;
+    vec3 n = (p - v_sphere.xyz) / v_sphere.w;
+    vec3 toEye = -ray;
+    vec3 diffuse = u_ambient;
+    vec3 specular = vec3(0.0);
+)";
+
 // Where a point light or a spot reaches p: toLight and the fall-off `reach`.
 constexpr const char* c_towardsPlace = R"(
             vec3 d = u_lightPosition[#].xyz - p;
@@ -46,7 +103,14 @@ constexpr const char* c_lightShare = R"(
         float lambert = max(dot(n, toLight), 0.0);
         diffuse += u_lightColor[#] * (lambert * reach);
         if (lambert > 0.0) {
-            float highlight = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 32.0);
+            // The 32nd power by five squarings: a software rasterizer's pow is a
+            // logarithm and an exponential, several times the cost per pixel.
+            float highlight = max(dot(n, normalize(toLight + toEye)), 0.0);
+            highlight *= highlight;
+            highlight *= highlight;
+            highlight *= highlight;
+            highlight *= highlight;
+            highlight *= highlight;
             specular += u_lightColor[#] * (0.25 * highlight * reach);
         }
 )";
@@ -99,6 +163,7 @@ std::string LightTerms(bool general, std::span<const eLightType> lights) {
 // The general programs draw every variant: textured (the white texel stands in
 // for a missing picture) and coloured per vertex (a constant attribute stands in).
 GlLitVariant Drawn(const GlLitVariant& variant, bool general) {
+    if (variant.Sphere) return GlLitVariant{false, false, false, true};
     return general ? GlLitVariant{variant.PerVertex, true, true} : variant;
 }
 
@@ -120,6 +185,7 @@ std::string Varyings(const GlLitVariant& v, const char* io) {
 // Packs a program's choices into one key: two bits a light, after its count and the three flags.
 std::uint32_t KeyOf(const GlLitVariant& v, std::span<const eLightType> lights) {
     const std::size_t count = std::min<std::size_t>(lights.size(), shaders::c_maxLights);
+    if (v.Sphere) return KeyOf(GlLitVariant{false, false, false, false}, lights) | 1u << 31;
     std::uint32_t key = (v.PerVertex ? 1u : 0u) | (v.Textured ? 2u : 0u) | (v.VertexColors ? 4u : 0u) |
                         static_cast<std::uint32_t>(count) << 3;
     for (std::size_t i = 0; i < count; ++i) key |= static_cast<std::uint32_t>(lights[i]) << (7 + 2 * i);
@@ -130,6 +196,7 @@ std::uint32_t KeyOf(const GlLitVariant& v, std::span<const eLightType> lights) {
 
 std::string GlLitPrograms::VertexSource(const GlLitVariant& variant, bool general, std::span<const eLightType> lights) {
     const GlLitVariant v = Drawn(variant, general);
+    if (v.Sphere) return c_sphereVertex;
     std::string out = c_instanceInputs;
     if (!v.PerVertex) {
         out += Varyings(v, "out");
@@ -178,6 +245,9 @@ std::string GlLitPrograms::VertexSource(const GlLitVariant& variant, bool genera
 std::string GlLitPrograms::FragmentSource(const GlLitVariant& variant, bool general,
                                           std::span<const eLightType> lights) {
     const GlLitVariant v = Drawn(variant, general);
+    if (v.Sphere)
+        return std::string(c_lightUniforms) + c_sphereSurface + LightTerms(general, lights) +
+               "    o_color = vec4(v_color.rgb * diffuse + specular + v_emission.rgb, v_color.a);\n}\n";
     std::string out = Varyings(v, "in") + "out vec4 o_color;\n";
     if (Folded(v)) return out + "void main() { o_color = v_lit; }\n";
     // The white texel multiplies by exactly one, so leaving it out changes no pixel.
@@ -211,6 +281,7 @@ bool GlLitPrograms::BuildInto(GlLitProgram& program, const GlLitVariant& variant
     const GlProgram& p = program.Program;
     program.ViewProjection = p.Uniform("u_viewProjection");
     program.CameraPosition = p.Uniform("u_cameraPosition");
+    program.CameraUp = p.Uniform("u_cameraUp");
     program.Ambient = p.Uniform("u_ambient");
     program.LightCount = p.Uniform("u_lightCount");
     program.LightPosition = p.Uniform("u_lightPosition");
@@ -229,15 +300,16 @@ bool GlLitPrograms::BuildInto(GlLitProgram& program, const GlLitVariant& variant
 bool GlLitPrograms::Build(bool writeOut, std::string& error) {
     m_writeOut = writeOut;
     m_written.clear();
-    for (int perVertex = 0; perVertex < 2; ++perVertex) {
-        m_general[perVertex] = std::make_unique<GlLitProgram>();
-        if (!BuildInto(*m_general[perVertex], GlLitVariant{perVertex == 1, true, true}, true, {}, error)) return false;
+    const GlLitVariant generals[3] = {{false, true, true}, {true, true, true}, {false, false, false, true}};
+    for (int i = 0; i < 3; ++i) {
+        m_general[i] = std::make_unique<GlLitProgram>();
+        if (!BuildInto(*m_general[i], generals[i], true, {}, error)) return false;
     }
     return true;
 }
 
 GlLitProgram& GlLitPrograms::For(const GlLitVariant& variant, std::span<const eLightType> lights) {
-    GlLitProgram& general = *m_general[variant.PerVertex ? 1 : 0];
+    GlLitProgram& general = *m_general[variant.Sphere ? 2 : variant.PerVertex ? 1 : 0];
     if (!m_writeOut) return general;
     auto [slot, added] = m_written.try_emplace(KeyOf(variant, lights));
     if (added) {

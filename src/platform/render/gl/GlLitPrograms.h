@@ -2,7 +2,8 @@
 // The programs that light meshes, one for each way a batch is drawn: light per
 // pixel or per corner, with or without a texture, with or without colours per
 // vertex, and the kinds of the frame's lights in the order their uniforms are
-// set. Each has the light loop written out for exactly those lights, every
+// set; and the programs that draw spheres as camera-facing squares lit per
+// pixel (SphereRenderer), with the same light terms. Each has the light loop written out for exactly those lights, every
 // light's kind fixed, so a fragment pays only for the light it gets: a
 // software rasterizer (and many small GPUs) runs both sides of a branch and
 // every turn of a loop whose bounds come from uniforms, and an untextured mesh
@@ -33,7 +34,7 @@ namespace platform {
 struct GlLitProgram {
     GlProgram Program;
     // Uniform locations, looked up once after linking (-1 where the program has no use for one).
-    GLint ViewProjection = -1, CameraPosition = -1, Ambient = -1, LightCount = -1, LightPosition = -1,
+    GLint ViewProjection = -1, CameraPosition = -1, CameraUp = -1, Ambient = -1, LightCount = -1, LightPosition = -1,
           LightDirection = -1, LightColor = -1, LightShape = -1;
     long FrameSet = -1;  // the renderer's frame whose camera and lights were last set
 };
@@ -43,6 +44,9 @@ struct GlLitVariant {
     bool PerVertex = false;    // light worked out per corner (the material asks for it)
     bool Textured = true;      // the material has a picture
     bool VertexColors = true;  // the mesh has a colour per vertex
+    // Spheres (the other flags do not apply): per instance a centre and radius,
+    // a colour and an emission; per vertex a corner of the square.
+    bool Sphere = false;
 };
 
 class GlLitPrograms {
@@ -64,7 +68,7 @@ private:
                           std::span<const eLightType> lights, std::string& error);
 
     bool m_writeOut = true;
-    std::unique_ptr<GlLitProgram> m_general[2];  // per pixel, per vertex; textured, coloured
+    std::unique_ptr<GlLitProgram> m_general[3];  // per pixel, per vertex (textured, coloured); spheres
     std::unordered_map<std::uint32_t, std::unique_ptr<GlLitProgram>> m_written;  // nullptr: failed, use the general
 };
 

@@ -18,6 +18,7 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Ribbon.h"
 #include "platform/render/RichText.h"
+#include "platform/render/SphereRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/TrailRenderer.h"
@@ -140,6 +141,12 @@ private:
         Color Tint;
         Vector2 Uv;
     };
+    // One sphere as the sphere programs read it.
+    struct SphereInstance {
+        Vector4 Sphere;  // centre, radius
+        Color Tint;      // the material's colour times its tint
+        Color Emission;
+    };
     // One particle as the particle shader reads it: placed in the world, turned and sized.
     struct ParticleInstance {
         Vector3 Center;
@@ -192,6 +199,7 @@ private:
     void Collect(RenderWorld& world, double now, const CameraMatrices* camera, const Vector2& screen);
     void CollectLights(const RenderWorld& world);
     void CollectMeshes(const RenderWorld& world, const CameraMatrices& camera);
+    void CollectSpheres(const RenderWorld& world, const CameraMatrices& camera);
     void CollectWorldPieces(const RenderWorld& world, const CameraMatrices& camera, double now);
     void CollectUi(const RenderWorld& world, const Vector2& screen);
     void AddUiImage(const UiImage& image, const UiRect& rect, const Vector2& screen);
@@ -205,6 +213,7 @@ private:
     void AddParticles(ParticleSystem& system, const Material* material, const CameraMatrices& camera,
                       std::uint64_t order);
     void DrawMeshes(const CameraMatrices& camera);
+    void DrawSpheres(const CameraMatrices& camera);
     void DrawFlat(FlatList& list, const Matrix4& viewProjection, bool sortByDepth);
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
     GLuint TextureFor(const std::shared_ptr<const Texture>& texture);
@@ -229,6 +238,8 @@ private:
     GLuint m_particleVao = 0;
     GLuint m_particleQuadBuffer = 0;
     GLuint m_particleBuffer = 0;
+    GLuint m_sphereVao = 0;
+    GLuint m_sphereBuffer = 0;
 
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> m_meshes;
     std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> m_textures;
@@ -253,6 +264,7 @@ private:
         std::size_t First, Count;  // into indices, or into particles
     };
     std::vector<GpuInstance> m_packed;
+    std::vector<SphereInstance> m_spheres[2];  // opaque, transparent
     std::vector<std::size_t> m_drawOrder;
     std::vector<std::uint32_t> m_drawIndices;
     std::vector<ParticleInstance> m_drawParticles;
@@ -361,6 +373,18 @@ GlRenderer::State::State(const GlRendererSettings& settings) : m_settings(settin
         glEnableVertexAttribArray(location);
         glVertexAttribDivisor(location, 1);
     }
+
+    // Spheres: the same square's corners, the rest per instance (pointed at each call's range when it draws).
+    glGenVertexArrays(1, &m_sphereVao);
+    glGenBuffers(1, &m_sphereBuffer);
+    glBindVertexArray(m_sphereVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_particleQuadBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    for (GLuint location : {1u, static_cast<GLuint>(shaders::eColor), static_cast<GLuint>(shaders::eEmission)}) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
     glBindVertexArray(0);
 }
 
@@ -372,6 +396,8 @@ GlRenderer::State::~State() {
     glDeleteBuffers(1, &m_particleQuadBuffer);
     glDeleteBuffers(1, &m_particleBuffer);
     glDeleteVertexArrays(1, &m_particleVao);
+    glDeleteBuffers(1, &m_sphereBuffer);
+    glDeleteVertexArrays(1, &m_sphereVao);
     glDeleteBuffers(1, &m_instanceBuffer);
     glDeleteBuffers(1, &m_flatVertexBuffer);
     glDeleteBuffers(1, &m_flatIndexBuffer);
@@ -397,6 +423,7 @@ void GlRenderer::State::Render(Scene& scene, int width, int height) {
     Collect(world, scene.Time().TimeSinceLoad(), camera ? &matrices : nullptr, screen);
     if (camera) {
         DrawMeshes(matrices);
+        DrawSpheres(matrices);
         // Transparent, two-sided, tested against the meshes but not hiding each other.
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
@@ -421,6 +448,7 @@ void GlRenderer::State::Collect(RenderWorld& world, double now, const CameraMatr
     if (camera) {
         CollectLights(world);
         CollectMeshes(world, *camera);
+        CollectSpheres(world, *camera);
         CollectWorldPieces(world, *camera, now);
     }
     CollectUi(world, screen);
@@ -470,6 +498,30 @@ void GlRenderer::State::CollectMeshes(const RenderWorld& world, const CameraMatr
         if (material.MainTexture()) TextureFor(material.MainTexture());
         const float depth = (camera.View * Vector4(Vector3(instance.Model[3]), 1.0f)).z;
         m_batcher.Add(key, instance, depth);
+    }
+}
+
+void GlRenderer::State::CollectSpheres(const RenderWorld& world, const CameraMatrices& camera) {
+    static const Material c_default;
+    static const Bounds c_unit{Vector3(0.0f), Vector3(0.5f)};
+    m_spheres[0].clear();
+    m_spheres[1].clear();
+    if (world.Spheres().empty()) return;
+    const Frustum frustum(camera.ViewProjection);
+    for (const auto& entry : world.Spheres()) {
+        const SphereRenderer& renderer = *entry.Item;
+        if (!renderer.Enabled() || !entry.Object().ActiveInHierarchy()) continue;
+        const Matrix4 model = entry.Object().GetTransform().LocalToWorld();
+        if (!frustum.Touches(model, c_unit)) continue;
+        const Vector3 center(model[3]);
+        const float radius = 0.5f * std::sqrt(std::max({glm::dot(Vector3(model[0]), Vector3(model[0])),
+                                                        glm::dot(Vector3(model[1]), Vector3(model[1])),
+                                                        glm::dot(Vector3(model[2]), Vector3(model[2]))}));
+        // No square faces the camera from inside (and a sphere of no size shows nothing).
+        if (!(radius > 0.0f) || !(glm::length(center - camera.Position) > radius * 1.0001f)) continue;
+        const Material& material = renderer.SharedMaterial() ? *renderer.SharedMaterial() : c_default;
+        const Color& tint = material.DrawTint();
+        m_spheres[tint.a < 0.999f ? 1 : 0].push_back({Vector4(center, radius), tint, material.DrawEmission()});
     }
 }
 
@@ -791,6 +843,7 @@ void GlRenderer::State::UseLit(GlLitProgram& program, const CameraMatrices& came
     const GlLitProgram& u = program;
     glUniformMatrix4fv(u.ViewProjection, 1, GL_FALSE, glm::value_ptr(camera.ViewProjection));
     glUniform3fv(u.CameraPosition, 1, glm::value_ptr(camera.Position));
+    if (u.CameraUp >= 0) glUniform3fv(u.CameraUp, 1, glm::value_ptr(Vector3(glm::inverse(camera.View)[1])));
     glUniform3f(u.Ambient, m_settings.Ambient.r, m_settings.Ambient.g, m_settings.Ambient.b);
     const auto lightCount = static_cast<GLsizei>(m_lights.size());
     glUniform1i(u.LightCount, lightCount);
@@ -882,6 +935,47 @@ void GlRenderer::State::DrawMeshes(const CameraMatrices& camera) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+}
+
+// After the meshes, tested against them and writing their own depth; the
+// transparent ones blend over what is drawn and hide nothing.
+void GlRenderer::State::DrawSpheres(const CameraMatrices& camera) {
+    const std::size_t opaque = m_spheres[0].size();
+    if (opaque + m_spheres[1].size() == 0) return;
+    std::vector<SphereInstance>& all = m_spheres[0];
+    all.insert(all.end(), m_spheres[1].begin(), m_spheres[1].end());
+    glBindBuffer(GL_ARRAY_BUFFER, m_sphereBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(SphereInstance)), all.data(),
+                 GL_STREAM_DRAW);
+    UseLit(m_litPrograms.For(GlLitVariant{false, false, false, true}, m_lightKinds), camera);
+    glBindVertexArray(m_sphereVao);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glBindBuffer(GL_ARRAY_BUFFER, m_sphereBuffer);
+    const auto stride = static_cast<GLsizei>(sizeof(SphereInstance));
+    auto draw = [&](std::size_t first, std::size_t count) {
+        if (count == 0) return;
+        const std::size_t offset = first * sizeof(SphereInstance);
+        auto at = [offset](std::size_t field) { return reinterpret_cast<const void*>(offset + field); };
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(SphereInstance, Sphere)));
+        glVertexAttribPointer(shaders::eColor, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(SphereInstance, Tint)));
+        glVertexAttribPointer(shaders::eEmission, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(SphereInstance, Emission)));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
+        ++m_stats.DrawCalls;
+    };
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    draw(0, opaque);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    draw(opaque, all.size() - opaque);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    m_stats.Spheres = static_cast<int>(all.size());
 }
 
 void GlRenderer::State::DrawFlat(FlatList& list, const Matrix4& viewProjection, bool sortByDepth) {
