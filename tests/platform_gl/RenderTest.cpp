@@ -369,7 +369,8 @@ TEST_F(RenderTest, MeshesOutOfViewAreLeftOutAndOnesReachingIntoItAreDrawn) {
 // draws, off the centre of the view too (where the square has to reach the
 // outline's far side), by the written-out and the general programs alike; and
 // it writes the depth of its surface, so a wall through it hides the rim and
-// leaves the cap in front.
+// leaves the cap in front; and the far plane cuts it as it cuts the mesh, its
+// centre past the plane.
 TEST_F(RenderTest, ASphereMatchesAFineSphereMeshAndCutsThroughAWallWhereItsSurfaceDoes) {
     m_scene.Find("Cube")->GetComponent<MeshRenderer>()->SetEnabled(false);
     m_light->Owner().GetTransform().SetLocalRotation(Euler(40, -30, 0));
@@ -451,6 +452,30 @@ TEST_F(RenderTest, ASphereMatchesAFineSphereMeshAndCutsThroughAWallWhereItsSurfa
     const Pixel rim = seen({0.6f * r, 0, -0.8f * r});
     EXPECT_GT(rim.g, 150) << "the rim is behind the wall";
     EXPECT_LT(rim.r, 60);
+
+    // Its centre past the far plane, its front inside: what is inside shows,
+    // cut where the mesh is cut.
+    wall.GetComponent<MeshRenderer>()->SetEnabled(false);
+    ball.GetTransform().SetPosition({0.5f, 0, 3});
+    ball.GetTransform().SetLocalScale(Vector3(5));
+    auto covering = [&](const std::vector<std::uint8_t>& pixels) {
+        int count = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) count += background(pixels, i) ? 0 : 1;
+        return count;
+    };
+    sphere.SetEnabled(false);
+    mesh.SetEnabled(true);
+    const int whole = covering(m_app->RenderToPixels(m_scene));
+    Camera::Main(m_scene)->SetClipPlanes(0.3f, 5.0f);
+    const auto farMesh = m_app->RenderToPixels(m_scene);
+    sphere.SetEnabled(true);
+    mesh.SetEnabled(false);
+    const auto farSphere = m_app->RenderToPixels(m_scene);
+    int differ = 0;
+    for (std::size_t i = 0; i < farMesh.size(); i += 4) differ += background(farMesh, i) != background(farSphere, i);
+    EXPECT_GT(covering(farMesh), 1000) << "the mesh's front is in view";
+    EXPECT_LT(covering(farMesh), whole * 8 / 10) << "the far plane cuts the mesh";
+    EXPECT_LE(differ, 40) << "the sphere is not cut where the mesh is";
 }
 
 TEST_F(RenderTest, ScreenshotWritesThePicture) {

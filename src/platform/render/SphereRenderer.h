@@ -9,7 +9,9 @@
 // triangles. A software rasterizer (and a tiling GPU) pays for every triangle
 // it sets up: a sphere as a mesh needs hundreds to keep a smooth outline and
 // highlight once it is large on screen. The sphere writes its own depth, so it
-// cuts through other geometry where the surface does.
+// cuts through other geometry where the surface does, and the clip planes cut
+// it where they would cut a mesh. Transparent spheres are drawn after the
+// meshes, not sorted among transparent meshes.
 //
 // Not drawn: textures (a sphere has no texture coordinates here) and a camera
 // inside the sphere.

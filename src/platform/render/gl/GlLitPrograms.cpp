@@ -30,10 +30,14 @@ layout(location = 12) in vec4 a_emission;
 uniform mat4 u_viewProjection;
 )";
 
-// A sphere's square: it faces the camera from the sphere's centre, wide enough
-// for every sight line that touches the sphere (the cone of those lines cuts
-// the plane through the centre in a circle of radius r·d/√(d²−r²) at distance
-// d). The fragment shader finds the surface along each pixel's sight line.
+// A sphere's square: it faces the camera across the line to the sphere's
+// centre, wide enough for every sight line that touches the sphere (the cone
+// of those lines cuts a plane across the line at distance a in a circle of
+// radius a·r/√(d²−r²), d the centre's distance). It sits at the centre's
+// distance, or nearer where part of it would lie past the far plane (or
+// farther where it would cross the near plane), so a sphere reaching into
+// view from beyond a clip plane still shows what is inside. The fragment
+// shader finds the surface along each pixel's sight line.
 constexpr const char* c_sphereVertex = R"(
 layout(location = 0) in vec2 a_corner;
 layout(location = 1) in vec4 a_sphere;  // centre, radius
@@ -42,6 +46,8 @@ layout(location = 12) in vec4 a_emission;
 uniform mat4 u_viewProjection;
 uniform vec3 u_cameraPosition;
 uniform vec3 u_cameraUp;
+uniform vec3 u_cameraForward;
+uniform vec2 u_clipRange;  // the near and far planes' distances
 out vec3 v_world;
 flat out vec4 v_sphere;
 flat out vec4 v_color;
@@ -53,8 +59,13 @@ void main() {
     vec3 right = normalize(cross(u_cameraUp, forward));
     vec3 up = cross(forward, right);
     float r = a_sphere.w;
-    float reach = r * d / sqrt(max(d * d - r * r, 1e-12));
-    v_world = a_sphere.xyz + (a_corner.x * right + a_corner.y * up) * reach;
+    float widening = r / sqrt(max(d * d - r * r, 1e-12));
+    // The square's nearest and farthest depths along the view, per unit of its distance.
+    float across = widening * (abs(dot(right, u_cameraForward)) + abs(dot(up, u_cameraForward)));
+    float along = dot(forward, u_cameraForward);
+    float at = min(d, u_clipRange.y * 0.999 / max(along + across, 1e-6));
+    if (along - across > 0.0) at = max(at, u_clipRange.x * 1.001 / (along - across));
+    v_world = u_cameraPosition + at * (forward + (a_corner.x * right + a_corner.y * up) * widening);
     v_sphere = a_sphere;
     v_color = a_color;
     v_emission = a_emission;
@@ -80,7 +91,10 @@ void main() {
     if (inside < 0.0) discard;
     vec3 p = u_cameraPosition + ray * (-along - sqrt(inside));
     vec4 clip = u_viewProjection * vec4(p, 1.0);
-    gl_FragDepth = clip.z / clip.w * 0.5 + 0.5;
+    // Clipped where a mesh would be: a depth outside the planes is not clamped onto them.
+    float depth = clip.z / clip.w;
+    if (depth < -1.0 || depth > 1.0) discard;
+    gl_FragDepth = depth * 0.5 + 0.5;
     vec3 n = (p - v_sphere.xyz) / v_sphere.w;
     vec3 toEye = -ray;
     vec3 diffuse = u_ambient;
@@ -282,6 +296,8 @@ bool GlLitPrograms::BuildInto(GlLitProgram& program, const GlLitVariant& variant
     program.ViewProjection = p.Uniform("u_viewProjection");
     program.CameraPosition = p.Uniform("u_cameraPosition");
     program.CameraUp = p.Uniform("u_cameraUp");
+    program.ClipRange = p.Uniform("u_clipRange");
+    program.CameraForward = p.Uniform("u_cameraForward");
     program.Ambient = p.Uniform("u_ambient");
     program.LightCount = p.Uniform("u_lightCount");
     program.LightPosition = p.Uniform("u_lightPosition");

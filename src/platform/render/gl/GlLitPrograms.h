@@ -34,8 +34,8 @@ namespace platform {
 struct GlLitProgram {
     GlProgram Program;
     // Uniform locations, looked up once after linking (-1 where the program has no use for one).
-    GLint ViewProjection = -1, CameraPosition = -1, CameraUp = -1, Ambient = -1, LightCount = -1, LightPosition = -1,
-          LightDirection = -1, LightColor = -1, LightShape = -1;
+    GLint ViewProjection = -1, CameraPosition = -1, CameraUp = -1, ClipRange = -1, CameraForward = -1, Ambient = -1,
+          LightCount = -1, LightPosition = -1, LightDirection = -1, LightColor = -1, LightShape = -1;
     long FrameSet = -1;  // the renderer's frame whose camera and lights were last set
 };
 

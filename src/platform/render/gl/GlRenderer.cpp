@@ -844,6 +844,12 @@ void GlRenderer::State::UseLit(GlLitProgram& program, const CameraMatrices& came
     glUniformMatrix4fv(u.ViewProjection, 1, GL_FALSE, glm::value_ptr(camera.ViewProjection));
     glUniform3fv(u.CameraPosition, 1, glm::value_ptr(camera.Position));
     if (u.CameraUp >= 0) glUniform3fv(u.CameraUp, 1, glm::value_ptr(Vector3(glm::inverse(camera.View)[1])));
+    if (u.CameraForward >= 0) glUniform3fv(u.CameraForward, 1, glm::value_ptr(camera.Forward));
+    if (u.ClipRange >= 0) {
+        // The planes' distances, from the projection (z' = a z + b over z, as perspectiveLH_NO makes it).
+        const float a = camera.Projection[2][2], b = camera.Projection[3][2];
+        glUniform2f(u.ClipRange, -b / (a + 1.0f), -b / (a - 1.0f));
+    }
     glUniform3f(u.Ambient, m_settings.Ambient.r, m_settings.Ambient.g, m_settings.Ambient.b);
     const auto lightCount = static_cast<GLsizei>(m_lights.size());
     glUniform1i(u.LightCount, lightCount);
