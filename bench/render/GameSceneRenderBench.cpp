@@ -15,6 +15,9 @@
 // (the same binary gives submit_ms 0.55 or 0.9 from run to run), so compare
 // medians of several processes, never two single runs.
 //
+// allocations_per_frame counts the heap allocations (operator new: the
+// engine's, not the GL driver's) a drawn frame makes.
+//
 // InstancedBaseline is the floor to hold the game frame against: a minimal
 // GL ES 3 program of its own (one lit shader, one instanced draw call, no
 // engine in between) drawing a cube at every mesh the game frame of the
@@ -40,6 +43,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "scenes/GameScene.h"
 #include "scenes/HeadlessPlay.h"
+#include "AllocationCounter.h"
 #include "InstancedCubes.h"
 
 #include <benchmark/benchmark.h>
@@ -88,6 +92,7 @@ template <class DrawFrame>
 void TimeFrames(benchmark::State& state, DrawFrame drawFrame) {
     using Clock = std::chrono::steady_clock;
     double submit = 0.0, finish = 0.0;
+    const std::size_t allocations = AllocationCount();
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         drawFrame();
@@ -98,6 +103,8 @@ void TimeFrames(benchmark::State& state, DrawFrame drawFrame) {
     }
     state.counters["submit_ms"] = submit / static_cast<double>(state.iterations());
     state.counters["finish_ms"] = finish / static_cast<double>(state.iterations());
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(AllocationCount() - allocations) / static_cast<double>(state.iterations());
 }
 
 void Draw(benchmark::State& state, platform::Scene& scene) {

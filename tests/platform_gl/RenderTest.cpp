@@ -312,6 +312,40 @@ TEST_F(RenderTest, PicturesPlainPanelsAndTextEachShowWhatTheyReadInTheirOrder) {
     EXPECT_GT(between, 20) << "the background between the glyph's strokes";
 }
 
+// A label drawn again shows its text, colour and size as they are now, not as
+// they were the last time it was laid out.
+TEST_F(RenderTest, ALabelShowsItsTextColourAndSizeAsTheyAreNow) {
+    m_scene.Find("Cube")->GetComponent<MeshRenderer>()->SetEnabled(false);
+    SceneObject& canvas = m_scene.CreateObject("Canvas");
+    canvas.AddComponent<UiRect>().SizeDelta = {c_width, c_height};
+    SceneObject& object = m_scene.CreateObject("Label", &canvas);
+    object.AddComponent<UiRect>().SizeDelta = {c_width, c_height};
+    UiLabel& label = object.AddComponent<UiLabel>("I", 40.0f);
+    label.SetColor({1, 0, 0, 1});
+    // Pixels mostly of the label's colour, and how far right they reach.
+    auto coverage = [&](const Color& color) {
+        const auto pixels = m_app->RenderToPixels(m_scene);
+        int count = 0;
+        for (int y = 0; y < c_height; ++y)
+            for (int x = 0; x < c_width; ++x) {
+                const Pixel p = At(pixels, x, y);
+                const bool red = p.r > 200 && p.g<60, green = p.g> 200 && p.r < 60;
+                if (color.r > 0.5f ? red : green) ++count;
+            }
+        return count;
+    };
+    const int one = coverage({1, 0, 0, 1});
+    ASSERT_GT(one, 20) << "the first text shows";
+    label.SetText("IIII");
+    const int four = coverage({1, 0, 0, 1});
+    EXPECT_GT(four, 3 * one) << "the new text shows, not the old";
+    label.SetColor({0, 1, 0, 1});
+    EXPECT_EQ(coverage({1, 0, 0, 1}), 0) << "nothing is left in the old colour";
+    EXPECT_GT(coverage({0, 1, 0, 1}), 3 * one) << "the text shows in its new colour";
+    label.SetFontSize(20.0f);
+    EXPECT_LT(coverage({0, 1, 0, 1}), four * 2 / 3) << "the text shows at its new size";
+}
+
 TEST_F(RenderTest, LinesAreDrawnInTheirObjectsSpaceWithTheirMaterialColour) {
     SceneObject& object = m_scene.CreateObject("Line");
     object.GetTransform().SetPosition({0, -1.2f, 0});

@@ -1,9 +1,18 @@
 #include "platform/render/DrawBatcher.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace platform {
+namespace {
+
+// Depths as sort keys: a NaN (a broken transform) as the farthest, so the
+// comparisons stay a strict order, which std::sort needs to stay in bounds.
+float SortDepth(float depth) { return std::isnan(depth) ? std::numeric_limits<float>::infinity() : depth; }
+
+}  // namespace
 
 void DrawBatcher::Clear() {
     m_items.clear();
@@ -21,43 +30,50 @@ void DrawBatcher::Build() {
     m_instances.reserve(m_items.size());
 
     // Opaque: one batch per key. Keys are few, so a linear search beats hashing here.
-    std::vector<std::size_t> batchOfItem(m_items.size(), 0);
-    std::vector<DrawBatch> opaque;
+    std::vector<std::size_t>& batchOfItem = m_batchOfItem;
+    batchOfItem.assign(m_items.size(), 0);
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         const Item& item = m_items[i];
         if (item.Key.Transparent) continue;
-        auto found = std::find_if(opaque.begin(), opaque.end(), [&](const DrawBatch& b) { return b.Key == item.Key; });
-        if (found == opaque.end()) {
-            opaque.push_back({item.Key, 0, 0});
-            found = opaque.end() - 1;
+        auto found =
+            std::find_if(m_batches.begin(), m_batches.end(), [&](const DrawBatch& b) { return b.Key == item.Key; });
+        if (found == m_batches.end()) {
+            m_batches.push_back({item.Key, 0, 0});
+            found = m_batches.end() - 1;
         }
         ++found->Count;
-        batchOfItem[i] = static_cast<std::size_t>(found - opaque.begin());
+        batchOfItem[i] = static_cast<std::size_t>(found - m_batches.begin());
     }
     std::size_t next = 0;
-    for (DrawBatch& batch : opaque) {
+    for (DrawBatch& batch : m_batches) {
         batch.First = next;
         next += batch.Count;
     }
     m_instances.resize(next);
     // Nearest first within a batch: what is hidden behind then fails the depth
-    // test before its fragments are shaded.
-    std::vector<std::size_t> opaqueOrder;
+    // test before its fragments are shaded. Ties go by the order of adding (a
+    // sort on the index as well, since a stable sort allocates its buffer).
+    std::vector<std::size_t>& order = m_order;
+    order.clear();
     for (std::size_t i = 0; i < m_items.size(); ++i)
-        if (!m_items[i].Key.Transparent) opaqueOrder.push_back(i);
-    std::stable_sort(opaqueOrder.begin(), opaqueOrder.end(), [&](std::size_t a, std::size_t b) {
+        if (!m_items[i].Key.Transparent) order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (batchOfItem[a] != batchOfItem[b]) return batchOfItem[a] < batchOfItem[b];
-        return m_items[a].Depth < m_items[b].Depth;
+        const float da = SortDepth(m_items[a].Depth), db = SortDepth(m_items[b].Depth);
+        if (da != db) return da < db;
+        return a < b;
     });
-    for (std::size_t k = 0; k < opaqueOrder.size(); ++k) m_instances[k] = m_items[opaqueOrder[k]].Instance;
-    m_batches = std::move(opaque);
+    for (std::size_t k = 0; k < order.size(); ++k) m_instances[k] = m_items[order[k]].Instance;
 
     // Transparent: farthest first; equal depths keep the order they were added in.
-    std::vector<std::size_t> order;
+    order.clear();
     for (std::size_t i = 0; i < m_items.size(); ++i)
         if (m_items[i].Key.Transparent) order.push_back(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [this](std::size_t a, std::size_t b) { return m_items[a].Depth > m_items[b].Depth; });
+    std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        const float da = SortDepth(m_items[a].Depth), db = SortDepth(m_items[b].Depth);
+        if (da != db) return da > db;
+        return a < b;
+    });
     for (std::size_t i : order) {
         const Item& item = m_items[i];
         if (m_batches.empty() || !m_batches.back().Key.Transparent || !(m_batches.back().Key == item.Key))

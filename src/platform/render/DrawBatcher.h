@@ -59,6 +59,9 @@ private:
     std::vector<Item> m_items;
     std::vector<DrawBatch> m_batches;
     std::vector<InstanceData> m_instances;
+    // Scratch of Build, kept for its capacity: a frame builds its batches without allocating.
+    std::vector<std::size_t> m_batchOfItem;
+    std::vector<std::size_t> m_order;
 };
 
 }  // namespace platform

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
 namespace {
 
@@ -83,6 +86,33 @@ TEST(DrawBatcher, TransparentElementsComeLastFarthestFirstAndMergeOnlyWithNeighb
     for (size_t i = batches[1].First; i < batcher.Instances().size(); ++i)
         order.push_back(batcher.Instances()[i].Tint.r);
     EXPECT_EQ(order, (std::vector<float>{3, 1, 2, 0}));
+}
+
+// Enough elements for the sort's unguarded passes, a broken transform's NaN
+// depth among them: NaNs count as the farthest, equal depths keep the order
+// they were added in, opaque and transparent alike.
+TEST(DrawBatcher, NaNDepthsCountAsFarthestAndEqualDepthsKeepTheirOrderAmongMany) {
+    for (const bool transparent : {false, true}) {
+        DrawBatcher batcher;
+        struct Added {
+            float Depth;
+            int Index;
+        };
+        std::vector<Added> added;
+        for (int i = 0; i < 300; ++i) {
+            const float depth = i % 7 == 0 ? std::nanf("") : static_cast<float>((i * 3) % 5);
+            batcher.Add(transparent ? c_aClear : c_a, Tinted(static_cast<float>(i)), depth);
+            added.push_back({std::isnan(depth) ? 1e9f : depth, i});
+        }
+        batcher.Build();
+        std::stable_sort(added.begin(), added.end(), [&](const Added& a, const Added& b) {
+            return transparent ? a.Depth > b.Depth : a.Depth < b.Depth;
+        });
+        std::vector<float> expected, got;
+        for (const Added& a : added) expected.push_back(static_cast<float>(a.Index));
+        for (const InstanceData& instance : batcher.Instances()) got.push_back(instance.Tint.r);
+        EXPECT_EQ(got, expected) << (transparent ? "transparent" : "opaque");
+    }
 }
 
 TEST(DrawBatcher, ClearForgetsTheLastFrame) {

@@ -244,6 +244,21 @@ private:
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> m_meshes;
     std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> m_textures;
     std::unordered_map<const TrailRenderer*, std::unique_ptr<TrailState>> m_trails;
+    // The glyphs of each label as last laid out: a label's text seldom changes
+    // between frames, and parsing and laying it out again every frame was most
+    // of the UI's own cost (and its allocations). A label at a reused address
+    // with other text is simply laid out again.
+    struct LaidOutText {
+        std::string Text;
+        float Size = 0.0f;
+        Color Tint;
+        eTextAlignment Alignment = eTextAlignment::Left;
+        TextBlock Block;
+        long LastFrame = 0;
+    };
+    std::unordered_map<const void*, LaidOutText> m_laidOut;
+    const TextBlock& LaidOut(const void* label, const std::string& text, float size, const Color& tint,
+                             eTextAlignment alignment);
     std::unordered_map<const void*, std::shared_ptr<Mesh>> m_frameMeshes;  // kept alive while a frame draws
 
     DrawBatcher m_batcher;
@@ -494,7 +509,7 @@ void GlRenderer::State::CollectMeshes(const RenderWorld& world, const CameraMatr
         instance.Emission = material.DrawEmission();
         const BatchKey key{mesh.get(), material.MainTexture().get(), instance.Tint.a < 0.999f,
                            material.DrawVertexLit()};
-        m_frameMeshes.emplace(mesh.get(), mesh);
+        m_frameMeshes.try_emplace(mesh.get(), mesh);  // emplace would make (and free) a node for every mesh
         if (material.MainTexture()) TextureFor(material.MainTexture());
         const float depth = (camera.View * Vector4(Vector3(instance.Model[3]), 1.0f)).z;
         m_batcher.Add(key, instance, depth);
@@ -549,8 +564,8 @@ void GlRenderer::State::CollectWorldPieces(const RenderWorld& world, const Camer
             const WorldLabel& label = *entry.Item;
             if (label.Text().empty() || !entry.Object().ActiveInHierarchy()) continue;
             const Transform& transform = entry.Object().GetTransform();
-            const TextBlock block = LayoutText(*m_font, ParseRichText(label.Text(), label.Size(), label.GetColor()),
-                                               eTextAlignment::Center);
+            const TextBlock& block =
+                LaidOut(&label, label.Text(), label.Size(), label.GetColor(), eTextAlignment::Center);
             // Centred on the object, reading along +x and up +y.
             const Matrix4 model = transform.LocalToWorld();
             const Matrix4 place =
@@ -641,21 +656,25 @@ void GlRenderer::State::AddUiLabel(const UiLabel& label, const UiRect& rect, con
     if (!m_font || label.Text().empty()) return;
     const Rect area = ScreenRect(rect, screen);
     const float scale = FitCanvas(RootRect(rect), screen).Scale;
-    TextBlock block =
-        LayoutText(*m_font, ParseRichText(label.Text(), label.FontSize() * scale, label.GetColor()), label.Alignment());
+    const TextBlock& laid =
+        LaidOut(&label, label.Text(), label.FontSize() * scale, label.GetColor(), label.Alignment());
+    const TextBlock* block = &laid;
     const float left = label.Alignment() == eTextAlignment::Left     ? area.Min.x
-                       : label.Alignment() == eTextAlignment::Center ? area.Center().x - block.Size.x * 0.5f
-                                                                     : area.Max().x - block.Size.x;
-    const float top = area.Center().y + block.Size.y * 0.5f;
+                       : label.Alignment() == eTextAlignment::Center ? area.Center().x - laid.Size.x * 0.5f
+                                                                     : area.Max().x - laid.Size.x;
+    const float top = area.Center().y + laid.Size.y * 0.5f;
     // Whole pixels keep small text crisp.
     const Vector2 at(std::round(left), std::round(top));
+    TextBlock clipped;
     if (const auto clip = ScreenClip(label.Owner(), screen)) {
         // The glyphs are placed by a shift alone, so the clip moves into their space by the opposite one.
         const Rect local{clip->Min - at, clip->Size};
-        std::erase_if(block.Quads,
+        clipped = laid;
+        std::erase_if(clipped.Quads,
                       [&local](GlyphQuad& q) { return !ClipTexturedRect(q.Min, q.Max, q.UvMin, q.UvMax, local); });
+        block = &clipped;
     }
-    AddText(m_ui, block, glm::translate(Matrix4(1.0f), Vector3(at, 0.0f)), 0.0f, OrderOf(label.Owner(), eUiText));
+    AddText(m_ui, *block, glm::translate(Matrix4(1.0f), Vector3(at, 0.0f)), 0.0f, OrderOf(label.Owner(), eUiText));
 }
 
 void GlRenderer::State::AddStrip(const std::vector<RibbonPoint>& points, bool closed, const CameraMatrices& camera,
@@ -1094,6 +1113,21 @@ void GlRenderer::State::DrawFlat(FlatList& list, const Matrix4& viewProjection, 
     glBindVertexArray(0);
 }
 
+const TextBlock& GlRenderer::State::LaidOut(const void* label, const std::string& text, float size, const Color& tint,
+                                            eTextAlignment alignment) {
+    LaidOutText& slot = m_laidOut[label];
+    slot.LastFrame = m_frame;
+    if (slot.Block.Lines > 0 && slot.Text == text && slot.Size == size && slot.Tint == tint &&
+        slot.Alignment == alignment)
+        return slot.Block;
+    slot.Text = text;
+    slot.Size = size;
+    slot.Tint = tint;
+    slot.Alignment = alignment;
+    slot.Block = LayoutText(*m_font, ParseRichText(text, size, tint), alignment);
+    return slot.Block;
+}
+
 void GlRenderer::State::Sweep() {
     for (auto it = m_meshes.begin(); it != m_meshes.end();)
         it = it->second->Source.expired() ? m_meshes.erase(it) : std::next(it);
@@ -1102,6 +1136,8 @@ void GlRenderer::State::Sweep() {
     // A trail not drawn this frame (hidden, removed) starts afresh when it shows again.
     for (auto it = m_trails.begin(); it != m_trails.end();)
         it = it->second->LastFrame != m_frame ? m_trails.erase(it) : std::next(it);
+    for (auto it = m_laidOut.begin(); it != m_laidOut.end();)
+        it = it->second.LastFrame != m_frame ? m_laidOut.erase(it) : std::next(it);
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) {
