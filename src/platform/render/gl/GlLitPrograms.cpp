@@ -39,7 +39,7 @@ uniform mat4 u_viewProjection;
 // view from beyond a clip plane still shows what is inside. The fragment
 // shader finds the surface along each pixel's sight line.
 constexpr const char* c_sphereVertex = R"(
-layout(location = 0) in vec2 a_corner;
+layout(location = 0) in vec2 a_corner;  // the locations of shaders::eSphereAttribute and eAttribute
 layout(location = 1) in vec4 a_sphere;  // centre, radius
 layout(location = 3) in vec4 a_color;   // the material's colour times its tint
 layout(location = 12) in vec4 a_emission;

@@ -394,9 +394,10 @@ GlRenderer::State::State(const GlRendererSettings& settings) : m_settings(settin
     glGenBuffers(1, &m_sphereBuffer);
     glBindVertexArray(m_sphereVao);
     glBindBuffer(GL_ARRAY_BUFFER, m_particleQuadBuffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    for (GLuint location : {1u, static_cast<GLuint>(shaders::eColor), static_cast<GLuint>(shaders::eEmission)}) {
+    glEnableVertexAttribArray(shaders::eSphereCorner);
+    glVertexAttribPointer(shaders::eSphereCorner, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    for (GLuint location : {static_cast<GLuint>(shaders::eSphereCenter), static_cast<GLuint>(shaders::eColor),
+                            static_cast<GLuint>(shaders::eEmission)}) {
         glEnableVertexAttribArray(location);
         glVertexAttribDivisor(location, 1);
     }
@@ -983,7 +984,8 @@ void GlRenderer::State::DrawSpheres(const CameraMatrices& camera) {
         if (count == 0) return;
         const std::size_t offset = first * sizeof(SphereInstance);
         auto at = [offset](std::size_t field) { return reinterpret_cast<const void*>(offset + field); };
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(SphereInstance, Sphere)));
+        glVertexAttribPointer(shaders::eSphereCenter, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(SphereInstance, Sphere)));
         glVertexAttribPointer(shaders::eColor, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(SphereInstance, Tint)));
         glVertexAttribPointer(shaders::eEmission, 4, GL_FLOAT, GL_FALSE, stride,
                               at(offsetof(SphereInstance, Emission)));

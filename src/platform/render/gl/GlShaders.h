@@ -26,6 +26,14 @@ enum eParticleAttribute : unsigned {
     eParticleColor = 4,
 };
 
+// Spheres (GlLitPrograms' sphere programs): a corner of the unit square per
+// vertex; per instance the centre and radius, and the colour and emission at
+// the lit layout's places.
+enum eSphereAttribute : unsigned {
+    eSphereCorner = 0,
+    eSphereCenter = 1,  // xyz the centre, w the radius
+};
+
 // Meshes, one instance per element, are lit by the programs GlLitPrograms
 // writes out for the frame's lights, with the attribute locations above.
 
