@@ -38,6 +38,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/Projection.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/RingRenderer.h"
 #include "platform/render/SphereRenderer.h"
 #include "platform/render/ParticleRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -92,6 +93,12 @@ template <class DrawFrame>
 void TimeFrames(benchmark::State& state, DrawFrame drawFrame) {
     using Clock = std::chrono::steady_clock;
     double submit = 0.0, finish = 0.0;
+    // Not the first frames: they build the programs the scene needs (under
+    // llvmpipe each is compiled when first drawn) and size the buffers.
+    for (int warm = 0; warm < 5; ++warm) {
+        drawFrame();
+        platform::GlRenderer::Finish();
+    }
     const std::size_t allocations = AllocationCount();
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
@@ -114,6 +121,8 @@ void Draw(benchmark::State& state, platform::Scene& scene) {
     state.counters["mesh_elements"] = app.Stats().MeshElements;
     state.counters["mesh_batches"] = app.Stats().MeshBatches;
     state.counters["meshes_culled"] = app.Stats().MeshesCulled;
+    state.counters["spheres"] = app.Stats().Spheres;
+    state.counters["rings"] = app.Stats().Rings;
     state.counters["lights"] = app.Stats().Lights;
     state.counters["particles"] = app.Stats().Particles;
 }
@@ -202,8 +211,11 @@ void InstancedBaseline(benchmark::State& state) {
         const platform::RenderWorld& world = scene.Service<platform::RenderWorld>();
         for (const auto& entry : world.Meshes())
             if (entry.Item->Enabled() && entry.With && entry.Object().ActiveInHierarchy()) place(entry.Object());
-        // A sphere is a cube here as well, so the floor stays what it was when the sun was a mesh.
+        // A sphere or a ring is a cube here as well, so the floor stays what it
+        // was when the sun, the spring's rings and its aim were meshes.
         for (const auto& entry : world.Spheres())
+            if (entry.Item->Enabled() && entry.Object().ActiveInHierarchy()) place(entry.Object());
+        for (const auto& entry : world.Rings())
             if (entry.Item->Enabled() && entry.Object().ActiveInHierarchy()) place(entry.Object());
     });
     App();  // the window and context, as the game frame has them

@@ -15,6 +15,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/RingRenderer.h"
 #include "platform/render/SphereRenderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/WorldLabel.h"
@@ -57,11 +58,11 @@ std::shared_ptr<Material> MakeMaterial(const char* name, const Color& color) {
     return material;
 }
 
-// Every mesh of a run is lit per corner (the sun is no mesh: AddSun). The stage lights are far away, so flat
-// faces (platforms, equalizer cells) come out the same as lit per pixel, and
-// the curved ones are tessellated finely enough for their size on screen that
-// only the highlights soften a little. Per-pixel light was most of a frame's
-// fragment cost.
+// Every mesh of a run is lit per corner; all of them are flat-faced
+// (platforms, equalizer cells), and the stage lights are far away, so they
+// come out the same as lit per pixel. Per-pixel light was most of a frame's
+// fragment cost. What is curved (the sun, the spring's rings and aim) is no
+// mesh, and lit per pixel.
 std::shared_ptr<Material> MakeLitMaterial(const char* name, const Color& color) {
     auto material = MakeMaterial(name, color);
     material->SetInt(Material::c_vertexLightingName, 1);
@@ -92,26 +93,27 @@ ObjectTemplate PlatformTemplate() {
     });
 }
 
+// The spring's rings and its aim are worked out per pixel (RingRenderer,
+// SphereRenderer) rather than drawn as meshes: at the size they show at, the
+// pixels under them cost less than the triangles of a smooth outline.
 ObjectTemplate CellTemplate() {
-    // Tessellated for the size the spring shows at (about a tenth of the screen's
-    // height): finer outlines cost triangles without changing what shows.
-    auto mesh = Primitives::Ring(0.42f, 0.07f, 24, 6);
-    auto material = MakeLitMaterial("Spring Cell", Color::White());
-    return ObjectTemplate("Cell", [mesh, material](Scene& scene, SceneObject* parent) -> SceneObject& {
+    auto material = MakeMaterial("Spring Cell", Color::White());
+    return ObjectTemplate("Cell", [material](Scene& scene, SceneObject* parent) -> SceneObject& {
         SceneObject& root = scene.CreateObject("Cell", parent);
         auto& cell = root.AddComponent<SpringCell>();
-        SceneObject& ring = MeshObject(scene, "Ring", &root, mesh, material);
-        cell.SetRenderer(ring.GetComponent<MeshRenderer>());
+        auto& ring = scene.CreateObject("Ring", &root).AddComponent<RingRenderer>(material);
+        ring.SetShape(0.42f, 0.07f);
+        cell.SetRenderer(&ring);
         return root;
     });
 }
 
 ObjectTemplate AimTemplate() {
-    auto mesh = Primitives::Sphere(10, 5);  // a dot of a few pixels
-    auto material = MakeLitMaterial("Aim", c_accent);
+    auto material = MakeMaterial("Aim", c_accent);
     auto trailMaterial = MakeMaterial("Aim Trail", c_accent);
-    return ObjectTemplate("Aim", [mesh, material, trailMaterial](Scene& scene, SceneObject* parent) -> SceneObject& {
-        SceneObject& root = MeshObject(scene, "Aim", parent, mesh, material);
+    return ObjectTemplate("Aim", [material, trailMaterial](Scene& scene, SceneObject* parent) -> SceneObject& {
+        SceneObject& root = scene.CreateObject("Aim", parent);
+        root.AddComponent<SphereRenderer>(material);
         auto& trail = root.AddComponent<TrailRenderer>(trailMaterial);
         trail.SetTime(0.35f);
         trail.SetWidths(0.22f, 0.0f);

@@ -14,6 +14,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Projection.h"
+#include "platform/render/RingRenderer.h"
 #include "platform/render/SphereRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Sprite.h"
@@ -67,6 +68,18 @@ protected:
     Pixel At(const std::vector<std::uint8_t>& pixels, int x, int y) const {
         const std::uint8_t* p = &pixels[static_cast<size_t>((y * c_width + x) * 4)];
         return {p[0], p[1], p[2]};
+    }
+
+    // The cube out of the way, the sun turned aside and a warm lamp to one
+    // side: a curved surface shows its light's shape, and both kinds of light.
+    void LightFromTheSideWithoutTheCube() {
+        m_scene.Find("Cube")->GetComponent<MeshRenderer>()->SetEnabled(false);
+        m_light->Owner().GetTransform().SetLocalRotation(Euler(40, -30, 0));
+        SceneObject& lamp = m_scene.CreateObject("Lamp");
+        lamp.GetTransform().SetPosition({1.5f, 1.0f, -2.0f});
+        Light& point = lamp.AddComponent<Light>(eLightType::Point);
+        point.SetRange(7);
+        point.SetColor({1, 0.7f, 0.4f, 1});
     }
 
     std::unique_ptr<SdlApp> m_app;
@@ -406,13 +419,7 @@ TEST_F(RenderTest, MeshesOutOfViewAreLeftOutAndOnesReachingIntoItAreDrawn) {
 // leaves the cap in front; and the far plane cuts it as it cuts the mesh, its
 // centre past the plane.
 TEST_F(RenderTest, ASphereMatchesAFineSphereMeshAndCutsThroughAWallWhereItsSurfaceDoes) {
-    m_scene.Find("Cube")->GetComponent<MeshRenderer>()->SetEnabled(false);
-    m_light->Owner().GetTransform().SetLocalRotation(Euler(40, -30, 0));
-    SceneObject& lamp = m_scene.CreateObject("Lamp");
-    lamp.GetTransform().SetPosition({1.5f, 1.0f, -2.0f});
-    Light& point = lamp.AddComponent<Light>(eLightType::Point);
-    point.SetRange(7);
-    point.SetColor({1, 0.7f, 0.4f, 1});
+    LightFromTheSideWithoutTheCube();
 
     SceneObject& ball = m_scene.CreateObject("Ball");
     ball.GetTransform().SetPosition({1.5f, 0.5f, 0.5f});
@@ -510,6 +517,100 @@ TEST_F(RenderTest, ASphereMatchesAFineSphereMeshAndCutsThroughAWallWhereItsSurfa
     EXPECT_GT(covering(farMesh), 1000) << "the mesh's front is in view";
     EXPECT_LT(covering(farMesh), whole * 8 / 10) << "the far plane cuts the mesh";
     EXPECT_LE(differ, 40) << "the sphere is not cut where the mesh is";
+}
+
+// A ring renderer draws what a finely tessellated ring mesh lit per pixel
+// draws, for a table of placings: tilted, squashed unevenly, mirrored, seen
+// edge on, seen down its axis, round the camera, and cut by either clip
+// plane. A wall through the ring in every case shows that it writes its
+// surface's depth; the general program draws what the written-out one does.
+TEST_F(RenderTest, ARingMatchesAFineRingMeshWhereverItIsPlaced) {
+    LightFromTheSideWithoutTheCube();
+    SceneObject& wall = m_scene.CreateObject("Wall");
+    wall.AddComponent<MeshFilter>(m_cube);
+    wall.AddComponent<MeshRenderer>().GetMaterial().SetMainColor({0, 1, 0, 1});
+
+    const float radius = 0.45f, tube = 0.12f;
+    SceneObject& ringObject = m_scene.CreateObject("Ring");
+    ringObject.AddComponent<MeshFilter>(Primitives::Ring(radius, tube, 256, 64));
+    MeshRenderer& mesh = ringObject.AddComponent<MeshRenderer>();
+    mesh.GetMaterial().SetMainColor({0.9f, 0.5f, 0.3f, 1});
+    mesh.GetMaterial().SetColor("_EmissionColor", {0.05f, 0, 0.1f, 1});
+    RingRenderer& ring = ringObject.AddComponent<RingRenderer>(mesh.SharedMaterial());
+    ring.SetShape(radius, tube);
+    GlRendererSettings settings;
+    settings.WriteOutLights = false;
+    GlRenderer general(settings);
+    ASSERT_TRUE(general.Ok()) << general.Error();
+
+    struct Placing {
+        const char* name;
+        Vector3 position, turn, scale;
+        float nearClip = 0.3f, farClip = 100.0f;
+    };
+    const Placing placings[] = {
+        {"tilted", {0, 0, 0}, {60, 20, 0}, Vector3(2.5f)},
+        {"squashed unevenly, off the middle", {1.2f, -0.5f, 0.5f}, {-35, 40, 10}, {2.8f, 1.5f, 1.8f}},
+        {"mirrored", {-0.8f, 0.3f, 0}, {50, -30, 0}, {-2.2f, 2.2f, 2.2f}},
+        {"edge on", {0, 0, 0}, {0, 0, 0}, Vector3(3.0f)},
+        {"down its axis", {0.3f, 0.2f, 0}, {90, 0, 0}, Vector3(2.5f)},
+        {"round the camera, mirrored", {0, -0.1f, -4}, {8, 0, 0}, {5, 5, -5}},
+        {"cut by the near plane", {0, 0, -3.2f}, {70, 0, 0}, Vector3(2.0f), 0.8f},
+        {"cut by the far plane", {0, 0, 1}, {20, 0, 0}, Vector3(4.0f), 0.3f, 5.0f},
+    };
+    for (const Placing& placing : placings) {
+        SCOPED_TRACE(placing.name);
+        Transform& place = ringObject.GetTransform();
+        place.SetPosition(placing.position);
+        place.SetLocalRotation(Euler(placing.turn.x, placing.turn.y, placing.turn.z));
+        Camera::Main(m_scene)->SetClipPlanes(placing.nearClip, placing.farClip);
+        // Across the ring's middle, turned so that it cuts the tube at a slant.
+        wall.GetTransform().SetPosition(placing.position + Vector3(0.2f, 0, 0));
+        wall.GetTransform().SetLocalRotation(Euler(0, 55, 0));
+        wall.GetTransform().SetLocalScale({8, 8, 0.01f});
+
+        // A ring is its own mirror image; the mesh is drawn unmirrored, as a
+        // mirroring placing turns a mesh's faces inside out.
+        place.SetLocalScale(glm::abs(placing.scale));
+        ring.SetEnabled(false);
+        mesh.SetEnabled(true);
+        const auto fromMesh = m_app->RenderToPixels(m_scene);
+        place.SetLocalScale(placing.scale);
+        ring.SetEnabled(true);
+        mesh.SetEnabled(false);
+        const auto fromRing = m_app->RenderToPixels(m_scene);
+        EXPECT_EQ(m_app->Stats().Rings, 1);
+        general.Render(m_scene, c_width, c_height);
+        const auto fromGeneral = GlRenderer::ReadPixels(c_width, c_height);
+        ASSERT_EQ(fromMesh.size(), fromRing.size());
+        ASSERT_EQ(fromGeneral.size(), fromRing.size());
+
+        // Pixels the mesh shows of the ring (neither background nor wall), and
+        // pixels where the two pictures show different things.
+        auto ringColour = [](const std::vector<std::uint8_t>& pixels, std::size_t i) {
+            const bool background = pixels[i] == 0 && pixels[i + 1] == 0 && pixels[i + 2] == 255;
+            const bool wallColour = pixels[i] < 40 && pixels[i + 1] > 40 && pixels[i + 2] < 40;
+            return !background && !wallColour;
+        };
+        int shown = 0, wrong = 0, largestGeneral = 0;
+        double total = 0;
+        for (std::size_t i = 0; i < fromMesh.size(); i += 4) {
+            int largest = 0;
+            for (std::size_t c = 0; c < 3; ++c) {
+                const int difference = std::abs(int(fromMesh[i + c]) - int(fromRing[i + c]));
+                largest = std::max(largest, difference);
+                total += difference;
+                largestGeneral = std::max(largestGeneral, std::abs(int(fromGeneral[i + c]) - int(fromRing[i + c])));
+            }
+            shown += ringColour(fromMesh, i) ? 1 : 0;
+            wrong += largest > 24 ? 1 : 0;
+        }
+        EXPECT_GT(shown, 400) << "too little of the ring is in view to tell";
+        // Along the outline and where the ring meets the wall a pixel may go either way.
+        EXPECT_LE(wrong, 20) << "the ring shows otherwise than the mesh, on " << shown << " pixels";
+        EXPECT_LT(total / (3.0 * shown), 1.0);
+        EXPECT_LE(largestGeneral, 2) << "the written-out ring program draws something else than the general loop";
+    }
 }
 
 TEST_F(RenderTest, ScreenshotWritesThePicture) {

@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RingRenderer.h"
 #include "platform/render/SphereRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TrailRenderer.h"
@@ -26,6 +27,7 @@ KELNO_RENDER_WORLD_MEMBER(Camera)
 KELNO_RENDER_WORLD_MEMBER(Light)
 KELNO_RENDER_WORLD_MEMBER(MeshRenderer)
 KELNO_RENDER_WORLD_MEMBER(SphereRenderer)
+KELNO_RENDER_WORLD_MEMBER(RingRenderer)
 KELNO_RENDER_WORLD_MEMBER(SpriteRenderer)
 KELNO_RENDER_WORLD_MEMBER(WorldLabel)
 KELNO_RENDER_WORLD_MEMBER(TrailRenderer)
@@ -74,6 +76,7 @@ void RenderWorld::DropRemoved() {
     DropFrom(m_lights, m_removed);
     DropFrom(m_meshes, m_removed);
     DropFrom(m_spheres, m_removed);
+    DropFrom(m_rings, m_removed);
     DropFrom(m_sprites, m_removed);
     DropFrom(m_worldLabels, m_removed);
     DropFrom(m_trails, m_removed);
@@ -93,6 +96,7 @@ void RenderWorld::Refresh(Scene& scene) {
     PutInSceneOrder(m_lights);
     PutInSceneOrder(m_meshes);
     PutInSceneOrder(m_spheres);
+    PutInSceneOrder(m_rings);
     PutInSceneOrder(m_sprites);
     PutInSceneOrder(m_worldLabels);
     PutInSceneOrder(m_trails);

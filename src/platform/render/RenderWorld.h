@@ -1,6 +1,6 @@
 #pragma once
 // The scene's drawables, by kind, for the renderer to walk instead of the
-// scene tree: cameras, lights, mesh renderers, sphere renderers, sprites, world labels, trails,
+// scene tree: cameras, lights, mesh renderers, sphere and ring renderers, sprites, world labels, trails,
 // lines, particle systems, UI images and UI labels. Each registers when it is
 // attached to its object and unregisters when the object is destroyed, so the
 // lists hold every drawable of the scene, shown or not; readers skip what is
@@ -27,6 +27,7 @@ class MeshFilter;
 class MeshRenderer;
 class ParticleRenderer;
 class ParticleSystem;
+class RingRenderer;
 class SphereRenderer;
 class SpriteRenderer;
 class TrailRenderer;
@@ -54,6 +55,7 @@ public:
     void Add(Light& item) { Insert(m_lights, item); }
     void Add(MeshRenderer& item) { Insert(m_meshes, item); }
     void Add(SphereRenderer& item) { Insert(m_spheres, item); }
+    void Add(RingRenderer& item) { Insert(m_rings, item); }
     void Add(SpriteRenderer& item) { Insert(m_sprites, item); }
     void Add(WorldLabel& item) { Insert(m_worldLabels, item); }
     void Add(TrailRenderer& item) { Insert(m_trails, item); }
@@ -71,6 +73,7 @@ public:
     const std::vector<RenderEntry<Light>>& Lights() const { return m_lights; }
     const std::vector<RenderEntry<MeshRenderer, MeshFilter>>& Meshes() const { return m_meshes; }
     const std::vector<RenderEntry<SphereRenderer>>& Spheres() const { return m_spheres; }
+    const std::vector<RenderEntry<RingRenderer>>& Rings() const { return m_rings; }
     const std::vector<RenderEntry<SpriteRenderer>>& Sprites() const { return m_sprites; }
     const std::vector<RenderEntry<WorldLabel>>& WorldLabels() const { return m_worldLabels; }
     const std::vector<RenderEntry<TrailRenderer>>& Trails() const { return m_trails; }
@@ -92,6 +95,7 @@ private:
     std::vector<RenderEntry<Light>> m_lights;
     std::vector<RenderEntry<MeshRenderer, MeshFilter>> m_meshes;
     std::vector<RenderEntry<SphereRenderer>> m_spheres;
+    std::vector<RenderEntry<RingRenderer>> m_rings;
     std::vector<RenderEntry<SpriteRenderer>> m_sprites;
     std::vector<RenderEntry<WorldLabel>> m_worldLabels;
     std::vector<RenderEntry<TrailRenderer>> m_trails;

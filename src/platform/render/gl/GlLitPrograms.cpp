@@ -101,6 +101,139 @@ void main() {
     vec3 specular = vec3(0.0);
 )";
 
+// A ring's box, drawn from the inside (its far faces), so a camera within it
+// still gets pixels. Only the sight lines through the corners matter, so a
+// corner past a clip plane slides along its own onto the near side of it, and
+// the corner of the ring's own space on the same sight line goes with it.
+constexpr const char* c_ringVertex = R"(
+layout(location = 0) in vec3 a_corner;  // the locations of shaders::eRingAttribute and eAttribute
+layout(location = 1) in vec3 a_shape;   // the radius to the tube's middle, the tube's radius, 1 or -1
+layout(location = 2) in vec3 a_eye;     // the camera in the ring's space
+layout(location = 4) in mat4 a_model;
+layout(location = 8) in mat3 a_normalMatrix;
+layout(location = 11) in vec4 a_tint;   // the material's colour times its tint
+layout(location = 12) in vec4 a_emission;
+uniform mat4 u_viewProjection;
+uniform vec3 u_cameraPosition;
+uniform vec3 u_cameraForward;
+uniform vec2 u_clipRange;  // the near and far planes' distances
+out vec3 v_local;
+out vec3 v_world;
+flat out vec3 v_eye;
+flat out vec2 v_shape;
+flat out vec3 v_normal0;
+flat out vec3 v_normal1;
+flat out vec3 v_normal2;
+flat out vec4 v_color;
+flat out vec4 v_emission;
+void main() {
+    float outer = a_shape.x + a_shape.y;
+    // A mirroring placement turns the box's faces inside out; mirrored along x as well, they are the right way round.
+    vec3 local = a_corner * vec3(outer * a_shape.z, a_shape.y, outer);
+    vec3 toCorner = (a_model * vec4(local, 1.0)).xyz - u_cameraPosition;
+    float depth = dot(toCorner, u_cameraForward);
+    float slide = depth > 0.0 ? clamp(depth, u_clipRange.x * 1.001, u_clipRange.y * 0.999) / depth : 1.0;
+    v_world = u_cameraPosition + slide * toCorner;
+    v_local = a_eye + slide * (local - a_eye);
+    v_eye = a_eye;
+    v_shape = a_shape.xy;
+    v_normal0 = a_normalMatrix[0];
+    v_normal1 = a_normalMatrix[1];
+    v_normal2 = a_normalMatrix[2];
+    v_color = a_tint;
+    v_emission = a_emission;
+    gl_Position = u_viewProjection * vec4(v_world, 1.0);
+}
+)";
+
+// Where the pixel's sight line first meets the ring, in the ring's space
+// (radius R to the tube's middle, tube r, around y). From the line's point
+// `a` nearest the centre, along the unit `ray`, the points a + u·ray on the
+// surface solve (|a + u·ray|² + R² − r²)² = 4R²·((a + u·ray)x² + (a + u·ray)z²),
+// a quartic u⁴ + p·u² + q·u + k (qp, qq, qk) with no cubic term (a is across the ray) and
+// terms of the ring's size. Ferrari's method: (u² + m)² = (2m − p)·u² − q·u +
+// m² − k is a square on the right for the largest root m of the resolvent
+// cubic, which leaves two quadratics. Two steps of Newton's method on the
+// quartic take the nearest root to the float's precision.
+constexpr const char* c_ringSurface = R"(in vec3 v_local;
+in vec3 v_world;
+flat in vec3 v_eye;
+flat in vec2 v_shape;
+flat in vec3 v_normal0;
+flat in vec3 v_normal1;
+flat in vec3 v_normal2;
+flat in vec4 v_color;
+flat in vec4 v_emission;
+uniform mat4 u_viewProjection;
+out vec4 o_color;
+float cubeRoot(float x) { return sign(x) * pow(abs(x), 1.0 / 3.0); }
+void main() {
+    vec3 ray = v_local - v_eye;
+    float reach = length(ray);  // from the camera to the box, in the ring's units
+    ray /= reach;
+    float R = v_shape.x, r = v_shape.y;
+    float nearest = -dot(v_eye, ray);
+    vec3 a = v_eye + nearest * ray;
+    float aa = dot(a, a);
+    if (aa > (R + r) * (R + r)) discard;
+    float C = aa + R * R - r * r;
+    float R4 = 4.0 * R * R;
+    float qp = 2.0 * C - R4 * (ray.x * ray.x + ray.z * ray.z);
+    float qq = -2.0 * R4 * (a.x * ray.x + a.z * ray.z);
+    float qk = C * C - R4 * (a.x * a.x + a.z * a.z);
+    // The resolvent m³ + c2·m² + c1·m + c0, its largest root through z³ + P·z + Q.
+    float c2 = -0.5 * qp, c1 = -qk, c0 = 0.5 * qp * qk - 0.125 * qq * qq;
+    float P = c1 - c2 * c2 / 3.0;
+    float Q = c2 * (2.0 * c2 * c2 - 9.0 * c1) / 27.0 + c0;
+    float D = 0.25 * Q * Q + P * P * P / 27.0;
+    float z;
+    if (D < 0.0) {
+        float rho = sqrt(-P / 3.0);
+        z = 2.0 * rho * cos(acos(clamp(-Q / (2.0 * rho * rho * rho), -1.0, 1.0)) / 3.0);
+    } else {
+        float w = sqrt(D);
+        z = cubeRoot(-0.5 * Q + w) + cubeRoot(-0.5 * Q - w);
+    }
+    float m = z - c2 / 3.0;
+    float s = sqrt(max(2.0 * m - qp, 0.0));
+    // q / 2s, which is ±√(m² − k): the root form holds when s (and q with it) vanishes.
+    float h = s > 1e-4 * (R + r) ? qq / (2.0 * s) : sign(qq) * sqrt(max(m * m - qk, 0.0));
+    float behind = -nearest;  // roots before it lie behind the camera
+    float u = 1e30;
+    float e1 = s * s - 4.0 * (m + h);
+    if (e1 >= 0.0) {
+        float w = sqrt(e1);
+        if (0.5 * (s - w) > behind) u = 0.5 * (s - w);
+        else if (0.5 * (s + w) > behind) u = 0.5 * (s + w);
+    }
+    float e2 = s * s - 4.0 * (m - h);
+    if (e2 >= 0.0) {
+        float w = sqrt(e2);
+        if (0.5 * (-s - w) > behind) u = min(u, 0.5 * (-s - w));
+        else if (0.5 * (-s + w) > behind) u = min(u, 0.5 * (-s + w));
+    }
+    if (u > 1e29) discard;
+    for (int i = 0; i < 2; ++i) {
+        float f = ((u * u + qp) * u + qq) * u + qk;
+        float slope = (4.0 * u * u + 2.0 * qp) * u + qq;
+        float step = f / slope;
+        if (abs(step) < r) u -= step;
+    }
+    vec3 hit = a + u * ray;
+    vec3 outward = hit - R * normalize(vec3(hit.x, 0.0, hit.z));
+    // The line leaves the tube here: the camera is inside it, where a mesh's culled back faces show nothing.
+    if (dot(outward, ray) > 0.0) discard;
+    vec3 p = u_cameraPosition + ((nearest + u) / reach) * (v_world - u_cameraPosition);
+    vec4 clip = u_viewProjection * vec4(p, 1.0);
+    float depth = clip.z / clip.w;
+    if (depth < -1.0 || depth > 1.0) discard;
+    gl_FragDepth = depth * 0.5 + 0.5;
+    vec3 n = normalize(mat3(v_normal0, v_normal1, v_normal2) * outward);
+    vec3 toEye = normalize(u_cameraPosition - p);
+    vec3 diffuse = u_ambient;
+    vec3 specular = vec3(0.0);
+)";
+
 // Where a point light or a spot reaches p: toLight and the fall-off `reach`.
 constexpr const char* c_towardsPlace = R"(
             vec3 d = u_lightPosition[#].xyz - p;
@@ -178,6 +311,7 @@ std::string LightTerms(bool general, std::span<const eLightType> lights) {
 // for a missing picture) and coloured per vertex (a constant attribute stands in).
 GlLitVariant Drawn(const GlLitVariant& variant, bool general) {
     if (variant.Sphere) return GlLitVariant{false, false, false, true};
+    if (variant.Ring) return GlLitVariant{false, false, false, false, true};
     return general ? GlLitVariant{variant.PerVertex, true, true} : variant;
 }
 
@@ -200,6 +334,7 @@ std::string Varyings(const GlLitVariant& v, const char* io) {
 std::uint32_t KeyOf(const GlLitVariant& v, std::span<const eLightType> lights) {
     const std::size_t count = std::min<std::size_t>(lights.size(), shaders::c_maxLights);
     if (v.Sphere) return KeyOf(GlLitVariant{false, false, false, false}, lights) | 1u << 31;
+    if (v.Ring) return KeyOf(GlLitVariant{false, false, false, false}, lights) | 1u << 30;
     std::uint32_t key = (v.PerVertex ? 1u : 0u) | (v.Textured ? 2u : 0u) | (v.VertexColors ? 4u : 0u) |
                         static_cast<std::uint32_t>(count) << 3;
     for (std::size_t i = 0; i < count; ++i) key |= static_cast<std::uint32_t>(lights[i]) << (7 + 2 * i);
@@ -211,6 +346,7 @@ std::uint32_t KeyOf(const GlLitVariant& v, std::span<const eLightType> lights) {
 std::string GlLitPrograms::VertexSource(const GlLitVariant& variant, bool general, std::span<const eLightType> lights) {
     const GlLitVariant v = Drawn(variant, general);
     if (v.Sphere) return c_sphereVertex;
+    if (v.Ring) return c_ringVertex;
     std::string out = c_instanceInputs;
     if (!v.PerVertex) {
         out += Varyings(v, "out");
@@ -259,8 +395,9 @@ std::string GlLitPrograms::VertexSource(const GlLitVariant& variant, bool genera
 std::string GlLitPrograms::FragmentSource(const GlLitVariant& variant, bool general,
                                           std::span<const eLightType> lights) {
     const GlLitVariant v = Drawn(variant, general);
-    if (v.Sphere)
-        return std::string(c_lightUniforms) + c_sphereSurface + LightTerms(general, lights) +
+    if (v.Sphere || v.Ring)
+        return std::string(c_lightUniforms) + (v.Sphere ? c_sphereSurface : c_ringSurface) +
+               LightTerms(general, lights) +
                "    o_color = vec4(v_color.rgb * diffuse + specular + v_emission.rgb, v_color.a);\n}\n";
     std::string out = Varyings(v, "in") + "out vec4 o_color;\n";
     if (Folded(v)) return out + "void main() { o_color = v_lit; }\n";
@@ -316,8 +453,9 @@ bool GlLitPrograms::BuildInto(GlLitProgram& program, const GlLitVariant& variant
 bool GlLitPrograms::Build(bool writeOut, std::string& error) {
     m_writeOut = writeOut;
     m_written.clear();
-    const GlLitVariant generals[3] = {{false, true, true}, {true, true, true}, {false, false, false, true}};
-    for (int i = 0; i < 3; ++i) {
+    const GlLitVariant generals[4] = {
+        {false, true, true}, {true, true, true}, {false, false, false, true}, {false, false, false, false, true}};
+    for (int i = 0; i < 4; ++i) {
         m_general[i] = std::make_unique<GlLitProgram>();
         if (!BuildInto(*m_general[i], generals[i], true, {}, error)) return false;
     }
@@ -325,7 +463,7 @@ bool GlLitPrograms::Build(bool writeOut, std::string& error) {
 }
 
 GlLitProgram& GlLitPrograms::For(const GlLitVariant& variant, std::span<const eLightType> lights) {
-    GlLitProgram& general = *m_general[variant.Sphere ? 2 : variant.PerVertex ? 1 : 0];
+    GlLitProgram& general = *m_general[variant.Sphere ? 2 : variant.Ring ? 3 : variant.PerVertex ? 1 : 0];
     if (!m_writeOut) return general;
     auto [slot, added] = m_written.try_emplace(KeyOf(variant, lights));
     if (added) {

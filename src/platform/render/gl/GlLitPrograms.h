@@ -2,8 +2,9 @@
 // The programs that light meshes, one for each way a batch is drawn: light per
 // pixel or per corner, with or without a texture, with or without colours per
 // vertex, and the kinds of the frame's lights in the order their uniforms are
-// set; and the programs that draw spheres as camera-facing squares lit per
-// pixel (SphereRenderer), with the same light terms. Each has the light loop written out for exactly those lights, every
+// set; and the programs that draw spheres as camera-facing squares and rings
+// inside their boxes, lit per pixel (SphereRenderer, RingRenderer), with the
+// same light terms. Each has the light loop written out for exactly those lights, every
 // light's kind fixed, so a fragment pays only for the light it gets: a
 // software rasterizer (and many small GPUs) runs both sides of a branch and
 // every turn of a loop whose bounds come from uniforms, and an untextured mesh
@@ -47,6 +48,10 @@ struct GlLitVariant {
     // Spheres (the other flags do not apply): per instance a centre and radius,
     // a colour and an emission; per vertex a corner of the square.
     bool Sphere = false;
+    // Rings (the other flags do not apply): per instance the ring's size, the
+    // camera in its space, a colour, its placing, the normals' matrix and an
+    // emission; per vertex a corner of its box.
+    bool Ring = false;
 };
 
 class GlLitPrograms {
@@ -68,7 +73,7 @@ private:
                           std::span<const eLightType> lights, std::string& error);
 
     bool m_writeOut = true;
-    std::unique_ptr<GlLitProgram> m_general[3];  // per pixel, per vertex (textured, coloured); spheres
+    std::unique_ptr<GlLitProgram> m_general[4];  // per pixel, per vertex (textured, coloured); spheres; rings
     std::unordered_map<std::uint32_t, std::unique_ptr<GlLitProgram>> m_written;  // nullptr: failed, use the general
 };
 

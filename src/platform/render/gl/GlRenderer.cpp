@@ -14,10 +14,12 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Primitives.h"
 #include "platform/render/Projection.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Ribbon.h"
 #include "platform/render/RichText.h"
+#include "platform/render/RingRenderer.h"
 #include "platform/render/SphereRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextLayout.h"
@@ -52,6 +54,23 @@ struct GpuInstance {
     float Tint[4];
     float Emission[4];
 };
+
+// Draws instances [0, opaque) writing depth, then [opaque, all) blended over
+// what is drawn and hiding nothing; `draw(first, count)` draws a range.
+template <class Draw>
+void OpaqueThenBlended(std::size_t opaque, std::size_t all, Draw draw) {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    if (opaque > 0) draw(std::size_t{0}, opaque);
+    if (all > opaque) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        draw(opaque, all - opaque);
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
 
 GpuInstance Pack(const InstanceData& data) {
     GpuInstance out{};
@@ -147,6 +166,12 @@ private:
         Color Tint;      // the material's colour times its tint
         Color Emission;
     };
+    // One ring as the ring programs read it.
+    struct RingInstance {
+        GpuInstance Placed;
+        float Shape[4];  // radius, tube, -1 where the placing mirrors (else 1)
+        float Eye[4];    // the camera in the ring's space
+    };
     // One particle as the particle shader reads it: placed in the world, turned and sized.
     struct ParticleInstance {
         Vector3 Center;
@@ -200,6 +225,7 @@ private:
     void CollectLights(const RenderWorld& world);
     void CollectMeshes(const RenderWorld& world, const CameraMatrices& camera);
     void CollectSpheres(const RenderWorld& world, const CameraMatrices& camera);
+    void CollectRings(const RenderWorld& world, const CameraMatrices& camera);
     void CollectWorldPieces(const RenderWorld& world, const CameraMatrices& camera, double now);
     void CollectUi(const RenderWorld& world, const Vector2& screen);
     void AddUiImage(const UiImage& image, const UiRect& rect, const Vector2& screen);
@@ -214,6 +240,7 @@ private:
                       std::uint64_t order);
     void DrawMeshes(const CameraMatrices& camera);
     void DrawSpheres(const CameraMatrices& camera);
+    void DrawRings(const CameraMatrices& camera);
     void DrawFlat(FlatList& list, const Matrix4& viewProjection, bool sortByDepth);
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
     GLuint TextureFor(const std::shared_ptr<const Texture>& texture);
@@ -240,6 +267,9 @@ private:
     GLuint m_particleBuffer = 0;
     GLuint m_sphereVao = 0;
     GLuint m_sphereBuffer = 0;
+    GLuint m_ringVao = 0;
+    GLuint m_ringBuffers[3] = {};  // the box's corners, its indices, the instances
+    GLsizei m_ringIndexCount = 0;
 
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> m_meshes;
     std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> m_textures;
@@ -280,6 +310,7 @@ private:
     };
     std::vector<GpuInstance> m_packed;
     std::vector<SphereInstance> m_spheres[2];  // opaque, transparent
+    std::vector<RingInstance> m_rings[2];      // opaque, transparent
     std::vector<std::size_t> m_drawOrder;
     std::vector<std::uint32_t> m_drawIndices;
     std::vector<ParticleInstance> m_drawParticles;
@@ -401,6 +432,32 @@ GlRenderer::State::State(const GlRendererSettings& settings) : m_settings(settin
         glEnableVertexAttribArray(location);
         glVertexAttribDivisor(location, 1);
     }
+
+    // Rings: the box of the engine's cube, its corners at -1 and 1 (the faces
+    // wound as a mesh's, so culling the front ones leaves the inside).
+    const auto box = Primitives::Cube();
+    std::vector<Vector3> boxCorners;
+    for (const Vector3& corner : box->Vertices()) boxCorners.push_back(corner * 2.0f);
+    std::vector<std::uint16_t> boxIndices(box->Triangles().begin(), box->Triangles().end());
+    m_ringIndexCount = static_cast<GLsizei>(boxIndices.size());
+    glGenVertexArrays(1, &m_ringVao);
+    glGenBuffers(3, m_ringBuffers);
+    glBindVertexArray(m_ringVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_ringBuffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(boxCorners.size() * sizeof(Vector3)), boxCorners.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(shaders::eRingCorner);
+    glVertexAttribPointer(shaders::eRingCorner, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ringBuffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(boxIndices.size() * 2), boxIndices.data(),
+                 GL_STATIC_DRAW);
+    std::vector<GLuint> perRing{shaders::eRingShape, shaders::eRingEye, shaders::eTint, shaders::eEmission};
+    for (GLuint c = 0; c < 4; ++c) perRing.push_back(shaders::eModel + c);
+    for (GLuint c = 0; c < 3; ++c) perRing.push_back(shaders::eNormalMatrix + c);
+    for (GLuint location : perRing) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
     glBindVertexArray(0);
 }
 
@@ -414,6 +471,8 @@ GlRenderer::State::~State() {
     glDeleteVertexArrays(1, &m_particleVao);
     glDeleteBuffers(1, &m_sphereBuffer);
     glDeleteVertexArrays(1, &m_sphereVao);
+    glDeleteBuffers(3, m_ringBuffers);
+    glDeleteVertexArrays(1, &m_ringVao);
     glDeleteBuffers(1, &m_instanceBuffer);
     glDeleteBuffers(1, &m_flatVertexBuffer);
     glDeleteBuffers(1, &m_flatIndexBuffer);
@@ -440,6 +499,7 @@ void GlRenderer::State::Render(Scene& scene, int width, int height) {
     if (camera) {
         DrawMeshes(matrices);
         DrawSpheres(matrices);
+        DrawRings(matrices);
         // Transparent, two-sided, tested against the meshes but not hiding each other.
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
@@ -465,6 +525,7 @@ void GlRenderer::State::Collect(RenderWorld& world, double now, const CameraMatr
         CollectLights(world);
         CollectMeshes(world, *camera);
         CollectSpheres(world, *camera);
+        CollectRings(world, *camera);
         CollectWorldPieces(world, *camera, now);
     }
     CollectUi(world, screen);
@@ -538,6 +599,34 @@ void GlRenderer::State::CollectSpheres(const RenderWorld& world, const CameraMat
         const Material& material = renderer.SharedMaterial() ? *renderer.SharedMaterial() : c_default;
         const Color& tint = material.DrawTint();
         m_spheres[tint.a < 0.999f ? 1 : 0].push_back({Vector4(center, radius), tint, material.DrawEmission()});
+    }
+}
+
+void GlRenderer::State::CollectRings(const RenderWorld& world, const CameraMatrices& camera) {
+    static const Material c_default;
+    m_rings[0].clear();
+    m_rings[1].clear();
+    if (world.Rings().empty()) return;
+    const Frustum frustum(camera.ViewProjection);
+    for (const auto& entry : world.Rings()) {
+        const RingRenderer& renderer = *entry.Item;
+        if (!renderer.Enabled() || !(renderer.Tube() > 0.0f) || !entry.Object().ActiveInHierarchy()) continue;
+        const float outer = renderer.Radius() + renderer.Tube();
+        InstanceData placed;
+        placed.Model = entry.Object().GetTransform().LocalToWorld();
+        if (!frustum.Touches(placed.Model, Bounds{Vector3(0.0f), Vector3(outer, renderer.Tube(), outer)})) continue;
+        const glm::mat3 turn(placed.Model);
+        const float det = glm::determinant(turn);
+        // Flattened (or not finite): the sight lines have no way into the ring's space.
+        if (!(std::fabs(det) > 1e-12f) || !std::isfinite(det)) continue;
+        const Material& material = renderer.SharedMaterial() ? *renderer.SharedMaterial() : c_default;
+        placed.Tint = material.DrawTint();
+        placed.Emission = material.DrawEmission();
+        const Vector3 eye = glm::inverse(turn) * (camera.Position - Vector3(placed.Model[3]));
+        m_rings[placed.Tint.a < 0.999f ? 1 : 0].push_back(
+            {Pack(placed),
+             {renderer.Radius(), renderer.Tube(), det < 0.0f ? -1.0f : 1.0f, 0.0f},
+             {eye.x, eye.y, eye.z, 0.0f}});
     }
 }
 
@@ -981,7 +1070,6 @@ void GlRenderer::State::DrawSpheres(const CameraMatrices& camera) {
     glBindBuffer(GL_ARRAY_BUFFER, m_sphereBuffer);
     const auto stride = static_cast<GLsizei>(sizeof(SphereInstance));
     auto draw = [&](std::size_t first, std::size_t count) {
-        if (count == 0) return;
         const std::size_t offset = first * sizeof(SphereInstance);
         auto at = [offset](std::size_t field) { return reinterpret_cast<const void*>(offset + field); };
         glVertexAttribPointer(shaders::eSphereCenter, 4, GL_FLOAT, GL_FALSE, stride,
@@ -992,17 +1080,52 @@ void GlRenderer::State::DrawSpheres(const CameraMatrices& camera) {
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
         ++m_stats.DrawCalls;
     };
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    draw(0, opaque);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    draw(opaque, all.size() - opaque);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    OpaqueThenBlended(opaque, all.size(), draw);
     glBindVertexArray(0);
     m_stats.Spheres = static_cast<int>(all.size());
+}
+
+// As the spheres: after the meshes, tested against them and writing their own
+// depth; the transparent ones blend over what is drawn and hide nothing.
+void GlRenderer::State::DrawRings(const CameraMatrices& camera) {
+    const std::size_t opaque = m_rings[0].size();
+    if (opaque + m_rings[1].size() == 0) return;
+    std::vector<RingInstance>& all = m_rings[0];
+    all.insert(all.end(), m_rings[1].begin(), m_rings[1].end());
+    glBindBuffer(GL_ARRAY_BUFFER, m_ringBuffers[2]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(RingInstance)), all.data(),
+                 GL_STREAM_DRAW);
+    UseLit(m_litPrograms.For(GlLitVariant{false, false, false, false, true}, m_lightKinds), camera);
+    glBindVertexArray(m_ringVao);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_FRONT);
+    const auto stride = static_cast<GLsizei>(sizeof(RingInstance));
+    auto draw = [&](std::size_t first, std::size_t count) {
+        const std::size_t offset = first * sizeof(RingInstance);
+        auto at = [offset](std::size_t field) { return reinterpret_cast<const void*>(offset + field); };
+        const std::size_t placed = offsetof(RingInstance, Placed);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(shaders::eModel + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(placed + offsetof(GpuInstance, Model) + c * 16));
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttribPointer(shaders::eNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(placed + offsetof(GpuInstance, Normal) + c * 16));
+        glVertexAttribPointer(shaders::eTint, 4, GL_FLOAT, GL_FALSE, stride, at(placed + offsetof(GpuInstance, Tint)));
+        glVertexAttribPointer(shaders::eEmission, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(placed + offsetof(GpuInstance, Emission)));
+        glVertexAttribPointer(shaders::eRingShape, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(RingInstance, Shape)));
+        glVertexAttribPointer(shaders::eRingEye, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(RingInstance, Eye)));
+        glDrawElementsInstanced(GL_TRIANGLES, m_ringIndexCount, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(count));
+        ++m_stats.DrawCalls;
+    };
+    OpaqueThenBlended(opaque, all.size(), draw);
+    glCullFace(GL_BACK);
+    glBindVertexArray(0);
+    m_stats.Rings = static_cast<int>(all.size());
 }
 
 void GlRenderer::State::DrawFlat(FlatList& list, const Matrix4& viewProjection, bool sortByDepth) {

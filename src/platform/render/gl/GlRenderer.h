@@ -34,6 +34,7 @@ struct RenderStats {
     int MeshBatches = 0;   // instanced draw calls they took
     int MeshesCulled = 0;  // mesh renderers left out as out of view
     int Spheres = 0;       // sphere renderers drawn
+    int Rings = 0;         // ring renderers drawn
     int Lights = 0;
     int ParticleSystems = 0;  // systems with particles drawn
     int Particles = 0;        // billboards drawn

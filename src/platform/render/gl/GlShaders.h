@@ -34,6 +34,16 @@ enum eSphereAttribute : unsigned {
     eSphereCenter = 1,  // xyz the centre, w the radius
 };
 
+// Rings (GlLitPrograms' ring programs): a corner of the box around the ring
+// (each coordinate -1 or 1) per vertex; per instance the ring's size, where
+// the camera is in the ring's own space, and the placing, the normals' matrix,
+// the tint and the emission at the lit layout's places.
+enum eRingAttribute : unsigned {
+    eRingCorner = 0,
+    eRingShape = 1,  // x the radius to the tube's middle, y the tube's radius, z -1 where the placing mirrors
+    eRingEye = 2,
+};
+
 // Meshes, one instance per element, are lit by the programs GlLitPrograms
 // writes out for the frame's lights, with the attribute locations above.
 
