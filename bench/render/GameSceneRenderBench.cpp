@@ -94,10 +94,14 @@ void TimeFrames(benchmark::State& state, DrawFrame drawFrame) {
     using Clock = std::chrono::steady_clock;
     double submit = 0.0, finish = 0.0;
     // Not the first frames: they build the programs the scene needs (under
-    // llvmpipe each is compiled when first drawn) and size the buffers.
+    // llvmpipe each is compiled when first drawn) and size the buffers. The
+    // first is reported on its own (in a process that drew nothing before it).
     for (int warm = 0; warm < 5; ++warm) {
+        const Clock::time_point start = Clock::now();
         drawFrame();
         platform::GlRenderer::Finish();
+        if (warm == 0)
+            state.counters["first_frame_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
     const std::size_t allocations = AllocationCount();
     for (auto _ : state) {

@@ -3,12 +3,13 @@
 // shape of Primitives::Ring) placed, turned and scaled by its object, with its
 // material's colour, tint and emission, lit as a mesh lit per pixel.
 //
-// It is not a mesh: the renderer draws the inside of the box around the ring
-// (twelve triangles, so a camera inside the box still sees the ring) and works
-// out where each pixel's sight line first meets the ring's surface. A smooth
-// ring as a mesh takes hundreds of triangles, and a software rasterizer (or a
-// tiling GPU) sets every one up on the thread that draws, whatever its size on
-// screen; the pixels under a small ring cost less than that. The ring writes
+// It is not a mesh: the renderer draws the inside of a flat eight-sided hull
+// around the tube (so a camera inside the hull still sees the ring) and works
+// out where each pixel's sight line first meets the ring's surface, so the
+// outline and the highlight are exact at any size. A smooth ring as a mesh
+// takes hundreds of triangles, which a software rasterizer (or a tiling GPU)
+// sets up one by one on the thread that draws; the hull's pixels are shaded
+// on every thread it has, and on a GPU they cost next to nothing. The ring writes
 // the depth of its surface, so it cuts through other geometry where the
 // surface does, and the clip planes cut it where they would cut a mesh. As a
 // mesh's back faces are culled, a camera inside the tube sees nothing of it.

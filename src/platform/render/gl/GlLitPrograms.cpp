@@ -101,12 +101,13 @@ void main() {
     vec3 specular = vec3(0.0);
 )";
 
-// A ring's box, drawn from the inside (its far faces), so a camera within it
-// still gets pixels. Only the sight lines through the corners matter, so a
-// corner past a clip plane slides along its own onto the near side of it, and
-// the corner of the ring's own space on the same sight line goes with it.
+// A ring's hull (GlRenderer's RingHull), drawn from the inside (its far
+// faces), so a camera within it still gets pixels. Only the sight lines
+// through the corners matter, so a corner past a clip plane slides along its
+// own onto the near side of it, and the corner of the ring's own space on the
+// same sight line goes with it.
 constexpr const char* c_ringVertex = R"(
-layout(location = 0) in vec3 a_corner;  // the locations of shaders::eRingAttribute and eAttribute
+layout(location = 0) in vec4 a_corner;  // the locations of shaders::eRingAttribute and eAttribute
 layout(location = 1) in vec3 a_shape;   // the radius to the tube's middle, the tube's radius, 1 or -1
 layout(location = 2) in vec3 a_eye;     // the camera in the ring's space
 layout(location = 4) in mat4 a_model;
@@ -127,9 +128,10 @@ flat out vec3 v_normal2;
 flat out vec4 v_color;
 flat out vec4 v_emission;
 void main() {
-    float outer = a_shape.x + a_shape.y;
-    // A mirroring placement turns the box's faces inside out; mirrored along x as well, they are the right way round.
-    vec3 local = a_corner * vec3(outer * a_shape.z, a_shape.y, outer);
+    // The outer wall's sides touch the circle round the tube, the inner wall's corners the one inside it.
+    float across = a_corner.w > 0.5 ? (a_shape.x + a_shape.y) / cos(3.14159265 / 8.0) : a_shape.x - a_shape.y;
+    // A mirroring placement turns the hull's faces inside out; mirrored along x as well, they are the right way round.
+    vec3 local = a_corner.xyz * vec3(across * a_shape.z, a_shape.y, across);
     vec3 toCorner = (a_model * vec4(local, 1.0)).xyz - u_cameraPosition;
     float depth = dot(toCorner, u_cameraForward);
     float slide = depth > 0.0 ? clamp(depth, u_clipRange.x * 1.001, u_clipRange.y * 0.999) / depth : 1.0;
@@ -166,16 +168,16 @@ flat in vec4 v_color;
 flat in vec4 v_emission;
 uniform mat4 u_viewProjection;
 out vec4 o_color;
-float cubeRoot(float x) { return sign(x) * pow(abs(x), 1.0 / 3.0); }
 void main() {
     vec3 ray = v_local - v_eye;
-    float reach = length(ray);  // from the camera to the box, in the ring's units
+    float reach = length(ray);  // from the camera to the hull, in the ring's units
     ray /= reach;
     float R = v_shape.x, r = v_shape.y;
     float nearest = -dot(v_eye, ray);
     vec3 a = v_eye + nearest * ray;
     float aa = dot(a, a);
     if (aa > (R + r) * (R + r)) discard;
+    float behind = -nearest;  // roots before it lie behind the camera
     float C = aa + R * R - r * r;
     float R4 = 4.0 * R * R;
     float qp = 2.0 * C - R4 * (ray.x * ray.x + ray.z * ray.z);
@@ -191,14 +193,15 @@ void main() {
         float rho = sqrt(-P / 3.0);
         z = 2.0 * rho * cos(acos(clamp(-Q / (2.0 * rho * rho * rho), -1.0, 1.0)) / 3.0);
     } else {
-        float w = sqrt(D);
-        z = cubeRoot(-0.5 * Q + w) + cubeRoot(-0.5 * Q - w);
+        // Cardano's u + v with uv = −P/3, u the larger cube root (so nothing cancels).
+        float u3 = -0.5 * Q - (Q < 0.0 ? -1.0 : 1.0) * sqrt(D);
+        float cube = sign(u3) * pow(abs(u3), 1.0 / 3.0);
+        z = cube == 0.0 ? 0.0 : cube - P / (3.0 * cube);
     }
     float m = z - c2 / 3.0;
     float s = sqrt(max(2.0 * m - qp, 0.0));
     // q / 2s, which is ±√(m² − k): the root form holds when s (and q with it) vanishes.
     float h = s > 1e-4 * (R + r) ? qq / (2.0 * s) : sign(qq) * sqrt(max(m * m - qk, 0.0));
-    float behind = -nearest;  // roots before it lie behind the camera
     float u = 1e30;
     float e1 = s * s - 4.0 * (m + h);
     if (e1 >= 0.0) {

@@ -3,12 +3,12 @@
 // pixel or per corner, with or without a texture, with or without colours per
 // vertex, and the kinds of the frame's lights in the order their uniforms are
 // set; and the programs that draw spheres as camera-facing squares and rings
-// inside their boxes, lit per pixel (SphereRenderer, RingRenderer), with the
-// same light terms. Each has the light loop written out for exactly those lights, every
-// light's kind fixed, so a fragment pays only for the light it gets: a
-// software rasterizer (and many small GPUs) runs both sides of a branch and
-// every turn of a loop whose bounds come from uniforms, and an untextured mesh
-// samples no white texel.
+// inside hulls around them, lit per pixel (SphereRenderer, RingRenderer), with
+// the same light terms. Each has the light loop written out for exactly those
+// lights, every light's kind fixed, so a fragment pays only for the light it
+// gets: a software rasterizer (and many small GPUs) runs both sides of a
+// branch and every turn of a loop whose bounds come from uniforms, and an
+// untextured mesh samples no white texel.
 //
 // What stays the same over an instance (its tint and emission, and its colour
 // when the mesh has none per vertex) is passed flat, not interpolated; light

@@ -72,6 +72,51 @@ void OpaqueThenBlended(std::size_t opaque, std::size_t all, Draw draw) {
     glDepthMask(GL_TRUE);
 }
 
+// The hull a ring is drawn inside of: a flat eight-sided ring around the
+// tube, its faces wound as a mesh's (so culling the front ones leaves the
+// inside). Each corner is a direction in the x-z plane and y -1 or 1, with w 1
+// on the outer wall and 0 on the inner one; the ring programs place them for
+// the ring's size (the outer wall outside the tube, the inner one inside the
+// hole). Every pixel of the hull costs the whole ring program, and most of a
+// box around a ring is its hole or its corners.
+void RingHull(std::vector<Vector4>& corners, std::vector<std::uint16_t>& indices) {
+    constexpr int c_sides = 8;
+    const float outer = 1.0f / std::cos(c_pi / c_sides);  // the outer wall's corners, its sides touching the circle
+    for (float wall : {1.0f, 0.0f})
+        for (float y : {1.0f, -1.0f})
+            for (int k = 0; k < c_sides; ++k) {
+                const float angle = 2.0f * c_pi * static_cast<float>(k) / c_sides;
+                corners.emplace_back(std::cos(angle), y, std::sin(angle), wall);
+            }
+    // Where a corner is for a ring of half the hull's width, to know which way a triangle turns.
+    auto at = [&](int i) {
+        const Vector4& c = corners[static_cast<std::size_t>(i)];
+        return Vector3(c.x, 0.0f, c.z) * (c.w > 0.0f ? outer : 0.5f) + Vector3(0.0f, c.y, 0.0f);
+    };
+    auto triangle = [&](int a, int b, int c, const Vector3& outward) {
+        if (glm::dot(glm::cross(at(b) - at(a), at(c) - at(a)), outward) < 0.0f) std::swap(b, c);
+        indices.insert(indices.end(),
+                       {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b), static_cast<std::uint16_t>(c)});
+    };
+    auto corner = [](bool outerWall, bool top, int k) {
+        return (outerWall ? 0 : 2 * c_sides) + (top ? 0 : c_sides) + k % c_sides;
+    };
+    for (int k = 0; k < c_sides; ++k) {
+        const Vector3 out = at(corner(true, true, k)) + at(corner(true, true, k + 1)) - Vector3(0.0f, 2.0f, 0.0f);
+        for (bool outerWall : {true, false}) {
+            const Vector3 away = outerWall ? out : -out;
+            triangle(corner(outerWall, true, k), corner(outerWall, true, k + 1), corner(outerWall, false, k), away);
+            triangle(corner(outerWall, true, k + 1), corner(outerWall, false, k + 1), corner(outerWall, false, k),
+                     away);
+        }
+        for (bool top : {true, false}) {
+            const Vector3 up(0.0f, top ? 1.0f : -1.0f, 0.0f);
+            triangle(corner(true, top, k), corner(true, top, k + 1), corner(false, top, k), up);
+            triangle(corner(true, top, k + 1), corner(false, top, k + 1), corner(false, top, k), up);
+        }
+    }
+}
+
 GpuInstance Pack(const InstanceData& data) {
     GpuInstance out{};
     std::copy_n(glm::value_ptr(data.Model), 16, out.Model);
@@ -433,21 +478,19 @@ GlRenderer::State::State(const GlRendererSettings& settings) : m_settings(settin
         glVertexAttribDivisor(location, 1);
     }
 
-    // Rings: the box of the engine's cube, its corners at -1 and 1 (the faces
-    // wound as a mesh's, so culling the front ones leaves the inside).
-    const auto box = Primitives::Cube();
-    std::vector<Vector3> boxCorners;
-    for (const Vector3& corner : box->Vertices()) boxCorners.push_back(corner * 2.0f);
-    std::vector<std::uint16_t> boxIndices(box->Triangles().begin(), box->Triangles().end());
+    // Rings: the hull around each, drawn from the inside.
+    std::vector<Vector4> boxCorners;
+    std::vector<std::uint16_t> boxIndices;
+    RingHull(boxCorners, boxIndices);
     m_ringIndexCount = static_cast<GLsizei>(boxIndices.size());
     glGenVertexArrays(1, &m_ringVao);
     glGenBuffers(3, m_ringBuffers);
     glBindVertexArray(m_ringVao);
     glBindBuffer(GL_ARRAY_BUFFER, m_ringBuffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(boxCorners.size() * sizeof(Vector3)), boxCorners.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(boxCorners.size() * sizeof(Vector4)), boxCorners.data(),
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(shaders::eRingCorner);
-    glVertexAttribPointer(shaders::eRingCorner, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glVertexAttribPointer(shaders::eRingCorner, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ringBuffers[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(boxIndices.size() * 2), boxIndices.data(),
                  GL_STATIC_DRAW);
