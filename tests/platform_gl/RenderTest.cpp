@@ -569,13 +569,10 @@ TEST_F(RenderTest, ARingMatchesAFineRingMeshWhereverItIsPlaced) {
         wall.GetTransform().SetLocalRotation(Euler(0, 55, 0));
         wall.GetTransform().SetLocalScale({8, 8, 0.01f});
 
-        // A ring is its own mirror image; the mesh is drawn unmirrored, as a
-        // mirroring placing turns a mesh's faces inside out.
-        place.SetLocalScale(glm::abs(placing.scale));
+        place.SetLocalScale(placing.scale);
         ring.SetEnabled(false);
         mesh.SetEnabled(true);
         const auto fromMesh = m_app->RenderToPixels(m_scene);
-        place.SetLocalScale(placing.scale);
         ring.SetEnabled(true);
         mesh.SetEnabled(false);
         const auto fromRing = m_app->RenderToPixels(m_scene);
@@ -610,6 +607,36 @@ TEST_F(RenderTest, ARingMatchesAFineRingMeshWhereverItIsPlaced) {
         EXPECT_LE(wrong, 20) << "the ring shows otherwise than the mesh, on " << shown << " pixels";
         EXPECT_LT(total / (3.0 * shown), 1.0);
         EXPECT_LE(largestGeneral, 2) << "the written-out ring program draws something else than the general loop";
+    }
+}
+
+// A cube is its own mirror image: placed by a mirroring matrix it must show
+// what it shows unmirrored, its outside lit, lit per pixel and per corner alike
+// (drawn with the unmirrored winding, its inside would show instead).
+TEST_F(RenderTest, AMirroredMeshShowsItsOutsideAsTheUnmirroredOneDoes) {
+    SceneObject& cube = *m_scene.Find("Cube");
+    cube.GetTransform().SetLocalRotation(Euler(25, 35, 0));
+    Material& material = cube.GetComponent<MeshRenderer>()->GetMaterial();
+    for (int perCorner : {0, 1}) {
+        SCOPED_TRACE(perCorner ? "lit per corner" : "lit per pixel");
+        material.SetInt(Material::c_vertexLightingName, perCorner);
+        cube.GetTransform().SetLocalScale(Vector3(1.5f));
+        const auto plain = m_app->RenderToPixels(m_scene);
+        // Two flipped axes are a half turn, not a mirror: it must show the same too.
+        for (const Vector3& mirror : {Vector3(-1.5f, 1.5f, 1.5f), Vector3(1.5f, -1.5f, -1.5f), Vector3(-1.5f)}) {
+            cube.GetTransform().SetLocalScale(mirror);
+            const auto mirrored = m_app->RenderToPixels(m_scene);
+            ASSERT_EQ(plain.size(), mirrored.size());
+            int differ = 0;
+            for (std::size_t i = 0; i < plain.size(); i += 4)
+                for (std::size_t c = 0; c < 3; ++c) {
+                    if (std::abs(int(plain[i + c]) - int(mirrored[i + c])) > 2) {
+                        ++differ;
+                        break;
+                    }
+                }
+            EXPECT_LE(differ, 8) << "mirrored by " << mirror.x << ", " << mirror.y << ", " << mirror.z;
+        }
     }
 }
 

@@ -22,6 +22,9 @@ struct BatchKey {
     const void* TextureKey = nullptr;  // nullptr: untextured
     bool Transparent = false;
     bool VertexLit = false;  // drawn with the per-vertex light
+    // Placed by a matrix that mirrors (a negative determinant): its triangles
+    // turn the other way on screen, so its front faces are the other winding.
+    bool Mirrored = false;
 
     friend bool operator==(const BatchKey&, const BatchKey&) = default;
 };

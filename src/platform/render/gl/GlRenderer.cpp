@@ -612,8 +612,8 @@ void GlRenderer::State::CollectMeshes(const RenderWorld& world, const CameraMatr
         }
         instance.Tint = material.DrawTint();
         instance.Emission = material.DrawEmission();
-        const BatchKey key{mesh.get(), material.MainTexture().get(), instance.Tint.a < 0.999f,
-                           material.DrawVertexLit()};
+        const BatchKey key{mesh.get(), material.MainTexture().get(), instance.Tint.a < 0.999f, material.DrawVertexLit(),
+                           glm::determinant(glm::mat3(instance.Model)) < 0.0f};
         m_frameMeshes.try_emplace(mesh.get(), mesh);  // emplace would make (and free) a node for every mesh
         if (material.MainTexture()) TextureFor(material.MainTexture());
         const float depth = (camera.View * Vector4(Vector3(instance.Model[3]), 1.0f)).z;
@@ -1063,6 +1063,7 @@ void GlRenderer::State::DrawMeshes(const CameraMatrices& camera) {
             if (t != m_textures.end()) texture = t->second->Id;
         }
         glBindTexture(GL_TEXTURE_2D, texture);
+        glFrontFace(batch.Key.Mirrored ? GL_CCW : GL_CW);
         const GlLitVariant variant{batch.Key.VertexLit, batch.Key.TextureKey != nullptr, gpu->HasColors};
         GlLitProgram& program = m_litPrograms.For(variant, m_lightKinds);
         if (&program != bound) {
@@ -1090,6 +1091,7 @@ void GlRenderer::State::DrawMeshes(const CameraMatrices& camera) {
         ++m_stats.DrawCalls;
         ++m_stats.MeshBatches;
     }
+    glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
