@@ -1,6 +1,8 @@
 #include "platform/render/DrawBatcher.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -11,6 +13,16 @@ namespace {
 // Depths as sort keys: a NaN (a broken transform) as the farthest, so the
 // comparisons stay a strict order, which std::sort needs to stay in bounds.
 float SortDepth(float depth) { return std::isnan(depth) ? std::numeric_limits<float>::infinity() : depth; }
+
+// A depth's bits turned so that unsigned order is the depths' order (-0 and 0
+// as one, NaN as the farthest).
+std::uint32_t OrderedBits(float depth) {
+    depth = SortDepth(depth);
+    if (depth == 0.0f) depth = 0.0f;
+    std::uint32_t bits;  // std::bit_cast is missing from the browser build's library
+    std::memcpy(&bits, &depth, sizeof bits);
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
 
 }  // namespace
 
@@ -55,14 +67,27 @@ void DrawBatcher::Build() {
     // sort on the index as well, since a stable sort allocates its buffer).
     std::vector<std::size_t>& order = m_order;
     order.clear();
-    for (std::size_t i = 0; i < m_items.size(); ++i)
-        if (!m_items[i].Key.Transparent) order.push_back(i);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (batchOfItem[a] != batchOfItem[b]) return batchOfItem[a] < batchOfItem[b];
-        const float da = SortDepth(m_items[a].Depth), db = SortDepth(m_items[b].Depth);
-        if (da != db) return da < db;
-        return a < b;
-    });
+    if (m_batches.size() <= 0xFFu && m_items.size() <= 0xFFFFFFu) {
+        // The three in one integer (batch, depth, index: 8, 32 and 24 bits),
+        // so the sort compares integers instead of reaching into the items.
+        std::vector<std::uint64_t>& keys = m_sortKeys;
+        keys.clear();
+        for (std::size_t i = 0; i < m_items.size(); ++i)
+            if (!m_items[i].Key.Transparent)
+                keys.push_back(std::uint64_t{batchOfItem[i]} << 56 |
+                               std::uint64_t{OrderedBits(m_items[i].Depth)} << 24 | i);
+        std::sort(keys.begin(), keys.end());
+        for (std::uint64_t key : keys) order.push_back(static_cast<std::size_t>(key & 0xFFFFFFu));
+    } else {
+        for (std::size_t i = 0; i < m_items.size(); ++i)
+            if (!m_items[i].Key.Transparent) order.push_back(i);
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            if (batchOfItem[a] != batchOfItem[b]) return batchOfItem[a] < batchOfItem[b];
+            const std::uint32_t da = OrderedBits(m_items[a].Depth), db = OrderedBits(m_items[b].Depth);
+            if (da != db) return da < db;
+            return a < b;
+        });
+    }
     for (std::size_t k = 0; k < order.size(); ++k) m_instances[k] = m_items[order[k]].Instance;
 
     // Transparent: farthest first; equal depths keep the order they were added in.

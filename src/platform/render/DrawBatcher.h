@@ -12,6 +12,7 @@
 #include "platform/math/Vector.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -65,6 +66,7 @@ private:
     // Scratch of Build, kept for its capacity: a frame builds its batches without allocating.
     std::vector<std::size_t> m_batchOfItem;
     std::vector<std::size_t> m_order;
+    std::vector<std::uint64_t> m_sortKeys;
 };
 
 }  // namespace platform

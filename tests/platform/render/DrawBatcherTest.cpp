@@ -115,6 +115,44 @@ TEST(DrawBatcher, NaNDepthsCountAsFarthestAndEqualDepthsKeepTheirOrderAmongMany)
     }
 }
 
+// Opaque elements go by batch (in the order each key first came), then
+// depth, then the order of adding, whether the batches are few or many (past
+// what fits in the batcher's packed sort key), with depths of either sign,
+// -0 and 0 as one, infinities and NaNs (as the farthest).
+TEST(DrawBatcher, OpaqueOrderIsBatchThenDepthThenAddingWithFewOrManyBatches) {
+    const float depths[] = {2.5f, -1.0f, 0.0f, -0.0f, std::nanf(""), 1e30f, -1e30f, INFINITY, -INFINITY, 2.5f, -3.0f};
+    for (const int keyCount : {3, 300}) {
+        SCOPED_TRACE(keyCount);
+        std::vector<int> meshes(static_cast<size_t>(keyCount));
+        DrawBatcher batcher;
+        struct Added {
+            int FirstSeen;
+            float Depth;
+            int Index;
+        };
+        std::vector<Added> added;
+        std::vector<int> firstSeen(static_cast<size_t>(keyCount), -1);
+        int seen = 0;
+        for (int i = 0; i < 2000; ++i) {
+            const int key = (i * 7919) % keyCount;
+            const float depth = depths[(i * 31) % std::size(depths)];
+            batcher.Add(BatchKey{&meshes[static_cast<size_t>(key)], nullptr, false}, Tinted(static_cast<float>(i)),
+                        depth);
+            if (firstSeen[static_cast<size_t>(key)] < 0) firstSeen[static_cast<size_t>(key)] = seen++;
+            added.push_back({firstSeen[static_cast<size_t>(key)], std::isnan(depth) ? INFINITY : depth, i});
+        }
+        batcher.Build();
+        EXPECT_EQ(batcher.Batches().size(), static_cast<size_t>(keyCount));
+        std::stable_sort(added.begin(), added.end(), [](const Added& a, const Added& b) {
+            return a.FirstSeen != b.FirstSeen ? a.FirstSeen < b.FirstSeen : a.Depth < b.Depth;
+        });
+        std::vector<float> expected, got;
+        for (const Added& a : added) expected.push_back(static_cast<float>(a.Index));
+        for (const InstanceData& instance : batcher.Instances()) got.push_back(instance.Tint.r);
+        EXPECT_EQ(got, expected);
+    }
+}
+
 TEST(DrawBatcher, ClearForgetsTheLastFrame) {
     DrawBatcher batcher;
     batcher.Add(c_a, Tinted(0), 0);

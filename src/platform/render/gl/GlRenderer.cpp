@@ -596,6 +596,7 @@ void GlRenderer::State::CollectLights(const RenderWorld& world) {
 void GlRenderer::State::CollectMeshes(const RenderWorld& world, const CameraMatrices& camera) {
     static const Material c_default;
     const Frustum frustum(camera.ViewProjection);
+    const Mesh* kept = nullptr;
     for (const auto& entry : world.Meshes()) {
         const MeshRenderer& renderer = *entry.Item;
         if (!renderer.Enabled() || !entry.With || !entry.Object().ActiveInHierarchy()) continue;
@@ -614,7 +615,12 @@ void GlRenderer::State::CollectMeshes(const RenderWorld& world, const CameraMatr
         instance.Emission = material.DrawEmission();
         const BatchKey key{mesh.get(), material.MainTexture().get(), instance.Tint.a < 0.999f, material.DrawVertexLit(),
                            glm::determinant(glm::mat3(instance.Model)) < 0.0f};
-        m_frameMeshes.try_emplace(mesh.get(), mesh);  // emplace would make (and free) a node for every mesh
+        // Kept alive for the frame; emplace would make (and free) a node for
+        // every mesh, and neighbours mostly share theirs, which skips the lookup.
+        if (mesh.get() != kept) {
+            m_frameMeshes.try_emplace(mesh.get(), mesh);
+            kept = mesh.get();
+        }
         if (material.MainTexture()) TextureFor(material.MainTexture());
         const float depth = (camera.View * Vector4(Vector3(instance.Model[3]), 1.0f)).z;
         m_batcher.Add(key, instance, depth);
