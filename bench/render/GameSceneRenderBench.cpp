@@ -21,7 +21,12 @@
 // InstancedBaseline is the floor to hold the game frame against: a minimal
 // GL ES 3 program of its own (one lit shader, one instanced draw call, no
 // engine in between) drawing a cube at every mesh the game frame of the
-// one-minute level has in view, from the same camera, at the same size.
+// one-minute level has in view, from the same camera, at the same size (and
+// at its sphere and ring renderers, which were meshes once).
+//
+// SpringRings weighs the spring's rings drawn per pixel against the meshes
+// they were (the answer depends on the rasterizer threads: run it with
+// LP_NUM_THREADS 1 and at the default).
 //
 // ParticleFrame draws one particle system of 2,048 particles (rings of soft
 // spots, as a particle field lays them out) alone, alpha-blended (argument 0:
@@ -49,6 +54,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -197,6 +203,50 @@ void GameSceneFrame(benchmark::State& state) {
 }
 // One call of the function plays the level once; the iterations happen inside it.
 BENCHMARK(GameSceneFrame)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// What the spring's rings cost drawn per pixel (a RingRenderer of their
+// shape and material on each) against the 24 x 6 meshes lit per corner the
+// game draws, and against no rings: the three are drawn in turn, frame by
+// frame, in one process, so the machine's drift and llvmpipe's per-process
+// speed fall on all three alike. Counters: the median frame of each, in ms.
+void SpringRings(benchmark::State& state) {
+    AtTenSecondsIn(1, [&](platform::Scene& scene) {
+        using namespace platform;
+        std::vector<RingRenderer*> rings;
+        std::vector<MeshRenderer*> meshes;
+        for (const auto& entry : scene.Service<RenderWorld>().Meshes()) {
+            if (entry.Object().Name() != "Ring") continue;
+            meshes.push_back(entry.Item);
+            auto material = std::make_shared<Material>(*entry.Item->SharedMaterial());
+            material->SetInt(Material::c_vertexLightingName, 0);
+            rings.push_back(&entry.Object().AddComponent<RingRenderer>(material));
+            rings.back()->SetShape(0.42f, 0.07f);
+        }
+        SdlApp& app = App();
+        constexpr int c_ways = 3, c_warm = 10, c_frames = 300;
+        std::vector<double> times[c_ways];
+        for (int i = 0; i < c_ways * (c_warm + c_frames); ++i) {
+            const int way = i % c_ways;  // 0 per pixel, 1 as meshes, 2 none
+            for (RingRenderer* ring : rings) ring->SetEnabled(way == 0);
+            for (MeshRenderer* ringMesh : meshes) ringMesh->SetEnabled(way == 1);
+            const auto start = std::chrono::steady_clock::now();
+            app.Renderer().Render(scene, c_width, c_height);
+            GlRenderer::Finish();
+            if (i >= c_ways * c_warm)
+                times[way].push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        for (auto _ : state) {
+        }
+        const char* names[c_ways] = {"per_pixel_ms", "as_meshes_ms", "without_ms"};
+        for (int way = 0; way < c_ways; ++way) {
+            std::sort(times[way].begin(), times[way].end());
+            state.counters[names[way]] = times[way][times[way].size() / 2];
+        }
+        state.counters["rings"] = static_cast<double>(rings.size());
+    });
+}
+BENCHMARK(SpringRings)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void InstancedBaseline(benchmark::State& state) {
     platform::CameraMatrices camera;

@@ -15,7 +15,6 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
-#include "platform/render/RingRenderer.h"
 #include "platform/render/SphereRenderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/WorldLabel.h"
@@ -58,11 +57,11 @@ std::shared_ptr<Material> MakeMaterial(const char* name, const Color& color) {
     return material;
 }
 
-// Every mesh of a run is lit per corner; all of them are flat-faced
-// (platforms, equalizer cells), and the stage lights are far away, so they
-// come out the same as lit per pixel. Per-pixel light was most of a frame's
-// fragment cost. What is curved (the sun, the spring's rings and aim) is no
-// mesh, and lit per pixel.
+// Every mesh of a run is lit per corner. The stage lights are far away, so
+// flat faces (platforms, equalizer cells) come out the same as lit per pixel,
+// and the spring's rings are tessellated finely enough for their size on
+// screen that only their highlights soften a little. Per-pixel light was most
+// of a frame's fragment cost. The sun and the aim are no meshes (AddSun).
 std::shared_ptr<Material> MakeLitMaterial(const char* name, const Color& color) {
     auto material = MakeMaterial(name, color);
     material->SetInt(Material::c_vertexLightingName, 1);
@@ -93,21 +92,26 @@ ObjectTemplate PlatformTemplate() {
     });
 }
 
-// The spring's rings and its aim are worked out per pixel (RingRenderer,
-// SphereRenderer) rather than drawn as meshes: at the size they show at, the
-// pixels under them cost less than the triangles of a smooth outline.
+// The rings are meshes, tessellated for the size the spring shows at (about a
+// tenth of the screen's height). Worked out per pixel (RingRenderer) their
+// outlines would be exact, but under a software rasterizer their pixels cost
+// more work in all than these triangles do: less only when the rasterizer has
+// many threads to spread them over, and far more with one (bench/render's
+// SpringRings weighs the two).
 ObjectTemplate CellTemplate() {
-    auto material = MakeMaterial("Spring Cell", Color::White());
-    return ObjectTemplate("Cell", [material](Scene& scene, SceneObject* parent) -> SceneObject& {
+    auto mesh = Primitives::Ring(0.42f, 0.07f, 24, 6);
+    auto material = MakeLitMaterial("Spring Cell", Color::White());
+    return ObjectTemplate("Cell", [mesh, material](Scene& scene, SceneObject* parent) -> SceneObject& {
         SceneObject& root = scene.CreateObject("Cell", parent);
         auto& cell = root.AddComponent<SpringCell>();
-        auto& ring = scene.CreateObject("Ring", &root).AddComponent<RingRenderer>(material);
-        ring.SetShape(0.42f, 0.07f);
-        cell.SetRenderer(&ring);
+        SceneObject& ring = MeshObject(scene, "Ring", &root, mesh, material);
+        cell.SetRenderer(ring.GetComponent<MeshRenderer>());
         return root;
     });
 }
 
+// The aim is a dot of a few pixels: as a sphere renderer it is drawn in the
+// sun's call, where a mesh took a batch and a draw call of its own.
 ObjectTemplate AimTemplate() {
     auto material = MakeMaterial("Aim", c_accent);
     auto trailMaterial = MakeMaterial("Aim Trail", c_accent);
