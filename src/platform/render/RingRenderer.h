@@ -6,15 +6,16 @@
 // It is not a mesh: the renderer draws the inside of a flat eight-sided hull
 // around the tube (so a camera inside the hull still sees the ring) and works
 // out where each pixel's sight line first meets the ring's surface, so the
-// outline and the highlight are exact at any size. A smooth ring as a mesh
-// takes hundreds of triangles, which a software rasterizer (or a tiling GPU)
-// sets up one by one on the thread that draws; the hull's pixels are shaded
-// on every thread it has, and on a GPU they cost next to nothing. The ring writes
-// the depth of its surface, so it cuts through other geometry where the
-// surface does, and the clip planes cut it where they would cut a mesh. As a
-// mesh's back faces are culled, a camera inside the tube sees nothing of it.
-// Transparent rings are drawn after the meshes, not sorted among transparent
-// meshes.
+// outline and the highlight are exact at any size. It pays where a ring is
+// large on screen, which a mesh needs ever more triangles to keep round; each
+// pixel of the hull runs a long program, so under a software rasterizer with
+// few threads a ring of a few dozen pixels costs more this way than as a mesh
+// of a few hundred triangles (bench/render's SpringRings weighs the two). The
+// ring writes the depth of its surface, so it cuts through other geometry
+// where the surface does, and the clip planes cut it where they would cut a
+// mesh. As a mesh's back faces are culled, a camera inside the tube sees
+// nothing of it. Transparent rings are drawn after the meshes, not sorted
+// among transparent meshes.
 //
 // Not drawn: textures (the ring has no texture coordinates here) and an
 // object whose scale flattens it (no inverse).
