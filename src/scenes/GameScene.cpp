@@ -76,8 +76,12 @@ SceneObject& MeshObject(Scene& scene, const char* name, SceneObject* parent, std
     return object;
 }
 
+// The camera rides above the track and behind every platform it shows (it
+// only looks ahead), so a platform never turns its bottom or its far side to
+// it: those faces are left out rather than culled after their corners were
+// lit, a third of each platform's triangles.
 ObjectTemplate PlatformTemplate() {
-    auto mesh = Primitives::Cube();
+    auto mesh = Primitives::Cube(eCubeAll & ~(eCubeBottom | eCubeBack));
     auto material = MakeLitMaterial("Platform", {0.55f, 0.78f, 0.95f, 1.0f});
     return ObjectTemplate("Platform", [mesh, material](Scene& scene, SceneObject* parent) -> SceneObject& {
         SceneObject& root = scene.CreateObject("Platform", parent);

@@ -7,6 +7,10 @@
 #include "platform/input/Input.h"
 #include "platform/math/Rotation.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Projection.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Renderer.h"
 #include "scenes/GameScene.h"
@@ -148,6 +152,66 @@ TEST_F(SceneryFollowsTheSong, TheFacesTheEqualizerCellsLeaveOutNeverFaceTheCamer
     }
     EXPECT_GT(leftOut, 0);
     EXPECT_GT(tallest, 0.2f) << "the cells should have grown with the song";
+}
+
+// Platforms and equalizer cells are cubes without the faces that never turn
+// towards the camera. From the countdown on, whatever the screen's shape,
+// every such face of a mesh in view must face away from the camera (it would
+// have been culled): a camera that looked back, or dipped below the track,
+// would find holes.
+TEST_F(SceneryFollowsTheSong, NoFaceACubeLeavesOutEverFacesTheCameraWhileItIsInView) {
+    const Vector3 ways[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    struct Shape {
+        int Width, Height;
+    };
+    int checked = 0, platforms = 0;
+    for (const Shape shape : {Shape{1280, 720}, Shape{720, 1512}, Shape{1680, 720}, Shape{720, 1280}}) {
+        m_scene.Service<Input>().SetScreenSize(shape.Width, shape.Height);
+        m_refs.Game->StartNewGame(0);  // from the countdown
+        for (int frame = 0; frame < 9 * 60; frame += 5) {
+            m_driver->Step(5);
+            const Camera* camera = Camera::Main(m_scene);
+            ASSERT_NE(camera, nullptr);
+            const Vector3 eye = camera->GetTransform().Position();
+            const Matrix4 viewProjection =
+                MatricesFor(*camera, static_cast<float>(shape.Width) / static_cast<float>(shape.Height)).ViewProjection;
+            for (const auto& entry : m_scene.Service<RenderWorld>().Meshes()) {
+                if (!entry.With || !entry.Item->Enabled() || !entry.Object().ActiveInHierarchy()) continue;
+                const Mesh& mesh = *entry.With->SharedMesh();
+                // Only cubes with faces left out: every normal one of the six ways, fewer than six faces.
+                const bool cube = std::all_of(mesh.Normals().begin(), mesh.Normals().end(), [&](const Vector3& n) {
+                    return std::find(std::begin(ways), std::end(ways), n) != std::end(ways);
+                });
+                if (!cube || mesh.VertexCount() >= 24) continue;
+                const Matrix4 model = entry.Object().GetTransform().LocalToWorld();
+                // In view: some point of the cube inside the clip volume (its corners and middle).
+                bool inView = false;
+                for (int corner = 0; corner < 9 && !inView; ++corner) {
+                    const Vector3 local = corner == 8 ? Vector3(0.0f)
+                                                      : Vector3(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
+                                                                corner & 4 ? 0.5f : -0.5f);
+                    const Vector4 clip = viewProjection * model * Vector4(local, 1.0f);
+                    inView = clip.w > 0.0f && std::abs(clip.x) <= clip.w && std::abs(clip.y) <= clip.w &&
+                             std::abs(clip.z) <= clip.w;
+                }
+                if (!inView) continue;
+                const Transform* holder = entry.Object().GetTransform().Parent();
+                platforms += holder && holder->Owner().Name().rfind("Platform", 0) == 0;
+                const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(model)));
+                for (const Vector3& way : ways) {
+                    if (std::find(mesh.Normals().begin(), mesh.Normals().end(), way) != mesh.Normals().end()) continue;
+                    ++checked;
+                    const Vector3 centre(model * Vector4(way * 0.5f, 1.0f));
+                    EXPECT_LT(glm::dot(normals * way, eye - centre), 0.0f)
+                        << (holder ? holder->Owner().Name() : entry.Object().Name()) << " face " << way.x << ","
+                        << way.y << "," << way.z << " on " << shape.Width << "x" << shape.Height << " at frame "
+                        << frame;
+                }
+            }
+        }
+    }
+    EXPECT_GT(platforms, 1000) << "platforms in view, counted over the frames";
+    EXPECT_GT(checked, 10000);
 }
 
 }  // namespace
