@@ -56,7 +56,7 @@ struct SongFigures {
     std::string Error;
     double Seconds = 0.0;
     double AnalysisCpuSeconds = 0.0;
-    std::string Sections;  // "start@bpm ..."
+    std::vector<analysis::TempoSection> Sections;
     double MainBpm = 0.0;
     double TempoRightShare = 0.0;
     double FMeasure = 0.0;  // charted songs only
@@ -168,9 +168,7 @@ SongFigures Measure(const RealSong& song, const std::filesystem::path& levels) {
         return figures;
     }
     const analysis::TempoMap& map = imported->Analysis.Tempo;
-    for (const analysis::TempoSection& section : map.Sections)
-        figures.Sections += fmt::format("{}{:.1f}@{:.2f}", figures.Sections.empty() ? "" : " ", section.Start,
-                                        section.Bpm());
+    figures.Sections = map.Sections;
     figures.MainBpm = BeatScores::MainBpm(map);
     figures.TempoRightShare = BeatScores::TempoRightShare(map, song.ReferenceBpm);
     reference = BeatScores::Between(reference, 0.0, figures.Seconds);
@@ -196,59 +194,103 @@ struct Goal {
     bool Pass = false;
 };
 
-std::vector<Goal> JudgeGoals(const std::vector<RealSong>& songs, const std::vector<SongFigures>& figures) {
-    constexpr double c_chartF = 0.95, c_onBeat = 0.95, c_tempoShare = 0.95, c_peerGrid = 0.95, c_speed = 300.0;
-    int charted = 0, chartF = 0, chartBeat = 0, chartTempo = 0;
-    int peers = 0, peerTempo = 0, peerGrid = 0, peerPlatforms = 0, peerNear = 0;
-    double slowest = 1e30, seconds = 0.0, cpu = 0.0;
+// The figures of one kind of song together: the goals are judged on these.
+struct KindTotals {
+    int Songs = 0;
+    int FReached = 0, PlatformsReached = 0, TempoShareReached = 0, MainTempoRight = 0;
+    double FSum = 0.0, PlatformShareSum = 0.0;
+    double LeastTempoShare = 1.0, MostTempoShare = 0.0;
+    int Platforms = 0, PlatformsNear = 0;
+
+    double MeanF() const { return Songs > 0 ? FSum / Songs : 0.0; }
+    double MeanPlatformShare() const { return Songs > 0 ? PlatformShareSum / Songs : 0.0; }
+    double PooledPlatformShare() const {
+        return Platforms > 0 ? static_cast<double>(PlatformsNear) / Platforms : 0.0;
+    }
+};
+
+struct Totals {
+    static constexpr double c_chartF = 0.95, c_onBeat = 0.95, c_tempoShare = 0.95, c_peerGrid = 0.95;
+    static constexpr double c_speed = 300.0;
+
+    KindTotals Chart, Peer;
+    double Slowest = 0.0, Seconds = 0.0, CpuSeconds = 0.0;
+
+    double Speed() const { return CpuSeconds > 0.0 ? Seconds / CpuSeconds : 0.0; }
+};
+
+Totals Total(const std::vector<RealSong>& songs, const std::vector<SongFigures>& figures) {
+    Totals totals;
+    double slowest = 1e30;
     for (std::size_t i = 0; i < songs.size(); ++i) {
         const SongFigures& f = figures[i];
         if (!f.Error.empty()) continue;
         slowest = std::min(slowest, f.Speed());
-        seconds += f.Seconds, cpu += f.AnalysisCpuSeconds;
-        if (songs[i].Kind == eReference::Chart) {
-            ++charted;
-            chartF += f.FMeasure >= c_chartF ? 1 : 0;
-            chartBeat += f.PlatformShare() >= c_onBeat ? 1 : 0;
-            chartTempo += f.TempoRightShare >= c_tempoShare ? 1 : 0;
-        } else {
-            ++peers;
-            peerTempo += f.MainTempoRight(songs[i].ReferenceBpm) ? 1 : 0;
-            peerGrid += f.PlatformShare() >= c_peerGrid ? 1 : 0;
-            peerPlatforms += f.Platforms, peerNear += f.PlatformsNear;
-        }
+        totals.Seconds += f.Seconds, totals.CpuSeconds += f.AnalysisCpuSeconds;
+        const bool chart = songs[i].Kind == eReference::Chart;
+        KindTotals& kind = chart ? totals.Chart : totals.Peer;
+        ++kind.Songs;
+        kind.FSum += f.FMeasure;
+        kind.FReached += f.FMeasure >= Totals::c_chartF ? 1 : 0;
+        kind.PlatformShareSum += f.PlatformShare();
+        kind.PlatformsReached += f.PlatformShare() >= (chart ? Totals::c_onBeat : Totals::c_peerGrid) ? 1 : 0;
+        kind.Platforms += f.Platforms, kind.PlatformsNear += f.PlatformsNear;
+        kind.TempoShareReached += f.TempoRightShare >= Totals::c_tempoShare ? 1 : 0;
+        kind.LeastTempoShare = std::min(kind.LeastTempoShare, f.TempoRightShare);
+        kind.MostTempoShare = std::max(kind.MostTempoShare, f.TempoRightShare);
+        kind.MainTempoRight += f.MainTempoRight(songs[i].ReferenceBpm) ? 1 : 0;
     }
+    totals.Slowest = totals.Chart.Songs + totals.Peer.Songs > 0 ? slowest : 0.0;
+    return totals;
+}
+
+void PrintSummary(const Totals& t) {
+    if (t.Chart.Songs > 0)
+        std::printf("charted (%d): mean F %.2f; platforms within 70 ms of a beat %.1f %% (mean of songs), %.1f %% "
+                    "(all platforms); tempo right over %.0f-%.0f %% of each song\n",
+                    t.Chart.Songs, t.Chart.MeanF(), 100 * t.Chart.MeanPlatformShare(),
+                    100 * t.Chart.PooledPlatformShare(), 100 * t.Chart.LeastTempoShare,
+                    100 * t.Chart.MostTempoShare);
+    if (t.Peer.Songs > 0)
+        std::printf("peer (%d): main tempo right on %d; platforms on the grid (either phase) %.1f %% (mean of songs), "
+                    "%.1f %% (all platforms)\n",
+                    t.Peer.Songs, t.Peer.MainTempoRight, 100 * t.Peer.MeanPlatformShare(),
+                    100 * t.Peer.PooledPlatformShare());
+}
+
+std::vector<Goal> JudgeGoals(const Totals& t) {
+    const KindTotals& chart = t.Chart;
+    const KindTotals& peer = t.Peer;
     // Ten of eleven peer songs: the same share of however many were measured.
-    const int peerTempoNeeded = static_cast<int>(std::ceil(10.0 / 11.0 * peers));
-    const double peerShare = peerPlatforms > 0 ? static_cast<double>(peerNear) / peerPlatforms : 0.0;
+    const int peerTempoNeeded = static_cast<int>(std::ceil(10.0 / 11.0 * peer.Songs));
     std::vector<Goal> goals;
-    if (charted > 0) {
-        goals.push_back({fmt::format("charted: beat-grid F >= {:.2f} on each song ({} of {})", c_chartF, chartF,
-                                     charted),
-                         chartF == charted});
+    if (chart.Songs > 0) {
+        goals.push_back({fmt::format("charted: beat-grid F >= {:.2f} on each song ({} of {})", Totals::c_chartF,
+                                     chart.FReached, chart.Songs),
+                         chart.FReached == chart.Songs});
         goals.push_back({fmt::format("charted: platforms within 70 ms of a beat >= {:.0f} % on each song ({} of {})",
-                                     100 * c_onBeat, chartBeat, charted),
-                         chartBeat == charted});
+                                     100 * Totals::c_onBeat, chart.PlatformsReached, chart.Songs),
+                         chart.PlatformsReached == chart.Songs});
         goals.push_back({fmt::format("charted: tempo right over >= {:.0f} % of each song ({} of {})",
-                                     100 * c_tempoShare, chartTempo, charted),
-                         chartTempo == charted});
+                                     100 * Totals::c_tempoShare, chart.TempoShareReached, chart.Songs),
+                         chart.TempoShareReached == chart.Songs});
     }
-    if (peers > 0) {
-        goals.push_back({fmt::format("peer: main tempo within 2 % on >= {} of {} songs ({})", peerTempoNeeded, peers,
-                                     peerTempo),
-                         peerTempo >= peerTempoNeeded});
+    if (peer.Songs > 0) {
+        goals.push_back({fmt::format("peer: main tempo within 2 % on >= {} of {} songs ({})", peerTempoNeeded,
+                                     peer.Songs, peer.MainTempoRight),
+                         peer.MainTempoRight >= peerTempoNeeded});
         goals.push_back({fmt::format("peer: platforms on the grid (either phase) >= {:.0f} % on each song ({} of {})",
-                                     100 * c_peerGrid, peerGrid, peers),
-                         peerGrid == peers});
-        goals.push_back({fmt::format("peer: platforms on the grid >= {:.0f} % overall ({:.1f} %)", 100 * c_peerGrid,
-                                     100 * peerShare),
-                         peerShare >= c_peerGrid});
+                                     100 * Totals::c_peerGrid, peer.PlatformsReached, peer.Songs),
+                         peer.PlatformsReached == peer.Songs});
+        goals.push_back({fmt::format("peer: platforms on the grid >= {:.0f} % over the songs (mean {:.1f} %)",
+                                     100 * Totals::c_peerGrid, 100 * peer.MeanPlatformShare()),
+                         peer.MeanPlatformShare() >= Totals::c_peerGrid});
     }
-    if (charted + peers > 0)
-        goals.push_back({fmt::format("speed: analysis >= {:.0f}x real time on one thread, each song (slowest "
-                                     "{:.0f}x, all {:.0f}x)",
-                                     c_speed, slowest, cpu > 0 ? seconds / cpu : 0.0),
-                         slowest >= c_speed});
+    if (chart.Songs + peer.Songs > 0)
+        goals.push_back({fmt::format("speed: analysis >= {:.0f}x real time on one thread on each song (slowest "
+                                     "{:.0f}x, all songs {:.0f}x)",
+                                     Totals::c_speed, t.Slowest, t.Speed()),
+                         t.Slowest >= Totals::c_speed});
     return goals;
 }
 
@@ -268,11 +310,14 @@ void PrintTable(const std::vector<RealSong>& songs, const std::vector<SongFigure
                     chart ? "chart" : "peer", f.Seconds, s.ReferenceBpm, f.MainBpm,
                     f.MainTempoRight(s.ReferenceBpm) ? "yes" : "no", 100 * f.TempoRightShare, fm.c_str(),
                     chart ? "beat" : "grid", f.PlatformsNear, f.Platforms, 100 * f.PlatformShare(), f.Speed());
-        std::printf("    sections (s@bpm): %s\n", f.Sections.c_str());
+        std::string sections;
+        for (const analysis::TempoSection& section : f.Sections)
+            sections += fmt::format(" {:.1f}@{:.2f}", section.Start, section.Bpm());
+        std::printf("    sections (s@bpm):%s\n", sections.c_str());
     }
 }
 
-nlohmann::json Json(const std::vector<RealSong>& songs, const std::vector<SongFigures>& figures,
+nlohmann::json Json(const std::vector<RealSong>& songs, const std::vector<SongFigures>& figures, const Totals& totals,
                     const std::vector<Goal>& goals, long peakKilobytes) {
     nlohmann::json out;
     for (std::size_t i = 0; i < songs.size(); ++i) {
@@ -284,6 +329,8 @@ nlohmann::json Json(const std::vector<RealSong>& songs, const std::vector<SongFi
             song["error"] = f.Error;
         } else {
             nlohmann::json sections = nlohmann::json::array();
+            for (const analysis::TempoSection& section : f.Sections)
+                sections.push_back({{"start", section.Start}, {"bpm", section.Bpm()}});
             song.update({{"seconds", f.Seconds},
                          {"analysis_cpu_seconds", f.AnalysisCpuSeconds},
                          {"speed", f.Speed()},
@@ -293,11 +340,25 @@ nlohmann::json Json(const std::vector<RealSong>& songs, const std::vector<SongFi
                          {"platforms", f.Platforms},
                          {"platforms_near", f.PlatformsNear},
                          {"platform_share", f.PlatformShare()},
-                         {"sections", f.Sections}});
+                         {"sections", sections}});
             if (s.Kind == eReference::Chart) song["f_measure"] = f.FMeasure;
         }
         out["songs"].push_back(song);
     }
+    const auto kind = [](const KindTotals& k) {
+        return nlohmann::json{{"songs", k.Songs},
+                              {"main_tempo_right", k.MainTempoRight},
+                              {"least_tempo_right_share", k.LeastTempoShare},
+                              {"most_tempo_right_share", k.MostTempoShare},
+                              {"mean_platform_share", k.MeanPlatformShare()},
+                              {"pooled_platform_share", k.PooledPlatformShare()}};
+    };
+    if (totals.Chart.Songs > 0) {
+        out["chart"] = kind(totals.Chart);
+        out["chart"]["mean_f_measure"] = totals.Chart.MeanF();
+    }
+    if (totals.Peer.Songs > 0) out["peer"] = kind(totals.Peer);
+    out["speed"] = {{"slowest", totals.Slowest}, {"all_songs", totals.Speed()}};
     for (const Goal& goal : goals) out["goals"].push_back({{"goal", goal.Text}, {"pass", goal.Pass}});
     out["peak_rss_mib"] = static_cast<double>(peakKilobytes) / 1024.0;
     return out;
@@ -362,7 +423,10 @@ int main(int argc, char** argv) {
     for (std::thread& worker : workers) worker.join();
 
     PrintTable(songs, figures);
-    const std::vector<Goal> goals = JudgeGoals(songs, figures);
+    const Totals totals = Total(songs, figures);
+    std::printf("\n");
+    PrintSummary(totals);
+    const std::vector<Goal> goals = JudgeGoals(totals);
     std::printf("\ngoals:\n");
     for (const Goal& goal : goals) std::printf("  %s  %s\n", goal.Pass ? "PASS" : "FAIL", goal.Text.c_str());
     rusage usage{};
@@ -373,7 +437,7 @@ int main(int argc, char** argv) {
 
     if (!jsonFile.empty()) {
         std::ofstream out(jsonFile);
-        out << Json(songs, figures, goals, usage.ru_maxrss).dump(2) << "\n";
+        out << Json(songs, figures, totals, goals, usage.ru_maxrss).dump(2) << "\n";
         if (!out) {
             std::cerr << fmt::format("{}: cannot be written\n", jsonFile.string());
             return 2;
