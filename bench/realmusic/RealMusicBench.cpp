@@ -295,8 +295,9 @@ std::vector<Goal> JudgeGoals(const Totals& t) {
 }
 
 void PrintTable(const std::vector<RealSong>& songs, const std::vector<SongFigures>& figures) {
-    std::printf("%-26s %-5s %6s %7s %8s %8s %5s %6s %16s %6s\n", "song", "kind", "secs", "ref", "main", "tempo ok",
-                "F", "", "platforms <70ms", "speed");
+    // Platforms: within 70 ms of a chart beat, or of a peer's beat or half-beat.
+    std::printf("%-26s %-5s %6s %7s %7s %4s %6s %5s %-22s %6s\n", "song", "kind", "secs", "ref bpm", "main", "ok",
+                "right", "F", "platforms near", "speed");
     for (std::size_t i = 0; i < songs.size(); ++i) {
         const RealSong& s = songs[i];
         const SongFigures& f = figures[i];
@@ -306,15 +307,19 @@ void PrintTable(const std::vector<RealSong>& songs, const std::vector<SongFigure
             continue;
         }
         const std::string fm = chart ? fmt::format("{:.3f}", f.FMeasure) : "-";
-        std::printf("%-26s %-5s %6.1f %7.2f %8.2f %3s %3.0f%% %5s %6s %4d/%-4d %4.0f%% %5.0fx\n", s.Id.c_str(),
+        const std::string near = fmt::format("{} {}/{} {:.0f}%", chart ? "beat" : "grid", f.PlatformsNear,
+                                             f.Platforms, 100 * f.PlatformShare());
+        std::printf("%-26s %-5s %6.1f %7.2f %7.2f %4s %5.0f%% %5s %-22s %5.0fx\n", s.Id.c_str(),
                     chart ? "chart" : "peer", f.Seconds, s.ReferenceBpm, f.MainBpm,
-                    f.MainTempoRight(s.ReferenceBpm) ? "yes" : "no", 100 * f.TempoRightShare, fm.c_str(),
-                    chart ? "beat" : "grid", f.PlatformsNear, f.Platforms, 100 * f.PlatformShare(), f.Speed());
+                    f.MainTempoRight(s.ReferenceBpm) ? "yes" : "no", 100 * f.TempoRightShare, fm.c_str(), near.c_str(),
+                    f.Speed());
         std::string sections;
         for (const analysis::TempoSection& section : f.Sections)
             sections += fmt::format(" {:.1f}@{:.2f}", section.Start, section.Bpm());
         std::printf("    sections (s@bpm):%s\n", sections.c_str());
     }
+    std::printf("(main: the tempo played longest, ok: within 2 %% of the reference; right: the share of the song "
+                "at the right tempo; F: the beat grid's F-measure against the chart)\n");
 }
 
 nlohmann::json Json(const std::vector<RealSong>& songs, const std::vector<SongFigures>& figures, const Totals& totals,
