@@ -1,5 +1,7 @@
 #include "analysis/TempoMap.h"
 
+#include "analysis/SegmentsPlanner.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -424,6 +426,25 @@ double MeetingScore(const std::vector<float>& e, double hop, double from, double
 }
 
 
+// Where the track steps several beats at a time (a fast song, see
+// SegmentsPlanner::StepOf), every step lands on the same beat of each group:
+// the first beat at or after `start` of the group whose beats hold the
+// strongest kicks and snares, so that no step lands on the weak beats.
+double OnStrongBeat(const OnsetEnvelope& envelope, const Part& section, double start) {
+    const GridFit& grid = section.Fit;
+    const auto beats = static_cast<int>(std::lround(SegmentsPlanner::StepOf(grid.Period) / grid.Period));
+    if (beats < 2) return start;
+    const double hop = envelope.HopSeconds;
+    std::vector<double> strength(static_cast<std::size_t>(beats), 0.0);
+    int k = 0;
+    for (double t = start; t < section.To; t += grid.Period, ++k)
+        for (int d = -c_soundHops; d <= c_soundHops; ++d)
+            strength[static_cast<std::size_t>(k % beats)] +=
+                Read(envelope.Low, hop, t + d * hop) + Read(envelope.Mid, hop, t + d * hop);
+    const auto strongest = std::max_element(strength.begin(), strength.end()) - strength.begin();
+    return start + static_cast<double>(strongest) * grid.Period;
+}
+
 // The song's tempo first, from every stretch at once: real songs hold one
 // tempo for long, and a stretch heard alone (a break, a riff, a fill) often
 // suggests another. Sections of another tempo are opened only where the song's
@@ -585,14 +606,15 @@ TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
         const float typical = sorted.empty() ? 0.0f : sorted[sorted.size() / 2];
         std::size_t k = 0;
         while (k + 1 < peaks.size() && peaks[k] < 0.25f * typical) ++k;
-        map.Sections.push_back({beat + static_cast<double>(k) * fit.Period, fit.Period});
+        const double first = beat + static_cast<double>(k) * fit.Period;
+        map.Sections.push_back({OnStrongBeat(envelope, sections.front(), first), fit.Period});
     }
     // A new tempo takes over on its first beat at the meeting point.
     for (std::size_t i = 1; i < sections.size(); ++i) {
         const GridFit& now = sections[i].Fit;
         double start = now.Phase + std::ceil((sections[i].From - now.Phase) / now.Period) * now.Period;
         while (start <= map.Sections.back().Start + sections[i - 1].Fit.Period) start += now.Period;
-        map.Sections.push_back({start, now.Period});
+        map.Sections.push_back({OnStrongBeat(envelope, sections[i], start), now.Period});
     }
     return map;
 }
