@@ -43,7 +43,7 @@ OnsetEnvelope OnsetEnvelope::Measure(const std::vector<float>& mono, int songRat
     low.SetCutoff(120.0f, 0.7f, static_cast<float>(sampleRate));
     mid.SetCutoff(1500.0f, 0.6f, static_cast<float>(sampleRate));
     high.SetCutoff(6000.0f, 0.7f, static_cast<float>(sampleRate));
-    double lastLow = 0.0, lastMid = 0.0, lastHigh = 0.0;
+    double lastLow = 0.0, lastMid = 0.0, lastHigh = 0.0, lastLowEnergy = 0.0, lastMidEnergy = 0.0;
     while (reader.Next()) {
         double lowEnergy = 1e-10, midEnergy = 1e-10, highEnergy = 1e-10;
         for (unsigned i = 0; i < hop; ++i) {
@@ -59,6 +59,10 @@ OnsetEnvelope OnsetEnvelope::Measure(const std::vector<float>& mono, int songRat
         envelope.High.push_back(static_cast<float>(std::max(0.0, highLevel - lastHigh)));
         lastHigh = highLevel;
         envelope.Low.push_back(static_cast<float>(std::max(0.0, lowLevel - lastLow)));
+        envelope.LowFlux.push_back(static_cast<float>(std::max(0.0, lowEnergy - lastLowEnergy)));
+        lastLowEnergy = lowEnergy;
+        envelope.MidFlux.push_back(static_cast<float>(std::max(0.0, midEnergy - lastMidEnergy)));
+        lastMidEnergy = midEnergy;
         envelope.Mid.push_back(static_cast<float>(std::max(0.0, midLevel - lastMid)));
         lastLow = lowLevel;
         lastMid = midLevel;

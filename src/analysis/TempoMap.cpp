@@ -25,7 +25,13 @@ constexpr double c_subdivided = -0.5;
 constexpr double c_nothingBetween = -0.97;
 constexpr double c_unaccented = 0.2;
 constexpr int c_soundHops = 3;            // see ShiftOfSums
-constexpr double c_offBeat = 0.13;        // see ChoosePhase
+// See ChoosePhase: on the beat the composer's songs with a backbeat measure
+// 0.33 or more and at least 0.2 above the off-beat; without one, both phases
+// measure 0.28 or less and within 0.1 of each other.
+constexpr double c_backbeat = 0.3;
+constexpr double c_backbeatMargin = 0.15;
+constexpr double c_lowDecides = 0.15;
+constexpr double c_lowDominates = 0.5;  // kicks this clearly on one phase outweigh any backbeat
 constexpr double c_asWellOnPeaks = 0.9;   // see ChooseLevel
 // See ChooseLevel: the pulse half as fast as a beat has its half-way points
 // at -0.9 or more in the corpus songs and -0.4 or more in real songs, at least
@@ -35,7 +41,7 @@ constexpr double c_asWellOnPeaks = 0.9;   // see ChooseLevel
 constexpr double c_alternating = -1.0;
 constexpr double c_evenHalves = -0.37;
 constexpr double c_lowOnTheAnd = 0.1;
-constexpr double c_evenFastest = 192.0;
+constexpr double c_fastestTapped = 192.0;  // bpm: faster pulses are heard at half their tempo
 constexpr double c_slowerFamily = 1.1;   // see ChooseFamily
 // A stretch apart from the song's tempo becomes a section of its own only
 // where the song's grid explains less than c_explained of its beats (against
@@ -195,20 +201,6 @@ double Shift(const std::vector<float>& band, double hop, double from, double to,
     return on + between > 0.0 ? (between - on) / (between + on) : 0.0;
 }
 
-// Of the two phases half a beat apart, the beat is the one with the kicks
-// and snares; hats mark the off-beat. Moving the grid needs the bands to
-// agree clearly: on the beat the corpus songs measure 0.07 or less, on the
-// off-beat 0.20 or more (eighth hats, louder on the beat, pull the figure up
-// even where the snares sit squarely on the beat).
-GridFit ChoosePhase(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to, GridFit fit) {
-    const double hop = envelope.HopSeconds;
-    auto shift = [&](const std::vector<float>& band) { return Shift(band, hop, from, to, fit.Period, fit.Phase); };
-    if (shift(envelope.Low) + shift(envelope.Mid) - shift(envelope.High) > c_offBeat) fit.Phase += 0.5 * fit.Period;
-    GridFit refit = FitGrid(e, hop, from, to, fit.Period, 0.002, fit.Phase);
-    refit.Heard = fit.Heard;
-    return refit;
-}
-
 // As Shift, but with the whole of each sound: a band summed over 35 ms around
 // the beats and the half-way points. A sound's peak depends on where it falls
 // within a hop, so equal sounds whose beat is an odd number of half hops long
@@ -222,6 +214,45 @@ double ShiftOfSums(const std::vector<float>& band, double hop, double from, doub
             between += Read(band, hop, t + 0.5 * period + d * hop);
         }
     return on + between > 0.0 ? (between - on) / (between + on) : 0.0;
+}
+
+// How strongly a grid's beats alternate as a backbeat does, 0 … 1: snares or
+// claps on every other beat, and the kicks, if they alternate too, on the
+// beats between. On the beat a backbeat makes it large; half a beat off, the
+// off-beats hold the same sounds, or a kick on some "and" alternates the low
+// and the snares' band together, which is no backbeat.
+double Backbeat(const OnsetEnvelope& envelope, double from, double to, double period, double phase) {
+    const double hop = envelope.HopSeconds;
+    double mid[2] = {0.0, 0.0}, low[2] = {0.0, 0.0};
+    int k = 0;
+    for (double t = phase + std::ceil((from - phase) / period) * period; t < to; t += period, ++k)
+        for (int d = -c_soundHops; d <= c_soundHops; ++d) {
+            mid[k % 2] += Read(envelope.MidFlux, hop, t + d * hop);
+            low[k % 2] += Read(envelope.LowFlux, hop, t + d * hop);
+        }
+    const double midAlternation = mid[0] + mid[1] > 0.0 ? (mid[0] - mid[1]) / (mid[0] + mid[1]) : 0.0;
+    const double lowAlternation = low[0] + low[1] > 0.0 ? (low[0] - low[1]) / (low[0] + low[1]) : 0.0;
+    if (midAlternation * lowAlternation <= 0.0) return std::fabs(midAlternation);
+    return std::max(0.0, std::fabs(midAlternation) - std::fabs(lowAlternation));
+}
+
+// Of the two phases half a beat apart, the beat is the one where the low end
+// is hit clearly hardest (kicks); else the one with the backbeat (snares or
+// claps on every other beat, see Backbeat) where one phase clearly has it;
+// else the one where the low end is hit harder, a bass on the "and" hitting
+// softer than a kick. Otherwise the grid stays where the envelope's
+// peaks put it. Hats decide nothing: they play on the beat as often as between.
+GridFit ChoosePhase(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to, GridFit fit) {
+    const double hop = envelope.HopSeconds;
+    const double on = Backbeat(envelope, from, to, fit.Period, fit.Phase);
+    const double off = Backbeat(envelope, from, to, fit.Period, fit.Phase + 0.5 * fit.Period);
+    const double low = ShiftOfSums(envelope.LowFlux, hop, from, to, fit.Period, fit.Phase);
+    const bool backbeat = std::max(on, off) > c_backbeat && std::fabs(on - off) > c_backbeatMargin;
+    const bool move = std::fabs(low) > c_lowDominates ? low > 0.0 : backbeat ? off > on : low > c_lowDecides;
+    if (move) fit.Phase += 0.5 * fit.Period;
+    GridFit refit = FitGrid(e, hop, from, to, fit.Period, 0.002, fit.Phase);
+    refit.Heard = fit.Heard;
+    return refit;
 }
 
 // How much a grid's beats stand out from its half-way points, in the band
@@ -241,13 +272,15 @@ double Accent(const OnsetEnvelope& envelope, const std::vector<float>& e, double
 struct Halves {
     double Filled = -2.0;  // Shift of the envelope plus Shift of the hats, -2 … 2
     double Low = 0.0;
+    double Mid = 0.0;
 };
 Halves HalvesOf(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to,
                 const GridFit& grid) {
     const double hop = envelope.HopSeconds;
     return {Shift(e, hop, from, to, grid.Period, grid.Phase) +
                 Shift(envelope.High, hop, from, to, grid.Period, grid.Phase),
-            Shift(envelope.Low, hop, from, to, grid.Period, grid.Phase)};
+            Shift(envelope.Low, hop, from, to, grid.Period, grid.Phase),
+            ShiftOfSums(envelope.MidFlux, hop, from, to, grid.Period, grid.Phase)};
 }
 
 // The beat among the pulses a grid could be (its period doubled or halved),
@@ -259,7 +292,7 @@ Halves HalvesOf(const OnsetEnvelope& envelope, const std::vector<float>& e, doub
 // - or even: the pulse half as fast has its half-way points as full as its
 //   beats, and no low-frequency weight on them (a bass line or kick pattern on
 //   the "and" marks them as off-beats of a slower beat), within the band where
-//   listeners tap (up to c_evenFastest).
+//   listeners tap (up to c_fastestTapped, as for the first test).
 // Music with no hierarchy (the same sound on every pulse and nothing between)
 // passes the first test one level too slow, its half-way points being the
 // other half of the pulses: there the pulse every sound sits on is the beat.
@@ -285,8 +318,9 @@ GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, 
             const GridFit slower = fitAt(2.0 * period);
             const Halves slowerHalves = HalvesOf(envelope, e, from, to, slower);
             const bool onPeaks = ratio == 1.0 || candidate.Score >= c_asWellOnPeaks * heard.Score;
-            const bool subdivided = 0.5 * halves.Filled > c_subdivided && slowerHalves.Filled > c_alternating;
-            const bool even = 60.0 / period <= c_evenFastest && slowerHalves.Filled > c_evenHalves &&
+            const bool subdivided = 60.0 / period <= c_fastestTapped && 0.5 * halves.Filled > c_subdivided &&
+                                    slowerHalves.Filled > c_alternating;
+            const bool even = 60.0 / period <= c_fastestTapped && slowerHalves.Filled > c_evenHalves &&
                               slowerHalves.Low <= c_lowOnTheAnd;
             if (onPeaks && (subdivided || even)) {
                 if (faster.Period > 0.0 && 0.5 * HalvesOf(envelope, e, from, to, faster).Filled <= c_nothingBetween &&
@@ -591,7 +625,7 @@ TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
     }
 
     for (Part& s : sections) {
-        s.Fit = ChoosePhase(envelope, e, s.From, s.To, s.Fit);
+        s.Fit = Refine(e, hop, s.From, s.To, ChoosePhase(envelope, e, s.From, s.To, s.Fit));
     }
 
     // The first beat: the first of the grid with a real peak under it, so a
