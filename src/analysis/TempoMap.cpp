@@ -55,7 +55,15 @@ constexpr double c_explained = 0.9;
 constexpr double c_pulseGoesOn = 0.45;
 constexpr double c_shortestChange = 14.0;
 constexpr std::size_t c_changeWindows = 3;  // local estimates a change of tempo lasts at least
-constexpr double c_sameTempo = 0.01;  // fitted periods this close, after octave folding, are one tempo
+constexpr double c_sameTempo = 0.01;
+// See FollowPhase: real songs' grids stray from the onsets by 30 ms or less
+// in passing, over two windows at most, where they sit at most 4.1 times
+// better; a moved beat leaves them 40 ms or more off for 12 s or more.
+constexpr double c_followWindow = 8.0;  // seconds
+constexpr double c_followStep = 4.0;
+constexpr double c_drift = 0.035;
+constexpr double c_driftGain = 1.5;
+constexpr std::size_t c_driftWindows = 3;  // fitted periods this close, after octave folding, are one tempo
 constexpr double c_bpmStep = 0.25;        // of the tempi Salience weighs
 const std::size_t c_tempi =
     static_cast<std::size_t>(std::lround((TempoMap::c_maximumBpm - TempoMap::c_minimumBpm) / c_bpmStep)) + 1;
@@ -460,6 +468,80 @@ double MeetingScore(const std::vector<float>& e, double hop, double from, double
 }
 
 
+// The phase offset, within a fifth of a beat either way, at which a grid's
+// period sits best over [from, to), and how much better it sits there than
+// at its own phase.
+struct Offset {
+    double Seconds = 0.0;
+    double Gain = 1.0;
+};
+Offset BestOffset(const std::vector<float>& e, double hop, double from, double to, const GridFit& grid) {
+    Offset best;
+    double bestScore = -1.0;
+    const double own = GridScore(e, hop, from, to, grid.Period, grid.Phase);
+    for (double d = -0.2 * grid.Period; d <= 0.2 * grid.Period; d += 0.5 * hop) {
+        const double score = GridScore(e, hop, from, to, grid.Period, grid.Phase + d);
+        if (score > bestScore) {
+            bestScore = score;
+            best.Seconds = d;
+        }
+    }
+    best.Gain = own > 0.0 ? bestScore / own : (bestScore > 0.0 ? 1e9 : 1.0);
+    return best;
+}
+
+// A song can hold its tempo yet move its beats: a bar of another length, a
+// pause, a part played a little faster. Where a section's grid falls off the
+// onsets for long (its beats c_drift or more away from where the onsets are,
+// which sit there c_driftGain times better), that stretch gets a grid of its
+// own at the same tempo, and the section's grid is fitted again on each side.
+std::vector<Part> FollowPhase(const std::vector<float>& e, double hop, const std::vector<Part>& sections) {
+    std::vector<Part> followed;
+    for (const Part& s : sections) {
+        struct Window {
+            double From;
+            bool Off;
+        };
+        std::vector<Window> windows;
+        for (double w = s.From; w + c_followWindow <= s.To; w += c_followStep) {
+            const Offset offset = BestOffset(e, hop, w, w + c_followWindow, s.Fit);
+            windows.push_back({w, std::fabs(offset.Seconds) >= c_drift && offset.Gain >= c_driftGain});
+        }
+        double cursor = s.From;
+        auto refit = [&](double from, double to, const GridFit& near) {
+            return Refine(e, hop, from, to, FitGrid(e, hop, from, to, near.Period, 0.002, near.Phase));
+        };
+        for (std::size_t i = 0; i < windows.size();) {
+            if (!windows[i].Off) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < windows.size() && windows[j].Off) ++j;
+            if (j - i >= c_driftWindows) {
+                const double from = i == 0 ? s.From : windows[i].From + 0.5 * c_followStep;
+                const double to = j == windows.size() ? s.To : windows[j - 1].From + c_followWindow - 0.5 * c_followStep;
+                const Offset offset = BestOffset(e, hop, from, to, s.Fit);
+                GridFit shifted = s.Fit;
+                shifted.Phase += offset.Seconds;
+                if (from > cursor + c_followWindow) followed.push_back({cursor, from, refit(cursor, from, s.Fit)});
+                else if (!followed.empty() && from > cursor) followed.back().To = from;
+                followed.push_back({std::max(from, cursor), to, refit(std::max(from, cursor), to, shifted)});
+                cursor = to;
+            }
+            i = j;
+        }
+        if (cursor == s.From) {
+            followed.push_back(s);
+        } else if (s.To > cursor + c_followWindow) {
+            followed.push_back({cursor, s.To, refit(cursor, s.To, s.Fit)});
+        } else {
+            followed.back().To = s.To;
+        }
+    }
+    return followed;
+}
+
 // Where the track steps several beats at a time (a fast song, see
 // SegmentsPlanner::StepOf), every step lands on the same beat of each group:
 // the first beat at or after `start` of the group whose beats hold the
@@ -624,9 +706,8 @@ TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
         i = 0;
     }
 
-    for (Part& s : sections) {
-        s.Fit = Refine(e, hop, s.From, s.To, ChoosePhase(envelope, e, s.From, s.To, s.Fit));
-    }
+    for (Part& s : sections) s.Fit = Refine(e, hop, s.From, s.To, ChoosePhase(envelope, e, s.From, s.To, s.Fit));
+    sections = FollowPhase(e, hop, sections);
 
     // The first beat: the first of the grid with a real peak under it, so a
     // lead-in of silence or noise gets no beats.
