@@ -28,6 +28,9 @@ struct Groove {
     std::string Kick, Snare, Hat, OpenHat, Bass;
     double Seconds = 30.0;
     double BreakFrom = 0.0, BreakTo = 0.0;  // seconds of held chords instead of the groove
+    double ShiftAt = 1e9, ShiftBy = 0.0;    // from ShiftAt on, every sound comes ShiftBy seconds later
+    // Where the beats really are.
+    double BeatPhase(double t) const { return c_lead + (t >= ShiftAt ? ShiftBy : 0.0); }
 };
 
 // A deterministic noise source, -1 … 1.
@@ -74,7 +77,8 @@ std::vector<float> Render(const Groove& groove) {
     const double sixteenth = 15.0 / groove.Bpm;
     const double bassNotes[] = {55.0, 55.0, 65.4, 49.0};
     for (int step = 0;; ++step) {
-        const double t = c_lead + step * sixteenth;
+        const double played = c_lead + step * sixteenth;
+        const double t = played + (played >= groove.ShiftAt ? groove.ShiftBy : 0.0);
         if (t > groove.Seconds - 0.5) break;
         const auto at = static_cast<std::size_t>(std::lround(t * c_rate));
         if (t >= groove.BreakFrom && t < groove.BreakTo) {
@@ -101,7 +105,7 @@ std::vector<float> Render(const Groove& groove) {
     return out;
 }
 
-TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAsOneSection) {
+TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAndInOneSectionUnlessItsBeatsMove) {
     const Groove grooves[] = {
         {"rock, double-kick eighths", 180, "x.x.x.x.x.x.x.x.", "....x.......x...", "x...x...x...x...", "", ""},
         {"hats on the beat", 120, "x.......x.......", "....x.......x...", "x...x...x...x...", "", ""},
@@ -113,6 +117,9 @@ TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAsOneSection) {
         {"kick only", 128, "x...x...x...x...", "", "", "", ""},
         {"a steady song with a loud break", 140, "x.......x.x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "", "",
          40.0, 16.0, 24.0},
+        // A pause of a sixteenth half-way: the same tempo, its beats moved.
+        {"a groove that stops for a sixteenth", 132, "x.......x.x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "",
+         "", 44.0, 0.0, 0.0, 20.0, 15.0 / 132.0},
     };
     for (const Groove& groove : grooves) {
         SCOPED_TRACE(groove.Name);
@@ -120,14 +127,18 @@ TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAsOneSection) {
         ASSERT_FALSE(map.Sections.empty());
         std::string found;
         for (const TempoSection& s : map.Sections) found += fmt::format("{:.2f}@{:.1f} ", s.Bpm(), s.Start);
-        EXPECT_EQ(map.Sections.size(), 1u) << found;
-        EXPECT_NEAR(map.Sections.front().Bpm() / groove.Bpm, 1.0, 0.01) << found;
+        // One tempo; a second grid only where the beats moved.
+        EXPECT_EQ(map.Sections.size(), groove.ShiftBy > 0.0 ? 2u : 1u) << found;
+        for (const TempoSection& s : map.Sections) EXPECT_NEAR(s.Bpm() / groove.Bpm, 1.0, 0.01) << found;
         // Every beat after the first second on a true beat, none half a beat off.
         const double beat = 60.0 / groove.Bpm;
         int off = 0, beats = 0;
         for (const double t : map.Beats()) {
-            if (t < 1.0 || (t >= groove.BreakFrom && t < groove.BreakTo + 1.0)) continue;
-            const double offset = t - c_lead - std::round((t - c_lead) / beat) * beat;
+            if (t < 1.0 || (t >= groove.BreakFrom && t < groove.BreakTo + 1.0) ||
+                (t >= groove.ShiftAt - 4.0 && t < groove.ShiftAt + 4.0))
+                continue;
+            const double phase = groove.BeatPhase(t);
+            const double offset = t - phase - std::round((t - phase) / beat) * beat;
             ++beats;
             if (std::fabs(offset) > 0.03) ++off;
         }
