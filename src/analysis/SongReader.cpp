@@ -1,6 +1,5 @@
 #include "analysis/SongReader.h"
 
-#include "platform/audio/AudioClipLoader.h"
 #include "platform/core/Log.h"
 
 #include <fmt/format.h>
@@ -27,12 +26,16 @@ std::string StatedLengthProblem(std::size_t frames, int rate) {
 SongReaderResult SongReader::Open(const std::filesystem::path& path) {
     platform::AudioFileStreamResult opened = platform::AudioClipLoader::OpenStream(path);
     if (!opened) return platform::Fail(opened.Error());
+    return From(std::move(*opened), path);
+}
+
+SongReaderResult SongReader::From(platform::AudioFileStream stream, const std::filesystem::path& source) {
     SongReader reader;
-    reader.m_source = path;
-    reader.m_rate = opened->Decoder->Frequency();
-    reader.m_channels = opened->Decoder->Channels();
-    reader.m_stated = opened->StatedFrames;
-    reader.m_decoder = std::move(opened->Decoder);
+    reader.m_source = source;
+    reader.m_rate = stream.Decoder->Frequency();
+    reader.m_channels = stream.Decoder->Channels();
+    reader.m_stated = stream.StatedFrames;
+    reader.m_decoder = std::move(stream.Decoder);
     if (std::string problem = RateProblem(reader.m_rate); !problem.empty())
         return platform::Fail(reader.Describe(problem));
     if (std::string problem = StatedLengthProblem(reader.m_stated, reader.m_rate); !problem.empty())

@@ -8,7 +8,7 @@
 // refused as soon as it passes the limit; a song with no sound, too short,
 // with samples that are not numbers, or silent is refused at its end.
 #include "analysis/SongAudio.h"
-#include "platform/audio/AudioStreamDecoder.h"
+#include "platform/audio/AudioClipLoader.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -28,6 +28,9 @@ public:
     static constexpr std::size_t c_blockFrames = 4096;
 
     static SongReaderResult Open(const std::filesystem::path& path);
+    // Over a decoder already open: a file's, or any other source of frames;
+    // `source` names it in problems.
+    static SongReaderResult From(platform::AudioFileStream stream, const std::filesystem::path& source);
     // Over a song in memory, which must outlive the reader; `source` names it in problems.
     static SongReaderResult Over(const SongAudio& audio, const std::filesystem::path& source);
 
