@@ -181,8 +181,9 @@ TEST(SongReader, RefusesASongOfUnstatedLengthAsSoonAsDecodingPassesTheLimit) {
     const MemoryDecoder& decoder = *endless;
     SongReaderResult reader = SongReader::From({std::move(endless), 0}, "stream");
     ASSERT_TRUE(reader.Ok()) << reader.Error();
-    const SongAnalysisResult analysis = SongAnalyzer::Analyze(*reader, "song");
-    EXPECT_EQ(analysis.Error(), "stream: the song is longer than 20 min");
+    while (!reader->Next().empty()) {
+    }
+    EXPECT_EQ(reader->Problem(), "stream: the song is longer than 20 min");
     const auto limit = static_cast<std::size_t>(SongAudio::c_maximumSeconds * 8000);
     EXPECT_GT(decoder.FramesRead(), limit);
     EXPECT_LE(decoder.FramesRead(), limit + SongReader::c_blockFrames);
