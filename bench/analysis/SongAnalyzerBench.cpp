@@ -5,6 +5,7 @@
 // Memory: the analyzer's peak working memory beyond the decoded audio, for
 // songs of 1, 5 and 20 minutes (the song repeated), each measured in a fresh
 // child process as the growth of its peak resident size during the analysis.
+// From a file: the same speed with the song decoded from a WAV file as it is read.
 // Import: the peak resident size of a whole import of a song file of 1, 5 and
 // 20 minutes (44.1 kHz stereo WAV; decoding, analysis and the level's Ogg
 // included), run by this program started afresh, beside the peak of the same
@@ -191,6 +192,26 @@ void BM_ImportPeakMemory(benchmark::State& state) {
     state.counters["realtime"] = minutes * 60.0 / seconds;
 }
 BENCHMARK(BM_ImportPeakMemory)->Arg(1)->Arg(5)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The first song from a 44.1 kHz stereo WAV file (decoding, down-mix and analysis), read in blocks.
+void BM_AnalyzeSongFile(benchmark::State& state) {
+    const std::filesystem::path song =
+        std::filesystem::temp_directory_path() / ("kelno-analysis-bench-" + std::to_string(getpid()) + ".wav");
+    const double minutes = Song().Seconds() / 60.0;
+    if (!WriteLongSong(song, minutes)) {
+        state.SkipWithError("cannot write the song file");
+        return;
+    }
+    for (auto _ : state) {
+        analysis::SongAnalysisResult result = analysis::SongAnalyzer::Analyze(song, "song");
+        if (!result.Ok()) state.SkipWithError(result.Error().c_str());
+        benchmark::DoNotOptimize(result);
+    }
+    std::filesystem::remove(song);
+    state.counters["realtime"] =
+        benchmark::Counter(minutes * 60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AnalyzeSongFile)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The child's side of BM_ImportPeakMemory: imports the song and exits.
 int ImportChild(const char* song, const char* levels) {
