@@ -70,13 +70,13 @@ struct AnalyzeOptions {
 
 int RunAnalyze(const AnalyzeOptions& options) {
     platform::ScopedStderrLog log(platform::eLogLevel::Error);
-    SongAudioLoadResult loaded = SongAudioLoader::Load(options.File);
-    if (!loaded.Ok()) {
-        std::cerr << "kelno analyze: " << loaded.Error() << "\n";
+    SongAnalysisResult analyzed = SongAnalyzer::Analyze(
+        options.File, LevelImporter::FileName(std::filesystem::path(options.File).stem().string()));
+    if (!analyzed.Ok()) {
+        std::cerr << "kelno analyze: " << analyzed.Error() << "\n";
         return 1;
     }
-    const SongAnalysis analysis =
-        SongAnalyzer::Analyze(*loaded, LevelImporter::FileName(std::filesystem::path(options.File).stem().string()));
+    const SongAnalysis& analysis = *analyzed;
     nlohmann::ordered_json tempo = nlohmann::ordered_json::array();
     for (const TempoSection& section : analysis.Tempo.Sections)
         tempo.push_back({{"start", section.Start}, {"bpm", section.Bpm()}});
@@ -87,8 +87,8 @@ int RunAnalyze(const AnalyzeOptions& options) {
         const nlohmann::ordered_json out = {
             {"file", options.File},
             {"seconds", analysis.Seconds},
-            {"sampleRate", loaded->SampleRate},
-            {"channels", loaded->Channels},
+            {"sampleRate", analysis.SampleRate},
+            {"channels", analysis.Channels},
             {"firstBeat", analysis.Tempo.FirstBeat()},
             {"tempo", tempo},
             {"segments", segments},
@@ -98,8 +98,8 @@ int RunAnalyze(const AnalyzeOptions& options) {
         std::cout << out.dump(1) << "\n";
         return 0;
     }
-    std::cout << fmt::format("{}: {:.1f} s, {} Hz, {} channel(s)\n", options.File, analysis.Seconds, loaded->SampleRate,
-                             loaded->Channels);
+    std::cout << fmt::format("{}: {:.1f} s, {} Hz, {} channel(s)\n", options.File, analysis.Seconds,
+                             analysis.SampleRate, analysis.Channels);
     std::cout << fmt::format("tempo: {}, first beat at {:.3f} s\n", kelno::TempoText(analysis.Tempo),
                              analysis.Tempo.FirstBeat());
     std::cout << fmt::format("melody: {} notes, MIDI {} to {}\n", analysis.Notes, analysis.Streams.Melody->MinValue(),

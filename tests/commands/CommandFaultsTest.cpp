@@ -113,8 +113,9 @@ TEST_F(CommandFaultsTest, AFifoInALevelIsAnErrorNotAHang) {
 }
 
 TEST_F(CommandFaultsTest, BadLevelDataIsRefusedAtLoadAndGoodDataPlaysAsBefore) {
+    // Cut inside the song's Vorbis headers (they end at 3266 bytes), so no sound decodes.
     std::ifstream ogg(c_levels / "neon-steps.ogg", std::ios::binary);
-    std::string cut(4096, '\0');
+    std::string cut(3000, '\0');
     ogg.read(cut.data(), static_cast<std::streamsize>(cut.size()));
     const std::string melody =
         R"({"name": "m", "interpretation": "SingleEvents", "cells": [[0.5, 1, 0]], "duration": )";

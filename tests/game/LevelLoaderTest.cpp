@@ -176,7 +176,9 @@ TEST_F(LevelFolder, CutOffAudioGivesWhatDecodesOrAClearErrorNeverAThrow) {
         bool Playable;  // some sound decodes
     };
     const std::vector<Case> cases = {
-        {"4 KB of an OGG", Prefix(ogg, 4096), false},
+        {"an OGG cut inside its headers", Prefix(ogg, 3000), false},
+        // The headers end at 3266 bytes; the whole packets of the first audio page after them decode.
+        {"4 KB of an OGG", Prefix(ogg, 4096), true},
         {"64 KB of an OGG", Prefix(ogg, 65536), true},
         {"a 44-byte WAV", Prefix(c_demo / "song.wav", 44), false},
         {"a WAV cut inside its samples", Prefix(c_demo / "song.wav", 20000), true},
