@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game's web page into build/web/: index.html, kelno.js,
-# kelno.wasm and kelno.data (the bundled levels and the font). Installs
+# kelno.wasm and kelno.data (the bundled levels and the font), and the song
+# analyzer the page imports songs with (analyzer.js, analyzer.wasm,
+# import-worker.js). Installs
 # Debian's emscripten and the libraries it needs when they are missing;
 # reuses build/web/ between runs, so a second build only redoes what changed.
 #   tools/web-build.sh        (KELNO_JOBS caps the parallel jobs)
@@ -16,9 +18,38 @@ jobs=$(kelno_jobs)
 # Debian's emscripten finds its JavaScript modules only through Debian's Node path.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/web -j "$jobs" --target kelno_web
-for file in index.html kelno.js kelno.wasm kelno.data; do
+# The analyzer's onset and pitch trackers are aubio's, built from its source
+# for the browser: the original tarball of Debian's source package, fetched
+# once (a deb-src entry for Debian's archive is added when there is none) and
+# checked against the checksum the package's description states.
+aubio=build/web/aubio-source
+if [ ! -f "$aubio/aubio-0.4.9/src/aubio.h" ]; then
+    mkdir -p "$aubio"
+    if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        sudo=(); [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+        printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
+            "${sudo[@]}" tee /etc/apt/sources.list.d/kelno-deb-src.sources >/dev/null
+        "${sudo[@]}" apt-get update -qq
+    fi
+    # Debian's own patches are not needed (nor always served): the original tarball is enough.
+    (cd "$aubio" && apt-get source --download-only aubio >/dev/null 2>&1 || true)
+    tarball=$(ls "$aubio"/aubio_0.4.9.orig.tar.* 2>/dev/null | head -1)
+    dsc=$(ls "$aubio"/aubio_0.4.9-*.dsc 2>/dev/null | head -1)
+    if [ -z "$tarball" ] || [ -z "$dsc" ]; then
+        echo "kelno: cannot fetch aubio's source (apt-get source aubio): the browser's analyzer needs it" >&2
+        exit 1
+    fi
+    want=$(awk '/^Checksums-Sha256:/{on=1;next} on&&/^ /{print} on&&!/^ /{on=0}' "$dsc" | grep " $(basename "$tarball")\$" | awk '{print $1}')
+    if [ -z "$want" ] || [ "$(sha256sum "$tarball" | cut -d' ' -f1)" != "$want" ]; then
+        echo "kelno: $tarball does not match the checksum in $dsc" >&2
+        exit 1
+    fi
+    tar -xf "$tarball" -C "$aubio"
+fi
+
+emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DKELNO_AUBIO_SOURCE="$PWD/$aubio/aubio-0.4.9" >/dev/null
+cmake --build build/web -j "$jobs" --target kelno_web kelno_analyzer
+for file in index.html kelno.js kelno.wasm kelno.data analyzer.js analyzer.wasm import-worker.js import.js; do
     if [ ! -s "build/web/$file" ]; then
         echo "kelno: the web build made no build/web/$file" >&2
         exit 1

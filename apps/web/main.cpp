@@ -1,10 +1,11 @@
-// The game in a web page: loads the stored progress and any extra levels,
-// then runs the game scene on the bundled levels in the page's canvas.
+// The game in a web page: loads the stored progress, the songs imported in
+// the page and any extra levels, then runs the game scene on the bundled levels in the page's canvas.
 #include "ExtraLevels.h"
 #include "TestHook.h"
 
 #include "game/KelnoAudioGame.h"
 #include "game/LevelLoader.h"
+#include "game/UserLevels.h"
 #include "platform/assets/AssetsDirectory.h"
 #include "platform/backend/web/WebApp.h"
 #include "platform/backend/web/WebStorage.h"
@@ -55,6 +56,10 @@ void StartGame(kelno::ExtraLevels extra) {
     kelno::LevelSet levels = loader.LoadFolder(platform::AssetsDirectory() / "levels");
     kelno::LevelSet more = loader.LoadAll(extra.Files);
     levels.Levels.insert(levels.Levels.end(), more.Levels.begin(), more.Levels.end());
+    // The songs imported in the page (import.js keeps them in the save's storage), after the bundled ones.
+    kelno::LevelSet imported = kelno::UserLevels::Load(loader, std::string(c_dataFolder) + "/levels");
+    levels.Levels.insert(levels.Levels.end(), imported.Levels.begin(), imported.Levels.end());
+    more.Errors.insert(more.Errors.end(), imported.Errors.begin(), imported.Errors.end());
     std::vector<std::string> messages = extra.Messages;
     messages.insert(messages.end(), levels.Errors.begin(), levels.Errors.end());
     messages.insert(messages.end(), more.Errors.begin(), more.Errors.end());

@@ -22,6 +22,7 @@ import { DesktopSave } from './lib/DesktopSave.mjs';
 import { ClockJitter, DownloadSize, SteadyPlay } from './lib/Figures.mjs';
 import { ColourCount, DecodePng, DifferentShare, SpringPlace } from './lib/Picture.mjs';
 import { ListStoredFiles, ReplaceStoredFile } from './lib/StoredFiles.mjs';
+import { CheckSongImport } from './lib/SongImport.mjs';
 
 const c_repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const c_shortLevel = 'testlevels/short-steps.level.json';
@@ -572,6 +573,9 @@ async function Run(options, checks, figures, cleanup) {
     checks.That('the page raised no uncaught error after the restart', browser.Problems().length === 0, browser.Problems().join('; '));
     await browser.Close();
 
+    // A song of the player's own, imported in the page, upright with touch.
+    await CheckSongImport({ browser, screen: c_portraitPhone, url, kelno: options.kelno, workDir, checks, figures });
+
     // The desktop's frame at the same sizes, on the same machine, once the browser is gone.
     const sizes = [...new Set(figures.frameMs.map((frame) => frame.pixels))];
     figures.desktopFrame = DesktopFrameMs(options.frameBench, sizes);
@@ -601,6 +605,12 @@ function PrintFigures(figures, outDir) {
         lines.push(`song clock (${j.screen}, ${j.frames} frames of play): step mean ${Round(j.stepMeanMs)} ms, sd ${Round(j.stepSdMs)} ms, ` +
             `p99 ${Round(j.stepP99Ms)} ms, max ${Round(j.stepMaxMs)} ms; against the wall clock sd ${Round(j.stepVsWallSdMs)} ms, ` +
             `p99 ${Round(j.stepVsWallP99Ms)} ms, max ${Round(j.stepVsWallMaxMs)} ms; ${j.backwardSteps} backward, ${j.zeroSteps} standing`);
+    }
+    if (figures.songImport) {
+        const i = figures.songImport;
+        lines.push(`song import (${Round(i.seconds, 0)} s song): browser ${Round(i.browserMs, 0)} ms (${Round(i.realTime, 0)}x real time, goal 50x), ` +
+            `desktop \`kelno import\` ${Round(i.desktopMs, 0)} ms (${Round(i.desktopRealTime, 0)}x, with its Ogg encoding); analyzer heap ${Round(i.heapBytes / 1048576, 1)} MiB; ` +
+            `worst frame interval during it ${Round(i.worstFrameMs, 1)} ms over ${i.frames} frames (goal 100 ms)`);
     }
     process.stdout.write(`\nfigures:\n${lines.map((l) => `  ${l}`).join('\n')}\n`);
     writeFileSync(path.join(outDir, 'figures.json'), `${JSON.stringify(figures, null, 1)}\n`);

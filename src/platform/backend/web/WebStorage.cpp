@@ -38,15 +38,14 @@ EM_JS(void, kelno_storage_mount, (const char* folderName), {
         return;
     }
     // One sync at a time: a change during a sync asks for one more after it.
-    const storage = {busy: false, again: false, pending: 0};
+    // A sync starts on the next turn of the page's loop, so the changes made
+    // together (a song's folder removed file by file) are stored by one sync
+    // that sees them all, not by one that sees the files go while it reads them.
+    const storage = {busy: false, again: false, scheduled: false, pending: 0};
     Module.kelnoStorage = storage;
-    const sync = () => {
-        if (storage.busy) {
-            storage.again = true;
-            return;
-        }
+    const run = () => {
+        storage.scheduled = false;
         storage.busy = true;
-        storage.pending = 1;
         FS.syncfs(false, (error) => {
             storage.busy = false;
             if (error) console.error("kelno: cannot store the save file: " + error);
@@ -58,6 +57,18 @@ EM_JS(void, kelno_storage_mount, (const char* folderName), {
             }
         });
     };
+    const sync = () => {
+        storage.pending = 1;
+        if (storage.busy) {
+            storage.again = true;
+            return;
+        }
+        if (storage.scheduled) return;
+        storage.scheduled = true;
+        setTimeout(run, 0);
+    };
+    // For the page's own changes (the songs it imports and removes): one more sync, in turn.
+    storage.sync = sync;
     // The file system calls back on no change in a release build, so its two
     // operations that finish a save (rename) or drop a file (unlink) are wrapped.
     const inside = (path) => path === folder || path.startsWith(folder + "/");
