@@ -216,6 +216,11 @@
         }
     };
     window.kelnoImport.refresh = refresh;
+    // Shown over the level list, and while a song is imported; the run itself keeps the whole screen.
+    setInterval(() => {
+        const screen = window.kelnoTest ? window.kelnoTest.state().screen : 'levels';
+        panel.hidden = screen !== 'levels' && current === null && queue.length === 0;
+    }, 500);
     // The list is read once the save's storage is mounted: when the game shows its first frame.
     const waitForGame = () => (window.kelnoTest || (window.FS && exists('/kelno-data'))) ? refresh() : setTimeout(waitForGame, 200);
     waitForGame();
