@@ -30,6 +30,7 @@
     const queue = [];
     let current = null;  // { worker, cancel }
     let changed = false;
+    let cancelled = false;
     const figures = [];  // per import: seconds, ms, heapBytes; read by the browser test
     window.kelnoImport = { figures, busy: () => current !== null || queue.length > 0 };
 
@@ -75,11 +76,106 @@
     const isOggVorbis = (bytes) => bytes.length >= 36 && String.fromCharCode(...bytes.subarray(0, 4)) === 'OggS' &&
                                    String.fromCharCode(...bytes.subarray(29, 35)) === 'vorbis';
 
-    const titleOf = (file) => file.name.replace(/\.[^.]*$/, '') || file.name;
+    // The song's title and artist from its tags: ID3v2 (MP3), Vorbis comments
+    // (Ogg Vorbis, Opus, FLAC) and a WAV file's INFO list; {} when it has none.
+    const tagsOf = (bytes) => {
+        const text = (at, n) => String.fromCharCode(...bytes.subarray(at, at + n));
+        const le = (at) => bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (bytes[at + 3] * 16777216);
+        const utf8 = (at, n) => new TextDecoder('utf-8').decode(bytes.subarray(at, at + n));
+        const comments = (at) => {
+            const tags = {};
+            at += 4 + le(at);
+            const count = le(at);
+            at += 4;
+            for (let i = 0; i < count && at + 4 <= bytes.length; ++i) {
+                const length = le(at);
+                const comment = utf8(at + 4, Math.min(length, bytes.length - at - 4));
+                at += 4 + length;
+                const equals = comment.indexOf('=');
+                const key = comment.slice(0, equals).toUpperCase();
+                if (key === 'TITLE' && !tags.title) tags.title = comment.slice(equals + 1);
+                if (key === 'ARTIST' && !tags.artist) tags.artist = comment.slice(equals + 1);
+            }
+            return tags;
+        };
+        const find = (pattern, limit) => {
+            const end = Math.min(bytes.length, limit) - pattern.length;
+            for (let at = 0; at <= end; ++at) {
+                let i = 0;
+                while (i < pattern.length && bytes[at + i] === pattern.charCodeAt(i)) ++i;
+                if (i === pattern.length) return at;
+            }
+            return -1;
+        };
+        if (text(0, 3) === 'ID3' && (bytes[3] === 3 || bytes[3] === 4)) {
+            const size = (bytes[6] << 21) | (bytes[7] << 14) | (bytes[8] << 7) | bytes[9];
+            const tags = {};
+            for (let at = 10; at + 10 <= Math.min(bytes.length, 10 + size);) {
+                const id = text(at, 4);
+                const length = bytes[3] === 4 ? (bytes[at + 4] << 21) | (bytes[at + 5] << 14) | (bytes[at + 6] << 7) | bytes[at + 7]
+                                               : ((bytes[at + 4] << 24) | (bytes[at + 5] << 16) | (bytes[at + 6] << 8) | bytes[at + 7]) >>> 0;
+                if (!/^[A-Z0-9]{4}$/.test(id) || length <= 0) break;
+                if (id === 'TIT2' || id === 'TPE1') {
+                    const encoding = bytes[at + 10];
+                    const body = bytes.subarray(at + 11, at + 10 + length);
+                    const value = new TextDecoder(encoding === 1 ? 'utf-16' : encoding === 2 ? 'utf-16be' : encoding === 3 ? 'utf-8' : 'latin1')
+                        .decode(body).replace(/\0.*$/s, '');
+                    if (id === 'TIT2') tags.title = value;
+                    else tags.artist = value;
+                }
+                at += 10 + length;
+            }
+            return tags;
+        }
+        if (text(0, 4) === 'fLaC') {
+            for (let at = 4; at + 4 <= bytes.length;) {
+                const type = bytes[at] & 0x7f;
+                const length = (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+                if (type === 4) return comments(at + 4);
+                if (bytes[at] & 0x80) break;
+                at += 4 + length;
+            }
+            return {};
+        }
+        if (text(0, 4) === 'OggS') {
+            const vorbis = find('\x03vorbis', 1 << 16);
+            if (vorbis >= 0) return comments(vorbis + 7);
+            const opus = find('OpusTags', 1 << 16);
+            if (opus >= 0) return comments(opus + 8);
+            return {};
+        }
+        if (text(0, 4) === 'RIFF' && text(8, 4) === 'WAVE') {
+            const tags = {};
+            for (let at = 12; at + 8 <= bytes.length;) {
+                const size = le(at + 4);
+                if (text(at, 4) === 'LIST' && text(at + 8, 4) === 'INFO') {
+                    for (let sub = at + 12; sub + 8 <= Math.min(bytes.length, at + 8 + size);) {
+                        const length = le(sub + 4);
+                        const value = utf8(sub + 8, length).replace(/\0.*$/s, '');
+                        if (text(sub, 4) === 'INAM') tags.title = value;
+                        if (text(sub, 4) === 'IART') tags.artist = value;
+                        sub += 8 + length + (length & 1);
+                    }
+                }
+                at += 8 + size + (size & 1);
+            }
+            return tags;
+        }
+        return {};
+    };
+    // "ARTIST - TITLE" from the tags, the title alone, or the file's name without its extension.
+    const titleOf = (file, bytes) => {
+        let tags = {};
+        try { tags = tagsOf(bytes); } catch (e) { tags = {}; }
+        const title = (tags.title || '').trim();
+        const artist = (tags.artist || '').trim();
+        if (title) return (artist ? artist + ' - ' + title : title).slice(0, 80);
+        return file.name.replace(/\.[^.]*$/, '') || file.name;
+    };
 
     const analyse = (job) => new Promise((resolve) => {
         const worker = new Worker('import-worker.js');
-        current = { worker, cancel: () => { worker.terminate(); resolve({ cancelled: true }); } };
+        current = { worker, cancel: () => { cancelled = true; worker.terminate(); resolve({ cancelled: true }); } };
         worker.onmessage = (event) => {
             const message = event.data;
             if (message.progress !== undefined) {
@@ -121,10 +217,11 @@
         }
         if (audio.duration > c_maximumSeconds)
             return file.name + ': the song lasts ' + Math.round(audio.duration / 60) + ' min; songs of up to 20 min can be imported';
+        if (cancelled) return file.name + ': import cancelled';
         const channels = [];
         for (let c = 0; c < audio.numberOfChannels; ++c) channels.push(audio.getChannelData(c).slice());
         const keepsOgg = isOggVorbis(bytes);
-        const answer = await analyse({ file, message: { file: file.name, title: titleOf(file), rate: audio.sampleRate, channels, keepsOgg } });
+        const answer = await analyse({ file, message: { file: file.name, title: titleOf(file, bytes), rate: audio.sampleRate, channels, keepsOgg } });
         if (answer.cancelled) return file.name + ': import cancelled';
         if (answer.error) return answer.error;
         store(answer.done, keepsOgg ? bytes : null);
@@ -142,7 +239,9 @@
         panel.querySelector('#import-name').textContent = file.name;
         bar.value = 0;
         say('Importing ' + file.name + '…');
-        current = { cancel: () => {} };
+        cancelled = false;
+        // Until the worker starts, a cancel is heard once the browser has decoded the song.
+        current = { cancel: () => { cancelled = true; } };
         let problem;
         try {
             problem = await importOne(file);
@@ -216,10 +315,41 @@
         }
     };
     window.kelnoImport.refresh = refresh;
+    // The game's menus drawn on the canvas (the level list with each song's
+    // best, the pause menu, the summary), mirrored as buttons a screen reader
+    // can name and press: a press is a click where the canvas draws the button.
+    const mirror = document.createElement('nav');
+    mirror.id = 'menu-mirror';
+    mirror.setAttribute('aria-label', 'Game menu');
+    document.body.appendChild(mirror);
+    let mirrored = '';
+    const press = (button) => {
+        const canvas = document.getElementById('canvas');
+        const x = button.x + button.w / 2, y = button.y + button.h / 2;
+        for (const type of ['mousedown', 'mouseup', 'click'])
+            canvas.dispatchEvent(new MouseEvent(type, { bubbles: true, clientX: x, clientY: y, button: 0 }));
+    };
+    const mirrorMenus = (state) => {
+        const buttons = (state.buttons || []).filter((b) => b.shown > 0 && b.text);
+        const key = JSON.stringify(buttons.map((b) => [b.text, Math.round(b.x), Math.round(b.y)]));
+        if (key === mirrored) return;
+        mirrored = key;
+        mirror.textContent = '';
+        for (const button of buttons) {
+            const element = document.createElement('button');
+            element.type = 'button';
+            // The canvas's words, spelled out: "|" and "?" read badly aloud.
+            element.textContent = button.text === '?' ? 'HELP' : button.text === 'II' ? 'PAUSE' : button.text.replace(/\s*\|\s*/g, ', ');
+            element.addEventListener('click', () => press(button));
+            mirror.appendChild(element);
+        }
+    };
     // Shown over the level list, and while a song is imported; the run itself keeps the whole screen.
     setInterval(() => {
-        const screen = window.kelnoTest ? window.kelnoTest.state().screen : 'levels';
+        const state = window.kelnoTest ? window.kelnoTest.state() : null;
+        const screen = state ? state.screen : 'levels';
         panel.hidden = screen !== 'levels' && current === null && queue.length === 0;
+        if (state) mirrorMenus(state);
     }, 500);
     // The list is read once the save's storage is mounted: when the game shows its first frame.
     const waitForGame = () => (window.kelnoTest || (window.FS && exists('/kelno-data'))) ? refresh() : setTimeout(waitForGame, 200);

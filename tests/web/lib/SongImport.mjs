@@ -9,8 +9,8 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { Sleep } from './Browser.mjs';
 
-// A mono 16-bit WAV file of the samples.
-function Wav(samples, rate) {
+// A mono 16-bit WAV file of the samples, with a title and an artist in its INFO list when given.
+function Wav(samples, rate, tags = null) {
     const bytes = Buffer.alloc(44 + 2 * samples.length);
     bytes.write('RIFF', 0);
     bytes.writeUInt32LE(36 + 2 * samples.length, 4);
@@ -25,12 +25,27 @@ function Wav(samples, rate) {
     bytes.write('data', 36);
     bytes.writeUInt32LE(2 * samples.length, 40);
     for (let i = 0; i < samples.length; ++i) bytes.writeInt16LE(Math.round(Math.max(-1, Math.min(1, samples[i])) * 32767), 44 + 2 * i);
-    return bytes;
+    if (!tags) return bytes;
+    const entry = (id, value) => {
+        const text = Buffer.from(`${value}\0`);
+        const padded = Buffer.concat([text, Buffer.alloc(text.length & 1)]);
+        const head = Buffer.alloc(8);
+        head.write(id, 0);
+        head.writeUInt32LE(text.length, 4);
+        return Buffer.concat([head, padded]);
+    };
+    const info = Buffer.concat([Buffer.from('INFO'), entry('INAM', tags.title), entry('IART', tags.artist)]);
+    const list = Buffer.alloc(8);
+    list.write('LIST', 0);
+    list.writeUInt32LE(info.length, 4);
+    const whole = Buffer.concat([bytes, list, info]);
+    whole.writeUInt32LE(whole.length - 8, 4);
+    return whole;
 }
 
 // A groove at 124 bpm: kick on every beat, snare on two and four, hats on the
 // eighths and a lead line of four-note phrases; noise from a fixed seed.
-export function Groove(seconds, rate = 44100) {
+export function Groove(seconds, rate = 44100, tags = null) {
     const samples = new Float32Array(Math.round(seconds * rate));
     const beat = 60 / 124;
     let seed = 1;
@@ -49,7 +64,7 @@ export function Groove(seconds, rate = 44100) {
         x += 0.18 * Math.sin(2 * Math.PI * f * t) * Math.min(1, eighth * 40) * Math.exp(-eighth * 2);
         samples[i] = 0.8 * x;
     }
-    return Wav(samples, rate);
+    return Wav(samples, rate, tags);
 }
 
 // Event times of a stream file.
@@ -95,6 +110,9 @@ export async function CheckSongImport({ browser, screen, url, kelno, workDir, ch
     mkdirSync(songs, { recursive: true });
     const song = path.join(songs, 'Night Groove.wav');
     writeFileSync(song, Groove(180));
+    // A shorter one with its title and artist in its tags, picked together with it: the two are queued.
+    const tagged = path.join(songs, 'track01.wav');
+    writeFileSync(tagged, Groove(60, 44100, { title: 'Morning Tide', artist: 'Test Band' }));
     // The bad ones: text named as a song, a song cut off after its first 4 KB, 1 s of sound, 25 minutes.
     const bad = {
         text: path.join(songs, 'notes.mp3'),
@@ -147,15 +165,33 @@ export async function CheckSongImport({ browser, screen, url, kelno, workDir, ch
             sessionStorage.setItem('kelnoImportFigures', JSON.stringify({ gaps: window.kelnoFrameGaps, figures: window.kelnoImport.figures }));
         });
     });
+    // CANCEL stops an import at once and keeps nothing of it.
     await PickFiles(game, [song]);
+    await game.Page().locator('#import-cancel').click();
+    const cancelled = await WaitForStatus(game, /cancelled/, 30_000).catch((error) => error.message);
+    await Sleep(500);
+    const storedAfterCancel = await Stored(game, '/kelno-data/levels');
+    checks.That('import: CANCEL stops the import and keeps nothing', /Night Groove\.wav: import cancelled/.test(cancelled) &&
+        Object.keys(storedAfterCancel).length === 0, `${cancelled}; stored: ${Object.keys(storedAfterCancel).join(', ')}`);
+    await PickFiles(game, [tagged, song]);
     await WaitForStatus(game, /Night Groove\.wav is imported/, 120_000);
     await game.Page().waitForURL(url, { timeout: 30_000 }).catch(() => {});
     const list = await game.WaitFor('the level list after the import', (s) => s.screen === 'levels' && (s.buttons ?? []).some((b) => /Night Groove/.test(b.text)), 30_000)
         .catch((error) => error);
-    checks.That('import: the song is listed after the bundled levels', !(list instanceof Error), list instanceof Error ? list.message : '');
+    const levelTexts = list instanceof Error ? [] : list.buttons.filter((b) => /BEST:/.test(b.text)).map((b) => b.text);
+    checks.That('import: the song is listed after the bundled levels', levelTexts.findIndex((t) => /Night Groove/.test(t)) >= bundled,
+        list instanceof Error ? list.message : levelTexts.join(' | '));
     const kept = await game.Evaluate(() => JSON.parse(sessionStorage.getItem('kelnoImportFigures') ?? 'null'));
-    if (kept && kept.figures.length > 0) {
-        const done = kept.figures[0];
+    const listed = list instanceof Error ? [] : list.buttons.map((b) => b.text);
+    checks.That('import: a tagged song is named by its tags, "ARTIST - TITLE"', listed.some((text) => /^Test Band - Morning Tide\b/.test(text)), listed.join(' | '));
+    await Sleep(700);  // the menu mirror follows the canvas twice a second
+    const named = await game.Page().getByRole('button', { name: /^Night Groove, 180s BEST: \d+$/ }).count();
+    checks.That('import: a screen reader finds the song by its name and best in the menu mirror', named === 1, `${named} found`);
+    const done = kept?.figures.find((f) => f.name === 'night-groove');
+    const shorter = kept?.figures.find((f) => f.name === 'test-band-morning-tide');
+    if (done && shorter) {
+        checks.That('import: the analyzer\'s heap does not grow with the song (60 s and 180 s songs)', done.heapBytes === shorter.heapBytes,
+            `${shorter.heapBytes} and ${done.heapBytes} bytes`);
         // The first gap is the time to the first frame after the hook was set, not a frame of the import.
         const worst = Math.max(...kept.gaps.slice(1));
         figures.songImport = { seconds: done.seconds, browserMs: done.ms, realTime: done.seconds * 1000 / done.ms,
@@ -195,6 +231,22 @@ export async function CheckSongImport({ browser, screen, url, kelno, workDir, ch
         return stored[file] !== undefined && Buffer.from(stored[file], 'base64').equals(readFileSync(path.join(desktopLevels, 'night-groove', file)));
     });
     figures.songImportSameStreams = same;
+    // Where a stream's bytes differ (the browser's maths library and FFT round their last bits
+    // otherwise than the desktop's): how far its cells are apart.
+    figures.songImportStreamDiffs = {};
+    for (const name of streams) {
+        const file = `night-groove_${name}.stream.json`;
+        const a = JSON.parse(Buffer.from(stored[file], 'base64').toString()).cells;
+        const b = JSON.parse(readFileSync(path.join(desktopLevels, 'night-groove', file)).toString()).cells;
+        let time = 0, value = 0, length = 0;
+        for (let i = 0; i < Math.min(a.length, b.length); ++i) {
+            time = Math.max(time, Math.abs(a[i][0] - b[i][0]));
+            value = Math.max(value, Math.abs(a[i][1] - b[i][1]));
+            length = Math.max(length, Math.abs((a[i][2] ?? 0) - (b[i][2] ?? 0)));
+        }
+        figures.songImportStreamDiffs[name] = { browser: a.length, desktop: b.length, time, value, length };
+    }
+    process.stdout.write(`stream differences: ${JSON.stringify(figures.songImportStreamDiffs)}\n`);
     checks.That('import: the platforms are those of `kelno import` (same count, same lanes, times within 1 ms)',
         desktopPlatforms.length > 100 && worstZ <= 0.005,
         `${browserPlatforms.length} in the browser, ${desktopPlatforms.length} on the desktop, worst ${(worstZ / 5 * 1000).toFixed(3)} ms; ` +
@@ -223,11 +275,12 @@ export async function CheckSongImport({ browser, screen, url, kelno, workDir, ch
     await game.Page().getByRole('button', { name: 'Remove Night Groove' }).click();
     await game.Page().waitForEvent('load', { timeout: 30_000 }).catch(() => {});
     state = await game.WaitFor('the list after the removal', (s) => s.screen === 'levels' && (s.buttons ?? []).length > 0, 30_000);
-    const left = await Stored(game, '/kelno-data/levels');
-    checks.That('import: a removed song is gone, its files too, the bundled levels stay',
-        !state.buttons.some((b) => /Night Groove/.test(b.text)) && Object.keys(left).length === 0 &&
-        state.buttons.filter((b) => /BEST:/.test(b.text)).length === bundled,
-        `${state.buttons.filter((b) => /BEST:/.test(b.text)).length} levels (${bundled} before), stored: ${Object.keys(left).join(', ')}`);
+    const left = Object.keys(await Stored(game, '/kelno-data/levels'));
+    checks.That('import: a removed song is gone, its files too, the other song and the bundled levels stay',
+        !state.buttons.some((b) => /Night Groove/.test(b.text)) && state.buttons.some((b) => /Morning Tide/.test(b.text)) &&
+        left.length > 0 && left.every((file) => file.startsWith('/kelno-data/levels/test-band-morning-tide/')) &&
+        state.buttons.filter((b) => /BEST:/.test(b.text)).length === bundled + 1,
+        `${state.buttons.filter((b) => /BEST:/.test(b.text)).length} levels (${bundled} bundled), stored: ${left.join(', ')}`);
     checks.That('import: the page raised no uncaught error', browser.Problems().length === 0, browser.Problems().join('; '));
     await browser.Close();
 }
