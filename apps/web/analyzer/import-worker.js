@@ -1,17 +1,19 @@
 // The page's song analyzer, in a worker of its own so the game keeps drawing
 // and playing while a song is analysed. One message in:
-//   { file, title, rate, channels: [Float32Array, ...], keepsOgg }
-// (the channels transferred, not copied), and messages out:
+//   { file, title, rate, channels: [Float32Array, ...], keepsOgg, analyzer, wasm }
+// (the channels transferred, not copied; analyzer is the URL of analyzer.js
+// and wasm the bytes of analyzer.wasm, both held by the page since it loaded,
+// so a song is imported with the network off), and messages out:
 //   { progress }  while it works,
 //   { done: { name, title, files: { FILENAME: Uint8Array }, seconds, platforms, heapBytes, ms } }
 //   or { error: "FILE: problem" }.
 // The page ends the worker to cancel; each import has a fresh worker.
-importScripts('analyzer.js');
-
 onmessage = async (event) => {
     const song = event.data;
     try {
+        importScripts(song.analyzer);
         const analyzer = await KelnoAnalyzer({
+            wasmBinary: song.wasm,
             onProgress: (fraction) => postMessage({ progress: fraction }),
             print: (text) => console.log(text),
             printErr: (text) => console.error(text),

@@ -173,8 +173,25 @@
         return file.name.replace(/\.[^.]*$/, '') || file.name;
     };
 
-    const analyse = (job) => new Promise((resolve) => {
-        const worker = new Worker('import-worker.js');
+    // The worker and the analyzer, held from the page's start so that an
+    // import needs no network: the page works offline once loaded.
+    let analyzerFiles = null;
+    const loadAnalyzer = () => {
+        if (analyzerFiles) return analyzerFiles;
+        const get = (name) => fetch(name).then((response) => {
+            if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
+            return response.arrayBuffer();
+        });
+        analyzerFiles = Promise.all(['import-worker.js', 'analyzer.js', 'analyzer.wasm'].map(get)).then(([worker, analyzer, wasm]) => ({
+            worker: URL.createObjectURL(new Blob([worker], { type: 'text/javascript' })),
+            analyzer: URL.createObjectURL(new Blob([analyzer], { type: 'text/javascript' })),
+            wasm,
+        }));
+        analyzerFiles.catch(() => { analyzerFiles = null; });  // tried again at the next import
+        return analyzerFiles;
+    };
+    const analyse = (job, files) => new Promise((resolve) => {
+        const worker = new Worker(files.worker);
         current = { worker, cancel: () => { cancelled = true; worker.terminate(); resolve({ cancelled: true }); } };
         worker.onmessage = (event) => {
             const message = event.data;
@@ -189,7 +206,7 @@
             worker.terminate();
             resolve({ error: job.file.name + ': the analyzer failed (' + (event.message || 'no reason given') + ')' });
         };
-        worker.postMessage(job.message, job.message.channels.map((c) => c.buffer));
+        worker.postMessage({ ...job.message, analyzer: files.analyzer, wasm: files.wasm }, job.message.channels.map((c) => c.buffer));
     });
 
     // The level goes into a hidden folder first and is renamed into place once whole.
@@ -221,7 +238,14 @@
         const channels = [];
         for (let c = 0; c < audio.numberOfChannels; ++c) channels.push(audio.getChannelData(c).slice());
         const keepsOgg = isOggVorbis(bytes);
-        const answer = await analyse({ file, message: { file: file.name, title: titleOf(file, bytes), rate: audio.sampleRate, channels, keepsOgg } });
+        let files;
+        try {
+            files = await loadAnalyzer();
+        } catch (e) {
+            return file.name + ': the song analyzer did not load (' + e.message + '); reload the page to try again';
+        }
+        if (cancelled) return file.name + ': import cancelled';
+        const answer = await analyse({ file, message: { file: file.name, title: titleOf(file, bytes), rate: audio.sampleRate, channels, keepsOgg } }, files);
         if (answer.cancelled) return file.name + ': import cancelled';
         if (answer.error) return answer.error;
         store(answer.done, keepsOgg ? bytes : null);
@@ -255,9 +279,14 @@
         if (queue.length > 0) {
             next();
         } else if (changed && !problem) {
-            // The game reads its levels as it starts: it starts again with the new song listed.
-            say(file.name + ' is imported; the list reloads with it.');
-            setTimeout(() => location.reload(), 600);
+            // The game reads its levels as it starts: it starts again with the new song listed
+            // (offline, where a reload may not load the page again, at the page's next start).
+            if (navigator.onLine === false) {
+                say(file.name + ' is imported; it is listed the next time the game starts.');
+            } else {
+                say(file.name + ' is imported; the list reloads with it.');
+                setTimeout(() => location.reload(), 600);
+            }
         }
     };
 
@@ -352,6 +381,10 @@
         if (state) mirrorMenus(state);
     }, 500);
     // The list is read once the save's storage is mounted: when the game shows its first frame.
-    const waitForGame = () => (window.kelnoTest || (window.FS && exists('/kelno-data'))) ? refresh() : setTimeout(waitForGame, 200);
+    const waitForGame = () => {
+        if (!(window.kelnoTest || (window.FS && exists('/kelno-data')))) return setTimeout(waitForGame, 200);
+        refresh();
+        loadAnalyzer().catch(() => {});
+    };
     waitForGame();
 })();

@@ -160,10 +160,6 @@ export async function CheckSongImport({ browser, screen, url, kelno, workDir, ch
         let last = performance.now();
         const tick = (now) => { window.kelnoFrameGaps.push(now - last); last = now; requestAnimationFrame(tick); };
         requestAnimationFrame(tick);
-        // The page reloads itself once the song is stored: the figures are kept where the test can read them after.
-        window.addEventListener('beforeunload', () => {
-            sessionStorage.setItem('kelnoImportFigures', JSON.stringify({ gaps: window.kelnoFrameGaps, figures: window.kelnoImport.figures }));
-        });
     });
     // CANCEL stops an import at once and keeps nothing of it.
     await PickFiles(game, [song]);
@@ -173,9 +169,16 @@ export async function CheckSongImport({ browser, screen, url, kelno, workDir, ch
     const storedAfterCancel = await Stored(game, '/kelno-data/levels');
     checks.That('import: CANCEL stops the import and keeps nothing', /Night Groove\.wav: import cancelled/.test(cancelled) &&
         Object.keys(storedAfterCancel).length === 0, `${cancelled}; stored: ${Object.keys(storedAfterCancel).join(', ')}`);
+    // With the network off once the page is loaded: nothing is fetched or sent for an import.
+    await game.Page().context().setOffline(true);
     await PickFiles(game, [tagged, song]);
-    await WaitForStatus(game, /Night Groove\.wav is imported/, 120_000);
-    await game.Page().waitForURL(url, { timeout: 30_000 }).catch(() => {});
+    await WaitForStatus(game, /Night Groove\.wav is imported; it is listed the next time/, 120_000);
+    // Back online, the page opened again lists the songs.
+    await game.Page().context().setOffline(false);
+    await game.Evaluate(() => {
+        sessionStorage.setItem('kelnoImportFigures', JSON.stringify({ gaps: window.kelnoFrameGaps, figures: window.kelnoImport.figures }));
+    });
+    await game.Open(url);
     const list = await game.WaitFor('the level list after the import', (s) => s.screen === 'levels' && (s.buttons ?? []).some((b) => /Night Groove/.test(b.text)), 30_000)
         .catch((error) => error);
     const levelTexts = list instanceof Error ? [] : list.buttons.filter((b) => /BEST:/.test(b.text)).map((b) => b.text);
@@ -246,7 +249,14 @@ export async function CheckSongImport({ browser, screen, url, kelno, workDir, ch
         }
         figures.songImportStreamDiffs[name] = { browser: a.length, desktop: b.length, time, value, length };
     }
-    process.stdout.write(`stream differences: ${JSON.stringify(figures.songImportStreamDiffs)}\n`);
+    // The tolerance stated for each stream: the same cells, times and lengths within 1 ms,
+    // the melody's pitches equal, loudness within 0.01 dB, the equalizer's values within 0.001.
+    const tolerances = { melody: 0, energy: 0.01, segments: 0, equalizer: 0.001 };
+    for (const [name, d] of Object.entries(figures.songImportStreamDiffs)) {
+        checks.That(`import: the ${name} stream matches the desktop's within its tolerance`,
+            d.browser === d.desktop && d.browser > 0 && d.time <= 0.001 && d.length <= 0.001 && d.value <= tolerances[name],
+            `${d.browser} and ${d.desktop} cells; times ${(d.time * 1000).toFixed(3)} ms, lengths ${(d.length * 1000).toFixed(3)} ms, values ${d.value.toPrecision(2)} apart`);
+    }
     checks.That('import: the platforms are those of `kelno import` (same count, same lanes, times within 1 ms)',
         desktopPlatforms.length > 100 && worstZ <= 0.005,
         `${browserPlatforms.length} in the browser, ${desktopPlatforms.length} on the desktop, worst ${(worstZ / 5 * 1000).toFixed(3)} ms; ` +
