@@ -18,7 +18,7 @@
         '<button id="add-song" type="button">ADD A SONG</button>' +
         '<input id="song-file" type="file" accept="audio/*" multiple hidden>' +
         '<div id="import-progress" hidden><span id="import-name"></span>' +
-        '<progress id="import-bar" max="1" value="0"></progress>' +
+        '<progress id="import-bar" max="1" value="0" aria-label="Import progress"></progress>' +
         '<button id="import-cancel" type="button">CANCEL</button></div>' +
         '<div id="import-status" role="status" aria-live="polite"></div>' +
         '<ul id="imported-songs" aria-label="Imported songs"></ul>';
@@ -48,11 +48,12 @@
         fs().rmdir(path);
     };
     // Stored through the save's own syncs, one at a time, and awaited until none is left.
+    // Resolves with the failure's words, or '' once stored.
     const sync = () => new Promise((resolve) => {
         const storage = window.Module && Module.kelnoStorage;
-        if (!storage || !storage.sync) { fs().syncfs(false, () => resolve()); return; }
+        if (!storage || !storage.sync) { fs().syncfs(false, (error) => resolve(error ? String(error) : '')); return; }
         storage.sync();
-        const wait = () => (storage.pending ? setTimeout(wait, 50) : resolve());
+        const wait = () => (storage.pending ? setTimeout(wait, 50) : resolve(storage.error ? String(storage.error) : ''));
         wait();
     });
 
@@ -249,7 +250,13 @@
         if (answer.cancelled) return file.name + ': import cancelled';
         if (answer.error) return answer.error;
         store(answer.done, keepsOgg ? bytes : null);
-        await sync();
+        const failed = await sync();
+        if (failed) {
+            // Not kept whole is not kept: the level goes, and the player is told.
+            removeTree(c_levels + '/' + answer.done.name);
+            await sync();
+            return file.name + ': the browser did not store the song (' + failed + '); its storage may be full';
+        }
         figures.push({ file: file.name, name: answer.done.name, seconds: answer.done.seconds, ms: answer.done.ms,
                        heapBytes: answer.done.heapBytes, platforms: answer.done.platforms });
         changed = true;

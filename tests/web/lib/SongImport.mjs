@@ -150,6 +150,14 @@ export async function CheckSongImport({ browser, screen, url, kelno, workDir, ch
         checks.That(`import: ${path.basename(file)} is refused in words`, pattern.test(text), text);
         await game.Evaluate(() => { document.getElementById('import-status').textContent = ''; });
     }
+    // A file dropped on the page goes the same way as one picked.
+    await game.Evaluate(() => {
+        const data = new DataTransfer();
+        data.items.add(new File(['dropped words, not a song\n'], 'dropped.mp3', { type: 'audio/mpeg' }));
+        document.body.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data }));
+    });
+    const dropped = await WaitForStatus(game, /dropped\.mp3: /, 30_000).catch((error) => error.message);
+    checks.That('import: a file dropped on the page is taken (and refused in words)', /dropped\.mp3: not a song this browser can play/.test(dropped), dropped);
     const storedAfterRefusals = await Stored(game, '/kelno-data/levels');
     checks.That('import: the refused files leave nothing stored', Object.keys(storedAfterRefusals).length === 0,
         Object.keys(storedAfterRefusals).join(', '));
@@ -282,12 +290,20 @@ export async function CheckSongImport({ browser, screen, url, kelno, workDir, ch
     await game.Open(url);
     state = await game.WaitFor('the list after a reload', (s) => s.screen === 'levels' && (s.buttons ?? []).length > 0, 30_000);
     checks.That('import: the song is listed after a reload', state.buttons.some((b) => /Night Groove/.test(b.text)));
+    // Renamed in the list: the new name is listed after the reload, its level file otherwise the same.
+    game.Page().once('dialog', (dialog) => dialog.accept('Sea Song'));
+    await game.Page().getByRole('button', { name: 'Rename Test Band - Morning Tide' }).click();
+    await game.Page().waitForEvent('load', { timeout: 30_000 }).catch(() => {});
+    state = await game.WaitFor('the list after the renaming', (s) => s.screen === 'levels' && (s.buttons ?? []).length > 0, 30_000);
+    checks.That('import: a song renamed in the list is listed by its new name',
+        state.buttons.some((b) => /^Sea Song\b/.test(b.text)) && !state.buttons.some((b) => /Morning Tide/.test(b.text)),
+        state.buttons.map((b) => b.text).join(' | '));
     await game.Page().getByRole('button', { name: 'Remove Night Groove' }).click();
     await game.Page().waitForEvent('load', { timeout: 30_000 }).catch(() => {});
     state = await game.WaitFor('the list after the removal', (s) => s.screen === 'levels' && (s.buttons ?? []).length > 0, 30_000);
     const left = Object.keys(await Stored(game, '/kelno-data/levels'));
     checks.That('import: a removed song is gone, its files too, the other song and the bundled levels stay',
-        !state.buttons.some((b) => /Night Groove/.test(b.text)) && state.buttons.some((b) => /Morning Tide/.test(b.text)) &&
+        !state.buttons.some((b) => /Night Groove/.test(b.text)) && state.buttons.some((b) => /Sea Song/.test(b.text)) &&
         left.length > 0 && left.every((file) => file.startsWith('/kelno-data/levels/test-band-morning-tide/')) &&
         state.buttons.filter((b) => /BEST:/.test(b.text)).length === bundled + 1,
         `${state.buttons.filter((b) => /BEST:/.test(b.text)).length} levels (${bundled} bundled), stored: ${left.join(', ')}`);

@@ -48,6 +48,8 @@ EM_JS(void, kelno_storage_mount, (const char* folderName), {
         storage.busy = true;
         FS.syncfs(false, (error) => {
             storage.busy = false;
+            // The last sync's failure, for the page's own changes to report (a full storage).
+            storage.error = error || null;
             if (error) console.error("kelno: cannot store the save file: " + error);
             if (storage.again) {
                 storage.again = false;
