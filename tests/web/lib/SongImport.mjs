@@ -298,6 +298,7 @@ export async function CheckSongImport({ browser, screen, url, kelno, workDir, ch
     checks.That('import: a song renamed in the list is listed by its new name',
         state.buttons.some((b) => /^Sea Song\b/.test(b.text)) && !state.buttons.some((b) => /Morning Tide/.test(b.text)),
         state.buttons.map((b) => b.text).join(' | '));
+    const saveBefore = await game.Evaluate(() => window.kelnoTest.saveFile());
     await game.Page().getByRole('button', { name: 'Remove Night Groove' }).click();
     await game.Page().waitForEvent('load', { timeout: 30_000 }).catch(() => {});
     state = await game.WaitFor('the list after the removal', (s) => s.screen === 'levels' && (s.buttons ?? []).length > 0, 30_000);
@@ -307,6 +308,9 @@ export async function CheckSongImport({ browser, screen, url, kelno, workDir, ch
         left.length > 0 && left.every((file) => file.startsWith('/kelno-data/levels/test-band-morning-tide/')) &&
         state.buttons.filter((b) => /BEST:/.test(b.text)).length === bundled + 1,
         `${state.buttons.filter((b) => /BEST:/.test(b.text)).length} levels (${bundled} bundled), stored: ${left.join(', ')}`);
+    const saveAfter = await game.Evaluate(() => window.kelnoTest.saveFile());
+    checks.That('import: removing a song leaves the save file as it was (its best score keys kept)', saveBefore === saveAfter,
+        `${saveBefore === null ? 'no save' : `${saveBefore.length} base64 chars`} before, ${saveAfter === null ? 'no save' : `${saveAfter.length}`} after`);
     checks.That('import: the page raised no uncaught error', browser.Problems().length === 0, browser.Problems().join('; '));
     await browser.Close();
 }
