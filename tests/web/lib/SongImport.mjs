@@ -113,16 +113,18 @@ export async function CheckSongImport({ browser, screen, url, kelno, workDir, ch
     // A shorter one with its title and artist in its tags, picked together with it: the two are queued.
     const tagged = path.join(songs, 'track01.wav');
     writeFileSync(tagged, Groove(60, 44100, { title: 'Morning Tide', artist: 'Test Band' }));
-    // The bad ones: text named as a song, a song cut off after its first 4 KB, 1 s of sound, 25 minutes.
+    // The bad ones: text named as a song, a song cut off after its first 4 KB, 1 s of sound, 25 minutes, 10 s of silence.
     const bad = {
         text: path.join(songs, 'notes.mp3'),
         truncated: path.join(songs, 'cut.wav'),
         short: path.join(songs, 'blip.wav'),
         long: path.join(songs, 'marathon.wav'),
+        silent: path.join(songs, 'hush.wav'),
     };
     writeFileSync(bad.text, 'these are my shopping notes, not a song\n'.repeat(50));
     writeFileSync(bad.truncated, readFileSync(song).subarray(0, 4096));
     writeFileSync(bad.short, Groove(1));
+    writeFileSync(bad.silent, Wav(new Float32Array(10 * 8000), 8000));
     writeFileSync(bad.long, Wav(new Float32Array(25 * 60 * 8000).map((_, i) => 0.3 * Math.sin(i * 0.3)), 8000));
 
     // The desktop's level of the same file, and its time.
@@ -143,6 +145,7 @@ export async function CheckSongImport({ browser, screen, url, kelno, workDir, ch
         [bad.truncated, /cut\.wav: (not a song this browser can play|the song lasts 0\.\d s)/],
         [bad.short, /blip\.wav: the song lasts 1\.0 s; a level needs at least 5 s/],
         [bad.long, /marathon\.wav: the song lasts 25 min; songs of up to 20 min can be imported/],
+        [bad.silent, /hush\.wav: the song is silent/],
     ];
     for (const [file, pattern] of refusals) {
         await PickFiles(game, [file]);
