@@ -32,7 +32,12 @@ if [ ! -f "$aubio/aubio-0.4.9/src/aubio.h" ]; then
         "${sudo[@]}" apt-get update -qq
     fi
     # Debian's own patches are not needed (nor always served): the original tarball is enough.
-    (cd "$aubio" && apt-get source --download-only aubio >/dev/null 2>&1 || true)
+    # A source list not read since the entry was added is read once more before giving up.
+    if ! (cd "$aubio" && apt-get source --download-only aubio >/dev/null 2>&1); then
+        sudo=(); [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+        "${sudo[@]}" apt-get update -qq
+        (cd "$aubio" && apt-get source --download-only aubio >/dev/null 2>&1) || true
+    fi
     tarball=$(ls "$aubio"/aubio_0.4.9.orig.tar.* 2>/dev/null | head -1)
     dsc=$(ls "$aubio"/aubio_0.4.9-*.dsc 2>/dev/null | head -1)
     if [ -z "$tarball" ] || [ -z "$dsc" ]; then

@@ -231,7 +231,10 @@
             const context = new OfflineAudioContext(1, 1, rate);
             audio = await context.decodeAudioData(bytes.slice().buffer);
         } catch (e) {
-            return file.name + ': not a song this browser can play';
+            // An EncodingError is a file the browser cannot read as sound; anything else (memory) is said as it is.
+            if (!e || e.name === 'EncodingError' || e.name === 'DOMException' || /decod/i.test(String(e.message)))
+                return file.name + ': not a song this browser can play';
+            return file.name + ': the browser could not decode it (' + (e.message || e.name) + ')';
         }
         if (audio.duration > c_maximumSeconds)
             return file.name + ': the song lasts ' + Math.round(audio.duration / 60) + ' min; songs of up to 20 min can be imported';
