@@ -41,6 +41,10 @@ constexpr double c_asWellOnPeaks = 0.9;   // see ChooseLevel
 constexpr double c_alternating = -1.0;
 constexpr double c_evenHalves = -0.37;
 constexpr double c_lowOnTheAnd = 0.1;
+// A pulse whose beats alternate kick and snare (see KickAndSnare) by 0.36 or
+// more is a rock beat's; pulses twice as fast as the beat measure 0.27 or less.
+constexpr double c_kickAndSnare = 0.33;
+constexpr double c_soundsThere = 0.5;  // see KickAndSnare
 constexpr double c_fastestTapped = 192.0;  // bpm: faster pulses are heard at half their tempo
 constexpr double c_slowerFamily = 1.1;   // see ChooseFamily
 // A stretch apart from the song's tempo becomes a section of its own only
@@ -275,6 +279,32 @@ double Accent(const OnsetEnvelope& envelope, const std::vector<float>& e, double
     return accent;
 }
 
+// How clearly a grid's beats alternate kick and snare (the kicks on one beat
+// of each two, the snares on the other), at either of its two phases where
+// its beats hold onsets: 0 where they do not, else the smaller of the two
+// alternations.
+double KickAndSnare(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to,
+                    const GridFit& grid) {
+    const double hop = envelope.HopSeconds;
+    double best = 0.0;
+    for (const double phase : {grid.Phase, grid.Phase + 0.5 * grid.Period}) {
+        // A phase whose beats hold no onsets to speak of alternates only the tails of other sounds.
+        if (GridScore(e, hop, from, to, grid.Period, phase) < c_soundsThere * grid.Score) continue;
+        double mid[2] = {0.0, 0.0}, low[2] = {0.0, 0.0};
+        int k = 0;
+        for (double t = phase + std::ceil((from - phase) / grid.Period) * grid.Period; t < to; t += grid.Period, ++k)
+            for (int d = -c_soundHops; d <= c_soundHops; ++d) {
+                mid[k % 2] += Read(envelope.MidFlux, hop, t + d * hop);
+                low[k % 2] += Read(envelope.LowFlux, hop, t + d * hop);
+            }
+        const double midAlternation = mid[0] + mid[1] > 0.0 ? (mid[0] - mid[1]) / (mid[0] + mid[1]) : 0.0;
+        const double lowAlternation = low[0] + low[1] > 0.0 ? (low[0] - low[1]) / (low[0] + low[1]) : 0.0;
+        if (midAlternation * lowAlternation < 0.0)
+            best = std::max(best, std::min(std::fabs(midAlternation), std::fabs(lowAlternation)));
+    }
+    return best;
+}
+
 // What a pulse's half-way points hold, against its beats (see Shift): in the
 // whole envelope and the hats together, and in the low band alone.
 struct Halves {
@@ -297,6 +327,7 @@ Halves HalvesOf(const OnsetEnvelope& envelope, const std::vector<float>& e, doub
 //   off-beat onsets), while the pulse half as fast still has sound on those
 //   beats of this one that fall between its own (a pulse twice too fast has
 //   nearly nothing there, and nothing half-way either);
+// - or a backbeat's: its beats alternate kick and snare;
 // - or even: the pulse half as fast has its half-way points as full as its
 //   beats, and no low-frequency weight on them (a bass line or kick pattern on
 //   the "and" marks them as off-beats of a slower beat), within the band where
@@ -330,7 +361,9 @@ GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, 
                                     slowerHalves.Filled > c_alternating;
             const bool even = 60.0 / period <= c_fastestTapped && slowerHalves.Filled > c_evenHalves &&
                               slowerHalves.Low <= c_lowOnTheAnd;
-            if (onPeaks && (subdivided || even)) {
+            const bool backbeat = 60.0 / period <= c_fastestTapped &&
+                                  KickAndSnare(envelope, e, from, to, candidate) > c_kickAndSnare;
+            if (onPeaks && (subdivided || even || backbeat)) {
                 if (faster.Period > 0.0 && 0.5 * HalvesOf(envelope, e, from, to, faster).Filled <= c_nothingBetween &&
                     Accent(envelope, e, from, to, candidate) <= c_unaccented)
                     candidate = faster;

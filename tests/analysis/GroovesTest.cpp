@@ -108,6 +108,7 @@ std::vector<float> Render(const Groove& groove) {
 TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAndInOneSectionUnlessItsBeatsMove) {
     const Groove grooves[] = {
         {"rock, double-kick eighths", 180, "x.x.x.x.x.x.x.x.", "....x.......x...", "x...x...x...x...", "", ""},
+        {"fast rock, hats on the beat", 172, "x.......x.x.....", "....x.......x...", "x...x...x...x...", "", ""},
         {"hats on the beat", 120, "x.......x.......", "....x.......x...", "x...x...x...x...", "", ""},
         {"hats between the beats", 120, "x.......x.......", "....x.......x...", "..x...x...x...x.", "", ""},
         {"house: open hat and bass on the and", 124, "x...x...x...x...", "", "", "..x...x...x...x.",
