@@ -25,14 +25,17 @@ constexpr double c_subdivided = -0.5;
 constexpr double c_nothingBetween = -0.97;
 constexpr double c_unaccented = 0.2;
 constexpr int c_soundHops = 3;            // see ShiftOfSums
-// See ChoosePhase: on the beat the composer's songs with a backbeat measure
-// 0.33 or more and at least 0.2 above the off-beat; without one, both phases
-// measure 0.28 or less and within 0.1 of each other.
+// See ChoosePhase: a phase has a backbeat where Backbeat measures
+// c_backbeat or more and c_backbeatMargin above the other phase (on the beat,
+// the corpus songs with claps or snares on 2 and 4 measure 0.33 or more, at
+// least 0.25 above the off-beat). Kicks decide where their Shift between the
+// phases passes c_lowDecides, and outweigh any backbeat past c_lowDominates
+// (the corpus songs measure 0.27 or less).
 constexpr double c_backbeat = 0.3;
 constexpr double c_backbeatMargin = 0.15;
 constexpr double c_lowDecides = 0.15;
-constexpr double c_lowDominates = 0.5;  // kicks this clearly on one phase outweigh any backbeat
-constexpr double c_asWellOnPeaks = 0.9;   // see ChooseLevel
+constexpr double c_lowDominates = 0.5;
+constexpr double c_asWellOnPeaks = 0.9;  // see ChooseLevel
 // See ChooseLevel: the pulse half as fast as a beat has its half-way points
 // at -0.9 or more in the corpus songs and -0.4 or more in real songs, at least
 // -1.1 at twice the beat; an even pulse's half pulse measures -0.32 or more
@@ -59,16 +62,16 @@ constexpr double c_explained = 0.9;
 constexpr double c_pulseGoesOn = 0.45;
 constexpr double c_shortestChange = 14.0;
 constexpr std::size_t c_changeWindows = 3;  // local estimates a change of tempo lasts at least
-constexpr double c_sameTempo = 0.01;
-// See FollowPhase: real songs' grids stray from the onsets by 30 ms or less
-// in passing, over two windows at most, where they sit at most 4.1 times
-// better; a moved beat leaves them 40 ms or more off for 12 s or more.
+constexpr double c_sameTempo = 0.01;  // fitted periods this close, after octave folding, are one tempo
+// See FollowPhase: real songs' grids stray from the onsets by 36 ms or less
+// in passing, over two windows at most; a moved beat leaves them 40 ms or
+// more off for 12 s or more, where the onsets sit many times better.
 constexpr double c_followWindow = 8.0;  // seconds
 constexpr double c_followStep = 4.0;
 constexpr double c_drift = 0.035;
 constexpr double c_driftGain = 1.5;
-constexpr std::size_t c_driftWindows = 3;  // fitted periods this close, after octave folding, are one tempo
-constexpr double c_bpmStep = 0.25;        // of the tempi Salience weighs
+constexpr std::size_t c_driftWindows = 3;
+constexpr double c_bpmStep = 0.25;  // of the tempi Salience weighs
 const std::size_t c_tempi =
     static_cast<std::size_t>(std::lround((TempoMap::c_maximumBpm - TempoMap::c_minimumBpm) / c_bpmStep)) + 1;
 double BpmAt(std::size_t index) { return TempoMap::c_minimumBpm + c_bpmStep * static_cast<double>(index); }
