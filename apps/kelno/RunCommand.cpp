@@ -3,10 +3,9 @@
 // scratch copy of the player's save and leaves the player's own save alone;
 // `--save` records it like a real run.
 #include "Commands.h"
+#include "LevelByName.h"
 #include "RunScreenshots.h"
 
-#include "game/LevelLoader.h"
-#include "platform/assets/AssetsDirectory.h"
 #include "platform/core/Log.h"
 #include "platform/files/DataDirectory.h"
 #include "platform/files/TemporaryFolder.h"
@@ -113,34 +112,6 @@ private:
     fs::path m_file;
     fs::path m_player;
 };
-
-// The levels the run's game lists, and which of them it plays.
-struct FoundLevel {
-    std::vector<std::shared_ptr<kelno::LevelScriptable>> Levels;
-    int Index = 0;
-};
-
-// A level file, or the track name or file name of a bundled level.
-platform::Result<FoundLevel> FindLevel(const std::string& given) {
-    kelno::LevelLoader loader;
-    if (fs::is_regular_file(given)) {
-        kelno::LevelLoadResult loaded = loader.Load(given);
-        if (!loaded.Ok()) return platform::Fail(loaded.Error());
-        return FoundLevel{{*loaded}, 0};
-    }
-    const fs::path folder = platform::AssetsDirectory() / "levels";
-    kelno::LevelSet set = loader.LoadFolder(folder);
-    for (size_t i = 0; i < set.Levels.size(); ++i) {
-        const auto& level = *set.Levels[i];
-        std::string stem = level.SourcePath.filename().string();
-        stem = stem.substr(0, stem.find(".level.json"));
-        if (level.TrackName == given || stem == given) return FoundLevel{set.Levels, static_cast<int>(i)};
-    }
-    std::string error =
-        "no level file or bundled level named '" + given + "' (bundled levels are in " + folder.string() + ")";
-    for (const auto& problem : set.Errors) error += "\n  " + problem;
-    return platform::Fail(std::move(error));
-}
 
 int RunLevel(const RunOptions& options) {
     static const std::map<std::string, kelno::eAutopilot> autopilots{{"perfect", kelno::eAutopilot::Perfect},

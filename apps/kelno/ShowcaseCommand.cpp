@@ -1,6 +1,7 @@
 // `kelno showcase [NAME]`: the gallery of audio-reactive components, in a
 // window, or drawn headless into one picture per station.
 #include "Commands.h"
+#include "LevelByName.h"
 
 #include "game/LevelLoader.h"
 #include "inspector/Inspector.h"
@@ -75,12 +76,12 @@ int RunShowcase(const ShowcaseOptions& options) {
     kelno::LevelLoader loader;
     std::shared_ptr<kelno::LevelScriptable> song;
     if (!options.Song.empty()) {
-        kelno::LevelLoadResult loaded = loader.Load(options.Song);
-        if (!loaded.Ok()) {
-            std::cerr << "kelno showcase: " << loaded.Error() << "\n";
+        platform::Result<FoundLevel> found = FindLevel(options.Song);
+        if (!found) {
+            std::cerr << "kelno showcase: " << found.Error() << "\n";
             return 1;
         }
-        song = *loaded;
+        song = found->Levels[static_cast<size_t>(found->Index)];
     } else {
         kelno::LevelSet set = loader.LoadFolder(platform::AssetsDirectory() / "levels");
         if (set.Levels.empty()) {
@@ -158,7 +159,8 @@ void AddShowcaseCommand(CLI::App& app, CommandRunner& runner) {
     command->add_option("--screen", options->Screen, "The window's size, WIDTHxHEIGHT (390x844 is an upright phone)")
         ->capture_default_str();
     command->add_option("--song", options->Song,
-                        "A level whose song and streams drive the gallery (default: the first bundled level)");
+                        "A level file or a bundled level's name, whose song and streams drive the gallery (default: the first "
+                        "bundled level)");
     command->add_flag("--list", options->List, "List the stations and exit");
     command->add_flag("--dump", options->Dump, "Print the station's objects and component fields as JSON and exit");
     command->callback([options, &runner] { runner = [options] { return RunShowcase(*options); }; });
