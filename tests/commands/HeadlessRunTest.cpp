@@ -108,6 +108,19 @@ TEST_F(HeadlessRun, HeadlessPlayLeavesThePlayersSaveAndSaysWhereItWrote) {
     EXPECT_NE(run.Out.find("RANK: "), std::string::npos) << run.Out;
 }
 
+TEST(Commands, TheSilentAudioClockSaysWhenItStartedPlaying) {
+    platform::TemporaryFolder folder;
+    const testing::CommandRun run =
+        RunCommand({KELNO_COMMAND, "audio-clock", "--silent", "--seconds", "1"}, folder.Path());
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::string said = "device: silent, playing after ";
+    const size_t at = run.Out.find(said);
+    ASSERT_NE(at, std::string::npos) << run.Out;
+    // It plays from the start in real time: the half second it waits for, not
+    // the ten seconds a sound server that never starts is given.
+    EXPECT_LT(std::stod(run.Out.substr(at + said.size())), 9.0) << run.Out;
+}
+
 TEST(Commands, AnUnknownWordIsNamed) {
     platform::TemporaryFolder folder;
     testing::CommandRun run = RunCommand({KELNO_COMMAND, "bogus"}, folder.Path());
