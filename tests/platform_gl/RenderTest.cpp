@@ -519,6 +519,65 @@ TEST_F(RenderTest, ASphereMatchesAFineSphereMeshAndCutsThroughAWallWhereItsSurfa
     EXPECT_LE(differ, 40) << "the sphere is not cut where the mesh is";
 }
 
+// A textured sphere shows its texture where a fine sphere mesh with the same
+// texture does, and turns it with its object: the energy turning the sun and
+// the melody colouring it both show on its surface.
+TEST_F(RenderTest, ATexturedSphereShowsItsTextureTurnedWithItsObjectAsTheMeshDoes) {
+    LightFromTheSideWithoutTheCube();
+    // Four bands round the axis and a light top, so that a turn about any axis changes the picture.
+    constexpr int c_size = 64;
+    std::vector<std::uint8_t> rgba(c_size * c_size * 4);
+    for (int y = 0; y < c_size; ++y)
+        for (int x = 0; x < c_size; ++x) {
+            const int band = x * 4 / c_size;
+            const bool top = y < c_size / 4;  // the first rows are the texture's v = 0: the bottom
+            std::uint8_t* p = &rgba[static_cast<size_t>((y * c_size + x) * 4)];
+            const std::uint8_t colours[4][3] = {{230, 40, 40}, {40, 200, 40}, {40, 60, 230}, {230, 220, 40}};
+            for (int c = 0; c < 3; ++c) p[c] = top ? 255 : colours[band][c];
+            p[3] = 255;
+        }
+    auto texture = std::make_shared<Texture>("Bands", c_size, c_size, std::move(rgba));
+
+    SceneObject& ball = m_scene.CreateObject("Ball");
+    ball.GetTransform().SetPosition({0.0f, 0.0f, 0.5f});
+    ball.GetTransform().SetLocalScale(Vector3(3.0f));
+    ball.AddComponent<MeshFilter>(Primitives::Sphere(128, 64));
+    MeshRenderer& mesh = ball.AddComponent<MeshRenderer>();
+    mesh.GetMaterial().SetMainColor({1.0f, 0.9f, 0.8f, 1});
+    mesh.GetMaterial().SetMainTexture(texture);
+    SphereRenderer& sphere = ball.AddComponent<SphereRenderer>(mesh.SharedMaterial());
+
+    std::vector<std::uint8_t> previous;
+    for (const Vector3& euler : {Vector3(0, 0, 0), Vector3(0, 90, 0), Vector3(0, 200, 0), Vector3(50, 30, 20)}) {
+        SCOPED_TRACE(::testing::Message() << "turned " << euler.x << ", " << euler.y << ", " << euler.z);
+        ball.GetTransform().SetLocalRotation(Euler(euler.x, euler.y, euler.z));
+        sphere.SetEnabled(false);
+        mesh.SetEnabled(true);
+        const auto fromMesh = m_app->RenderToPixels(m_scene);
+        sphere.SetEnabled(true);
+        mesh.SetEnabled(false);
+        const auto fromSphere = m_app->RenderToPixels(m_scene);
+        int covered = 0, far = 0;
+        for (std::size_t i = 0; i < fromMesh.size(); i += 4) {
+            const bool background = fromSphere[i] == 0 && fromSphere[i + 1] == 0 && fromSphere[i + 2] == 255;
+            if (background) continue;
+            ++covered;
+            int largest = 0;
+            for (std::size_t c = 0; c < 3; ++c)
+                largest = std::max(largest, std::abs(int(fromMesh[i + c]) - int(fromSphere[i + c])));
+            // Band edges fall a pixel apart between the two: only a few pixels may differ much.
+            if (largest > 40) ++far;
+        }
+        EXPECT_GT(covered, 3000);
+        EXPECT_LT(far, covered / 25) << "the texture is not where the mesh has it";
+        if (!previous.empty()) {
+            EXPECT_NE(fromSphere, previous) << "the turn does not show";
+        }
+        previous = fromSphere;
+    }
+    EXPECT_EQ(m_app->Stats().Spheres, 1);
+}
+
 // A ring renderer draws what a finely tessellated ring mesh lit per pixel
 // draws, for a table of placings: tilted, squashed unevenly, mirrored, seen
 // edge on, seen down its axis, round the camera, and cut by either clip
