@@ -60,10 +60,33 @@ void ShowcaseCamera::Show(int station) {
         m_title->SetFontSize(FittingSize(m_title->Text(), c_titleSize, c_textWidth));
     }
     if (m_note) {
-        m_note->SetText(fmt::format("{}\n<size=85%>{} / {}   < > or swipe to move",
-                                    m_notes[static_cast<size_t>(m_station)], m_station + 1, StationCount()));
+        m_note->SetText(fmt::format("{}\n{} / {}   < > or swipe to move",
+                                    Wrapped(m_notes[static_cast<size_t>(m_station)], c_noteSize, c_textWidth),
+                                    m_station + 1, StationCount()));
         m_note->SetFontSize(FittingSize(m_note->Text(), c_noteSize, c_textWidth));
     }
+}
+
+std::string ShowcaseCamera::Wrapped(const std::string& text, float size, float width) {
+    const Font* font = DefaultFont();
+    if (!font) return text;
+    const auto wide = [&](const std::string& line) {
+        return LayoutText(*font, ParseRichText(line, size, Color::White()), eTextAlignment::Center).Size.x;
+    };
+    std::string out, line;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && wide(line + " " + word) > width) {
+            out += line + "\n";
+            line = word;
+        } else {
+            line += (line.empty() ? "" : " ") + word;
+        }
+    }
+    return out + line;
 }
 
 float ShowcaseCamera::FittingSize(const std::string& text, float size, float width) {
@@ -200,7 +223,7 @@ ShowcaseRefs Showcase::Build(Scene& scene, std::shared_ptr<LevelScriptable> song
     canvas.GetComponent<UiCanvas>()->MinimumWidth = ShowcaseCamera::c_canvasMinimumWidth;
     UiLabel& title = AddLabel(scene, "Title", canvas, {0.5f, 1.0f}, {0, -20},
                               {ShowcaseCamera::c_textWidth, 70}, ShowcaseCamera::c_titleSize);
-    UiLabel& note = AddLabel(scene, "Note", canvas, {0.5f, 0.0f}, {0, 20}, {ShowcaseCamera::c_textWidth, 110},
+    UiLabel& note = AddLabel(scene, "Note", canvas, {0.5f, 0.0f}, {0, 20}, {ShowcaseCamera::c_textWidth, 150},
                              ShowcaseCamera::c_noteSize);
     auto& showcaseCamera = cameraObject.AddComponent<ShowcaseCamera>();
     showcaseCamera.Configure(titles, notes, views, &title, &note);

@@ -70,6 +70,9 @@ public:
     static constexpr float c_canvasMinimumWidth = 860.0f;
     // The font size at which `text` is at most `width` wide: `size`, or smaller.
     static float FittingSize(const std::string& text, float size, float width);
+    // `text` broken into lines between words, each at most `width` wide at
+    // `size` where its words allow.
+    static std::string Wrapped(const std::string& text, float size, float width);
     // Where the camera stands and looks, from a station's place.
     static const platform::Vector3 c_viewOffset;
     static const platform::Vector3 c_lookOffset;

@@ -188,9 +188,14 @@ TEST(Showcase, WorldTextFacesItsViewAndTitlesShowOnceWithinTheScreen) {
         const ShowcaseStation& station = stations[static_cast<size_t>(i)];
         for (auto [text, largest] :
              {std::pair{station.Title, ShowcaseCamera::c_titleSize},
-              {station.Note + "\n<size=85%>35 / 35   < > or swipe to move", ShowcaseCamera::c_noteSize}}) {
+              {ShowcaseCamera::Wrapped(station.Note, ShowcaseCamera::c_noteSize, ShowcaseCamera::c_textWidth) +
+                   "\n35 / 35   < > or swipe to move",
+               ShowcaseCamera::c_noteSize}}) {
             const float size = ShowcaseCamera::FittingSize(text, largest, ShowcaseCamera::c_textWidth);
-            EXPECT_LE(size, largest);
+            // A note is broken between its words rather than shrunk.
+            if (largest == ShowcaseCamera::c_noteSize) {
+                EXPECT_EQ(size, largest) << text;
+            }
             const float width = platform::LayoutText(*font, platform::ParseRichText(text, size, platform::Color::White()),
                                                      platform::eTextAlignment::Center)
                                     .Size.x;
