@@ -47,7 +47,7 @@ struct RunOptions {
 platform::Result<kelno::HeadlessPause> ParsePause(const std::string& given) {
     const auto fail = [&] {
         return platform::Fail("--pause wants AT:FOR, the song second to pause at and the seconds to stay paused "
-                              "(numbers, 0 or more), not '" +
+                              "(numbers, 0 or more; a pause of at most an hour), not '" +
                               given + "'");
     };
     const size_t colon = given.find(':');
@@ -64,9 +64,9 @@ platform::Result<kelno::HeadlessPause> ParsePause(const std::string& given) {
     } catch (const std::exception&) {
         return fail();
     }
-    // A day of pause is more than any run needs and keeps the frame count small.
+    // An hour of pause is more than any run needs and keeps the frames to play through few.
     if (!std::isfinite(pause.At) || !std::isfinite(pause.For) || pause.At < 0.0f || pause.For < 0.0f ||
-        pause.For > 86400.0f)
+        pause.For > 3600.0f)
         return fail();
     return pause;
 }

@@ -84,7 +84,7 @@ TEST_F(HeadlessRun, APauseAddsItsLengthAndACountdownWhereverItFalls) {
         EXPECT_EQ(paused["points"], plain["points"]);
     }
 
-    for (const char* bad : {"30", "a:1", "30:-1", "30:2x", "-1:2", "nan:1"}) {
+    for (const char* bad : {"30", "a:1", "30:-1", "30:2x", "-1:2", "nan:1", "30:3601"}) {
         const testing::CommandRun refused =
             RunCommand({KELNO_COMMAND, "run", "neon-steps", "--pause", bad}, m_folder.Path());
         EXPECT_EQ(refused.ExitCode, 1) << bad;
