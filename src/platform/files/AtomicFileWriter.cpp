@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <cstdio>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -67,6 +68,21 @@ std::optional<std::filesystem::path> AtomicFileWriter::ResolveTarget(const std::
     return std::nullopt;
 }
 
+namespace {
+// The process's umask, read without changing it (umask() itself sets it, for
+// every thread at once); as most systems set it where it cannot be read.
+mode_t UserMask() {
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    if (!status) return 022;
+    char line[256];
+    unsigned mask = 022;
+    while (std::fgets(line, sizeof(line), status))
+        if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+    std::fclose(status);
+    return static_cast<mode_t>(mask & 0777);
+}
+}  // namespace
+
 bool AtomicFileWriter::Open(std::string& error) {
     Discard();
     std::optional<std::filesystem::path> resolved = ResolveTarget(m_target, error);
@@ -74,6 +90,8 @@ bool AtomicFileWriter::Open(std::string& error) {
     m_resolved = *resolved;
     std::optional<mode_t> mode;
     if (!MayReplace(m_resolved, mode, error)) return false;
+    // mkstemp makes the file private; a new one of the user's is made as open(2) would make it.
+    if (!mode && m_newFile == eNewFile::AsUserMakes) mode = static_cast<mode_t>(0666 & ~UserMask());
     // Same folder as the file replaced: a rename only replaces atomically within one file system.
     std::string pattern = m_resolved.string() + std::string(c_temporaryMark) + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -156,8 +174,8 @@ bool AtomicFileWriter::Commit(std::string& error) {
 }
 
 bool AtomicFileWriter::Replace(const std::filesystem::path& target, std::span<const uint8_t> bytes,
-                               std::string& error) {
-    AtomicFileWriter writer(target);
+                               std::string& error, eNewFile newFile) {
+    AtomicFileWriter writer(target, newFile);
     return writer.Open(error) && writer.Write(bytes, error) && writer.Commit(error);
 }
 

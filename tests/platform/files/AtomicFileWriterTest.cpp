@@ -2,6 +2,7 @@
 #include "platform/files/FileBytes.h"
 #include "platform/files/FileLock.h"
 #include "platform/files/TemporaryFolder.h"
+#include "platform/render/Texture.h"
 
 #include "../../support/OddFiles.h"
 
@@ -186,6 +187,43 @@ TEST(AtomicFileWriter, ReplacesOnlyARegularFileFollowsLinksAndKeepsTheMode) {
     fs::create_symlink("loop-a", folder.Path() / "loop-b");
     EXPECT_FALSE(AtomicFileWriter::Replace(folder.Path() / "loop-a", Bytes("x"), error));
     EXPECT_NE(error.find("links in a row"), std::string::npos) << error;
+}
+
+TEST(AtomicFileWriter, ANewFileIsPrivateOrMadeAsTheUsersMaskSaysAndAReplacedOneKeepsItsMode) {
+    using eNewFile = AtomicFileWriter::eNewFile;
+    struct Case {
+        mode_t mask;
+        eNewFile newFile;
+        mode_t expected;
+    } cases[] = {{022, eNewFile::AsUserMakes, 0644}, {002, eNewFile::AsUserMakes, 0664},
+                 {077, eNewFile::AsUserMakes, 0600}, {027, eNewFile::AsUserMakes, 0640},
+                 {022, eNewFile::Private, 0600},     {000, eNewFile::Private, 0600}};
+    const mode_t before = umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "umask " << std::oct << c.mask);
+        umask(c.mask);
+        TemporaryFolder folder;
+        const fs::path target = folder.Path() / "picture.png";
+        std::string error;
+        ASSERT_TRUE(AtomicFileWriter::Replace(target, Bytes("new"), error, c.newFile)) << error;
+        struct stat info {};
+        ASSERT_EQ(stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.expected);
+        // Written again, it keeps the mode it was given since.
+        ASSERT_EQ(chmod(target.c_str(), 0604), 0);
+        ASSERT_TRUE(AtomicFileWriter::Replace(target, Bytes("again"), error, c.newFile)) << error;
+        ASSERT_EQ(stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0604u);
+    }
+    // A screenshot is a picture of the user's, not a save.
+    umask(022);
+    TemporaryFolder folder;
+    const fs::path shot = folder.Path() / "shot.png";
+    ASSERT_TRUE(WritePng(shot, 1, 1, {255, 0, 0, 255}));
+    struct stat info {};
+    ASSERT_EQ(stat(shot.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    umask(before);
 }
 
 TEST(FileLock, ASecondHolderWaitsUntilTheFirstLetsGo) {
