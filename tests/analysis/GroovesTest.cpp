@@ -20,8 +20,8 @@ namespace {
 constexpr int c_rate = 22050;
 constexpr double c_lead = 0.25;  // seconds before the first beat
 
-// One bar of sixteenths per voice: 'x' plays there. A voice with an empty
-// pattern is silent.
+// One bar of sixteenths per voice (16 for four beats, 12 for three): 'x'
+// plays there. A voice with an empty pattern is silent.
 struct Groove {
     const char* Name;
     double Bpm;
@@ -94,8 +94,9 @@ std::vector<float> Render(const Groove& groove) {
                 }
             continue;
         }
-        const int i = step % 16;
-        auto plays = [&](const std::string& pattern) { return !pattern.empty() && pattern[i] == 'x'; };
+        auto plays = [&](const std::string& pattern) {
+            return !pattern.empty() && pattern[static_cast<std::size_t>(step) % pattern.size()] == 'x';
+        };
         if (plays(groove.Kick)) AddVoice(out, at, 'k', noise, 0.0);
         if (plays(groove.Snare)) AddVoice(out, at, 's', noise, 0.0);
         if (plays(groove.Hat)) AddVoice(out, at, 'h', noise, 0.0);
@@ -115,6 +116,8 @@ TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAndInOneSectionUnlessItsBeatsMove) 
          "..x...x...x...x."},
         {"bass only between the beats", 110, "x.......x.......", "....x.......x...", "", "", "..x...x...x...x."},
         {"sixteenth-note hats", 100, "x.....x.x.......", "....x.......x...", "xxxxxxxxxxxxxxxx", "", ""},
+        {"a waltz", 120, "x...........", "....x...x...", "x...x...x...", "", ""},
+        {"a fast waltz", 174, "x...........", "....x...x...", "x.x.x.x.x.x.", "", ""},
         {"kick only", 128, "x...x...x...x...", "", "", "", ""},
         {"a steady song with a loud break", 140, "x.......x.x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "", "",
          40.0, 16.0, 24.0},
