@@ -504,18 +504,19 @@ double MeetingScore(const std::vector<float>& e, double hop, double from, double
 }
 
 
-// The phase offset, within a fifth of a beat either way, at which a grid's
+// The phase offset, within `reach` of a beat either way, at which a grid's
 // period sits best over [from, to), and how much better it sits there than
 // at its own phase.
 struct Offset {
     double Seconds = 0.0;
     double Gain = 1.0;
 };
-Offset BestOffset(const std::vector<float>& e, double hop, double from, double to, const GridFit& grid) {
+Offset BestOffset(const std::vector<float>& e, double hop, double from, double to, const GridFit& grid,
+                  double reach) {
     Offset best;
     double bestScore = -1.0;
     const double own = GridScore(e, hop, from, to, grid.Period, grid.Phase);
-    for (double d = -0.2 * grid.Period; d <= 0.2 * grid.Period; d += 0.5 * hop) {
+    for (double d = -reach * grid.Period; d < reach * grid.Period; d += 0.5 * hop) {
         const double score = GridScore(e, hop, from, to, grid.Period, grid.Phase + d);
         if (score > bestScore) {
             bestScore = score;
@@ -531,7 +532,9 @@ Offset BestOffset(const std::vector<float>& e, double hop, double from, double t
 // onsets for long (its beats c_drift or more away from where the onsets are,
 // which sit there c_driftGain times better), that stretch gets a grid of its
 // own at the same tempo, and the section's grid is fitted again on each side.
-std::vector<Part> FollowPhase(const std::vector<float>& e, double hop, const std::vector<Part>& sections) {
+std::vector<Part> FollowPhase(const OnsetEnvelope& envelope, const std::vector<float>& e,
+                              const std::vector<Part>& sections) {
+    const double hop = envelope.HopSeconds;
     std::vector<Part> followed;
     for (const Part& s : sections) {
         struct Window {
@@ -540,7 +543,7 @@ std::vector<Part> FollowPhase(const std::vector<float>& e, double hop, const std
         };
         std::vector<Window> windows;
         for (double w = s.From; w + c_followWindow <= s.To; w += c_followStep) {
-            const Offset offset = BestOffset(e, hop, w, w + c_followWindow, s.Fit);
+            const Offset offset = BestOffset(e, hop, w, w + c_followWindow, s.Fit, 0.2);
             windows.push_back({w, std::fabs(offset.Seconds) >= c_drift && offset.Gain >= c_driftGain});
         }
         double cursor = s.From;
@@ -557,9 +560,10 @@ std::vector<Part> FollowPhase(const std::vector<float>& e, double hop, const std
             if (j - i >= c_driftWindows) {
                 const double from = i == 0 ? s.From : windows[i].From + 0.5 * c_followStep;
                 const double to = j == windows.size() ? s.To : windows[j - 1].From + c_followWindow - 0.5 * c_followStep;
-                const Offset offset = BestOffset(e, hop, from, to, s.Fit);
+                // The moved beats may lie anywhere within a beat of the old ones, on the beat or half-way.
                 GridFit shifted = s.Fit;
-                shifted.Phase += offset.Seconds;
+                shifted.Phase += BestOffset(e, hop, from, to, s.Fit, 0.5).Seconds;
+                shifted = ChoosePhase(envelope, e, from, to, shifted);
                 if (from > cursor + c_followWindow) followed.push_back({cursor, from, refit(cursor, from, s.Fit)});
                 else if (!followed.empty() && from > cursor) followed.back().To = from;
                 followed.push_back({std::max(from, cursor), to, refit(std::max(from, cursor), to, shifted)});
@@ -743,7 +747,7 @@ TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
     }
 
     for (Part& s : sections) s.Fit = Refine(e, hop, s.From, s.To, ChoosePhase(envelope, e, s.From, s.To, s.Fit));
-    sections = FollowPhase(e, hop, sections);
+    sections = FollowPhase(envelope, e, sections);
 
     // The first beat: the first of the grid with a real peak under it, so a
     // lead-in of silence or noise gets no beats.

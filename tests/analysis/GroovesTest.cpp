@@ -67,7 +67,9 @@ void AddVoice(std::vector<float>& out, std::size_t at, char voice, Noise& noise,
                 break;
             default: break;
         }
-        out[at + j] += static_cast<float>(x);
+        // Faded out at its end, so that no voice stops with a click of its own.
+        const double left = static_cast<double>(length - j) / c_rate;
+        out[at + j] += static_cast<float>(x * std::min(1.0, left / 0.02));
     }
 }
 
@@ -118,6 +120,8 @@ TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAndInOneSectionUnlessItsBeatsMove) 
         {"sixteenth-note hats", 100, "x.....x.x.......", "....x.......x...", "xxxxxxxxxxxxxxxx", "", ""},
         {"a waltz", 120, "x...........", "....x...x...", "x...x...x...", "", ""},
         {"a fast waltz", 174, "x...........", "....x...x...", "x.x.x.x.x.x.", "", ""},
+        {"breakbeat", 172, "x.........x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "", ""},
+        {"drumless: a bass line alone", 112, "", "", "", "", "x...x.x.x...x.x."},
         {"kick only", 128, "x...x...x...x...", "", "", "", ""},
         {"a steady song with a loud break", 140, "x.......x.x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "", "",
          40.0, 16.0, 24.0},
