@@ -17,6 +17,9 @@ if [ ! -x tools/web-build.sh ]; then
 fi
 tools/web-build.sh
 
+# The page server and the packer on their own, in a second or two.
+node --test tests/web/server-test.mjs
+
 # playwright-core exactly as locked; reinstalled only when the lock changed.
 if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.kelno-installed-lock 2>/dev/null; then
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
