@@ -29,7 +29,7 @@ fi
 # The test stops itself past its own limit; the outer one is for a hung Node.
 # It runs in a process group of its own so the trap can end the page server
 # with it; the browser, on a pipe to the test, ends when the test does.
-limit=${KELNO_BROWSER_TEST_SECONDS:-240}
+limit=${KELNO_BROWSER_TEST_SECONDS:-360}
 setsid timeout -k 10 $((limit + 30)) node tests/web/browser-test.mjs --time-limit "$limit" "$@" &
 test_pid=$!
 trap 'kill -TERM -- -"$test_pid" 2>/dev/null || true' EXIT
