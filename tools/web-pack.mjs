@@ -3,7 +3,8 @@
 // works offline:
 //   - copies the web app manifest and the icons (apps/web/) beside the page;
 //   - writes service-worker.js: apps/web/service-worker.js headed by the
-//     build's content hash and the list of files it keeps offline;
+//     build's content hash (of every file it serves, icons included) and the
+//     list of files it keeps offline;
 //   - writes Brotli (.br) and gzip (.gz) copies of every file that shrinks,
 //     which tools/web-server.mjs sends to browsers that take them.
 // A copy is rewritten only when its file changed, so a second run is quick.
@@ -22,6 +23,8 @@ const c_source = path.join(c_repo, 'apps/web');
 const c_usage = 'usage: node tools/web-pack.mjs DIR   (DIR: the built page, e.g. build/web)';
 // The page's own files, as the page names them; the icons are added from apps/web/icons/.
 const c_pageFiles = ['index.html', 'kelno.js', 'kelno.wasm', 'kelno.data', 'manifest.webmanifest'];
+// The icon the page links to (the tab's and the offline page's).
+const c_pageIcon = 'icon-192.png';
 // Types worth compressing; pictures and sounds are compressed already.
 const c_compressible = new Set(['.html', '.js', '.wasm', '.data', '.webmanifest', '.json', '.svg', '.txt', '.css']);
 // Below this a compressed copy saves less than its headers cost.
@@ -86,11 +89,14 @@ function Main() {
     const icons = readdirSync(path.join(c_source, 'icons')).filter((name) => name.endsWith('.png')).sort();
     if (icons.length === 0) Fail(`no icons in ${path.join(c_source, 'icons')} (tools/web-icons.sh draws them)`);
     for (const icon of icons) CopyIfChanged(path.join(c_source, 'icons', icon), path.join(dir, 'icons', icon));
-    const files = [...c_pageFiles, ...icons.map((icon) => `icons/${icon}`)];
+    // The page keeps offline what it shows (its own icon); the manifest's other
+    // icons are fetched by the browser when it installs the app, online.
+    const files = [...c_pageFiles, `icons/${c_pageIcon}`];
+    if (!icons.includes(c_pageIcon)) Fail(`apps/web/icons/${c_pageIcon} is missing (tools/web-icons.sh draws it)`);
 
     // The build's name is its content: any changed byte makes a new cache.
     const hash = createHash('sha256');
-    for (const file of files) {
+    for (const file of [...c_pageFiles, ...icons.map((icon) => `icons/${icon}`)]) {
         hash.update(`${file}\0`);
         hash.update(readFileSync(path.join(dir, file)));
     }
