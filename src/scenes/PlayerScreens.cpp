@@ -16,6 +16,8 @@
 #include "scenes/SettingsScreen.h"
 #include "scenes/UiBuilders.h"
 
+#include <string>
+
 namespace kelno {
 using namespace platform;
 
@@ -33,34 +35,28 @@ constexpr float c_tapSize = 76.0f;
 // What the score line says, explained beside it; its own text is the play loop's.
 constexpr const char* c_scoreCaption = "points\nplatforms left | rank so far (average points)";
 
-constexpr const char* c_helpText =
-    "<size=150%>HOW TO PLAY</size>\n\n"
-    "Hold and drag left or right to steer the aim.\n"
-    "Mouse: hold the button. Keys: \u2190 \u2192 step one lane.\n"
-    "When the music reaches a platform the spring\n"
-    "hops to the aim: the nearer the centre,\n"
-    "the more points, up to 100.\n\n"
-    "The score line, top left:\n"
-    "the big number is your points;\n"
-    "below it, platforms left | rank so far\n"
-    "(your average points per platform).\n\n"
-    "Escape or II pauses. SETTINGS has the volumes\n"
-    "and the audio offset.";
-
-// The same for a finger, which has no keys to press and pauses by the back gesture.
-constexpr const char* c_touchHelpText =
-    "<size=150%>HOW TO PLAY</size>\n\n"
-    "Hold a finger on the screen and drag it\n"
-    "left or right to steer the aim.\n"
-    "When the music reaches a platform the spring\n"
-    "hops to the aim: the nearer the centre,\n"
-    "the more points, up to 100.\n\n"
-    "The score line, top left:\n"
-    "the big number is your points;\n"
-    "below it, platforms left | rank so far\n"
-    "(your average points per platform).\n\n"
-    "Tap II or go back to pause. SETTINGS has\n"
-    "the volumes, the vibration and the audio offset.";
+// The help, in the words of the device's pointer: a finger has no mouse or
+// keys to name and pauses by the back gesture; the rules between are the same.
+std::string HelpText(bool touch) {
+    std::string text = "<size=150%>HOW TO PLAY</size>\n\n";
+    text += touch ? "Hold a finger on the screen and drag it\n"
+                    "left or right to steer the aim.\n"
+                  : "Hold and drag left or right to steer the aim.\n"
+                    "Mouse: hold the button. Keys: \u2190 \u2192 step one lane.\n";
+    text +=
+        "When the music reaches a platform the spring\n"
+        "hops to the aim: the nearer the centre,\n"
+        "the more points, up to 100.\n\n"
+        "The score line, top left:\n"
+        "the big number is your points;\n"
+        "below it, platforms left | rank so far\n"
+        "(your average points per platform).\n\n";
+    text += touch ? "Tap II or go back to pause. SETTINGS has\n"
+                    "the volumes, the vibration and the audio offset."
+                  : "Escape or II pauses. SETTINGS has the volumes\n"
+                    "and the audio offset.";
+    return text;
+}
 
 // A row of the settings: the value in the middle, a step down and up beside it.
 UiLabel& AddStepRow(Scene& scene, SceneObject& screen, const char* name, float y, std::function<void()> down,
@@ -146,7 +142,7 @@ void PlayerScreens::OnCreate() {
     m_firstSession = m_firstRunHelp && noSaveYet;
     if (m_refs.Help) m_refs.Help->SetActive(m_firstSession);
     if (m_refs.ScoreCaption) m_refs.ScoreCaption->SetActive(m_firstSession);
-    if (m_refs.HelpText && GetScene().Service<DeviceFeatures>().TouchScreen()) m_refs.HelpText->SetText(c_touchHelpText);
+    if (m_refs.HelpText && GetScene().Service<DeviceFeatures>().TouchScreen()) m_refs.HelpText->SetText(HelpText(true));
 }
 
 void PlayerScreens::CloseHelp() {
@@ -217,7 +213,7 @@ PlayerScreensRefs AddPlayerScreens(Scene& scene, SceneObject& canvas, const Game
     // The first-run help, over the menu.
     SceneObject& help = AddPanel(scene, "Help", canvas, c_screenColor);
     out.HelpText = &AddLabel(scene, "Text", help, {0.5f, 0.5f}, {0, 60}, {660, 560}, c_smallText);
-    out.HelpText->SetText(c_helpText);
+    out.HelpText->SetText(HelpText(false));
     out.HelpCloseButton = &AddButton(scene, "Got It", help, "GOT IT", {0.5f, 0.0f}, {0, 70});
     out.Help = &help;
     help.SetActive(false);
