@@ -6,8 +6,11 @@
 #   server.crt / server.key       the page server's certificate, signed by it,
 #                                 for localhost and the addresses given.
 # The authority can vouch only for private addresses (10/8, 172.16/12,
-# 192.168/16, 127/8) and localhost names: trusting it lets no one pose as
-# any site on the internet, even if its key left this machine. The keys are
+# 192.168/16, the carriers' shared 100.64/10, 127/8) and localhost names:
+# trusting it lets no one pose as any site on the internet, even if its key
+# left this machine. An address outside them is left out of the server's
+# certificate (one name outside would make the whole certificate fail), and
+# said so. The keys are
 # readable by their owner only. The authority is made once and kept (the
 # phone trusts that one); the server's certificate is made anew when the
 # addresses change or it nears its end.
@@ -15,7 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
-    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
     exit 0
 fi
 command -v openssl >/dev/null || { source tools/deps.sh; kelno_install_packages openssl; }
@@ -36,7 +39,7 @@ CN = kelno local network authority
 basicConstraints = critical, CA:TRUE, pathlen:0
 keyUsage = critical, keyCertSign, cRLSign
 subjectKeyIdentifier = hash
-nameConstraints = critical, permitted;IP:10.0.0.0/255.0.0.0, permitted;IP:172.16.0.0/255.240.0.0, permitted;IP:192.168.0.0/255.255.0.0, permitted;IP:127.0.0.0/255.0.0.0, permitted;DNS:localhost, permitted;DNS:.local
+nameConstraints = critical, permitted;IP:10.0.0.0/255.0.0.0, permitted;IP:172.16.0.0/255.240.0.0, permitted;IP:192.168.0.0/255.255.0.0, permitted;IP:100.64.0.0/255.192.0.0, permitted;IP:127.0.0.0/255.0.0.0, permitted;DNS:localhost, permitted;DNS:.local
 CNF
     openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 3650 \
         -config "$dir/ca.cnf" -keyout "$dir/kelno-ca.key" -out "$dir/kelno-ca.crt" 2>/dev/null
@@ -45,10 +48,25 @@ CNF
 fi
 
 names="DNS:localhost,IP:127.0.0.1"
+# Whether an IPv4 address lies in the ranges the authority may vouch for.
+private_address() {
+    local a b c d
+    IFS=. read -r a b c d <<<"$1"
+    for part in "$a" "$b" "$c" "$d"; do
+        [[ "$part" =~ ^[0-9]+$ ]] && [ "$part" -le 255 ] || return 1
+    done
+    [ "$a" -eq 10 ] || [ "$a" -eq 127 ] || { [ "$a" -eq 172 ] && [ "$b" -ge 16 ] && [ "$b" -le 31 ]; } ||
+        { [ "$a" -eq 192 ] && [ "$b" -eq 168 ]; } || { [ "$a" -eq 100 ] && [ "$b" -ge 64 ] && [ "$b" -le 127 ]; }
+}
 for address in "$@"; do
     case "$address" in
         *:*) ;;  # IPv6: the phone is told an IPv4 address
-        *) names="$names,IP:$address" ;;
+        *)
+            if private_address "$address"; then
+                names="$names,IP:$address"
+            else
+                echo "kelno: $address is not a private network address; the certificate leaves it out, so a phone cannot use it over HTTPS" >&2
+            fi ;;
     esac
 done
 # Browsers refuse server certificates that last over 398 days.

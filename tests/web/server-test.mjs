@@ -119,7 +119,11 @@ test('HTTPS with the certificate made here, trusted through its authority alone'
         return;
     }
     const certs = path.join(c_work, 'https');
-    execFileSync(path.join(c_repo, 'tools/web-certificate.sh'), ['192.168.7.9'], { env: { ...process.env, KELNO_CERT_DIR: certs }, stdio: 'ignore' });
+    // A public address among the machine's is left out: one name outside the authority's reach fails the whole certificate.
+    execFileSync(path.join(c_repo, 'tools/web-certificate.sh'), ['192.168.7.9', '192.0.2.9'], { env: { ...process.env, KELNO_CERT_DIR: certs }, stdio: 'ignore' });
+    const names = execFileSync('openssl', ['x509', '-in', path.join(certs, 'server.crt'), '-noout', '-ext', 'subjectAltName'], { encoding: 'utf8' });
+    assert.match(names, /IP Address:192\.168\.7\.9/);
+    assert.doesNotMatch(names, /192\.0\.2\.9/);
     const ca = readFileSync(path.join(certs, 'kelno-ca.crt'));
     const secure = Start(['--tls-cert', path.join(certs, 'server.crt'), '--tls-key', path.join(certs, 'server.key')]);
     try {
