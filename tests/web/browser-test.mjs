@@ -639,13 +639,14 @@ async function DeviceRecord(game) {
 }
 
 // The settings' vibration toggle, tapped until it reads `wanted`. Returns the
-// settings' state and what the toggle read when they opened.
-async function SetVibration(game, checks, screen, wanted) {
+// settings' state and what the toggle read when they opened; with outDir, their picture goes there.
+async function SetVibration(game, checks, screen, wanted, outDir = null) {
     let state = await game.State();
     await game.Tap(FindButton(state, /^SETTINGS$/));
     state = await game.WaitFor('the settings', (s) => FindButton(s, /^VIBRATION/) !== undefined, 5_000);
     const opened = FindButton(state, /^VIBRATION/).text;
     CheckTouchScreen(checks, screen, 'the settings', state);
+    if (outDir) await game.Screenshot(path.join(outDir, `settings-touch-${screen.name}.png`));
     for (let i = 0; i < 2 && FindButton(state, /^VIBRATION/).text !== `VIBRATION  ${wanted}`; ++i) {
         await game.Tap(FindButton(state, /^VIBRATION/));
         await Sleep(200);
@@ -695,16 +696,18 @@ async function CheckApp(options, checks, figures, cleanup, site, workDir) {
 
     // Written for a finger: the first-run help, the list, the settings and the calibration.
     CheckTouchScreen(checks, screen, 'the first-run help', state);
+    await game.Screenshot(path.join(options.out, `help-touch-${screen.name}.png`));
     const gotIt = FindButton(state, /^GOT IT$/);
     if (gotIt) await game.Tap(gotIt);
     state = await game.WaitFor('the help closed', (s) => FindButton(s, /^GOT IT$/) === undefined, 5_000);
     CheckTouchScreen(checks, screen, 'the level list', state);
-    const first = await SetVibration(game, checks, screen, 'ON');
+    const first = await SetVibration(game, checks, screen, 'ON', options.out);
     state = first.state;
     checks.That(`${screen.name}: the vibration is on by default on a phone`, first.opened === 'VIBRATION  ON', first.opened);
     await game.Tap(FindButton(state, /^CALIBRATE$/));
     state = await game.WaitFor('the calibration', (s) => FindButton(s, /^START$/) !== undefined, 5_000);
     CheckTouchScreen(checks, screen, 'the calibration', state);
+    await game.Screenshot(path.join(options.out, `calibration-touch-${screen.name}.png`));
     await game.Tap(FindButton(state, /^BACK$/));
     state = await game.WaitFor('the settings again', (s) => FindButton(s, /^VIBRATION/) !== undefined, 5_000);
     await game.Tap(FindButton(state, /^BACK$/));
