@@ -686,6 +686,7 @@ async function CheckApp(options, checks, figures, cleanup, site, workDir) {
     figures.firstLoad = { bytes: total, files: requests.map((r) => ({ url: new URL(r.url).pathname, bytes: r.bytes, encoding: r.encoding })) };
     checks.That('kelno.wasm is served compressed', wasm !== undefined && ['br', 'gzip'].includes(wasm.encoding),
         wasm ? `${wasm.encoding ?? 'no encoding'}, ${(wasm.bytes / 1e6).toFixed(2)} MB` : 'not requested');
+    checks.That('a first load transfers under 2.5 MB', total < 2.5e6, `${(total / 1e6).toFixed(2)} MB in ${requests.length} requests`);
     // Every file of the page that shrinks comes compressed (pictures are compressed already).
     const plain = requests.filter((r) => /\/(|index\.html|kelno\.js|kelno\.wasm|kelno\.data|manifest\.webmanifest)$/.test(new URL(r.url).pathname) &&
         r.status === 200 && r.encoding !== 'br');
