@@ -10,6 +10,7 @@
 #include "platform/backend/web/WebStorage.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/input/DeviceFeatures.h"
 #include "scenes/GameScene.h"
 
 #include <emscripten.h>
@@ -75,6 +76,7 @@ void StartGame(kelno::ExtraLevels extra) {
     s_game = new Game();
     s_game->App = std::move(app);
     s_game->Scene = std::make_unique<platform::Scene>();
+    s_game->App->DescribeDevice(s_game->Scene->Service<platform::DeviceFeatures>());
     kelno::GameSceneRefs refs = kelno::GameScene::Build(*s_game->Scene, levels.Levels);
     s_game->Hook = std::make_unique<kelno::TestHook>(*s_game->Scene, refs, *s_game->App, messages);
     // A hidden page pauses a run (the song stops with the page's sound); back on it, the player resumes.
