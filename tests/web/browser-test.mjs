@@ -11,7 +11,7 @@
 //        [--frame-bench build/release/bench/render/kelno_game_frame_bench]
 //        [--out out/web] [--chromium PATH] [--time-limit SECONDS]
 import { spawn } from 'node:child_process';
-import { copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import process from 'node:process';
@@ -108,7 +108,65 @@ function StageSite(options, workDir) {
         if (entry.isFile()) copyFileSync(path.join(options.page, entry.name), path.join(site, entry.name));
     }
     cpSync(path.join(c_repo, 'tests/web/levels'), path.join(site, 'testlevels'), { recursive: true });
+    StageBadLevels(site);
     return site;
+}
+
+// The desktop level loader test's table of bad levels (tests/game/bad-levels.json),
+// each case staged as the desktop test stages it, under badlevels/N/; and a level
+// whose stream path climbs out of its folder with "%2e%2e", which the page's
+// guard must refuse before it asks the server (a file sits there to be found).
+const c_badLevels = JSON.parse(readFileSync(path.join(c_repo, 'tests/game/bad-levels.json'), 'utf8'));
+const c_escapingLevel = { melody: '%2e%2e/outside.stream.json', problem: 'the melody path "%2e%2e/outside.stream.json" leaves the level folder' };
+
+function StageBadLevels(site) {
+    const base = path.join(c_repo, 'tests', c_badLevels.base);
+    const levelName = path.basename(base);
+    const stage = (folder, patch, levelText, files) => {
+        cpSync(path.dirname(base), folder, { recursive: true });
+        const level = path.join(folder, levelName);
+        if (levelText !== undefined) writeFileSync(level, levelText);
+        else if (patch !== undefined) {
+            const fields = JSON.parse(readFileSync(level, 'utf8'));
+            for (const [key, value] of Object.entries(patch)) {
+                if (value === null) delete fields[key];
+                else fields[key] = value;
+            }
+            writeFileSync(level, JSON.stringify(fields));
+        }
+        for (const [file, text] of Object.entries(files ?? {})) writeFileSync(path.join(folder, file), text);
+    };
+    c_badLevels.cases.forEach((c, i) => stage(path.join(site, 'badlevels', String(i)), c.level, c.levelText, c.files));
+    const escaping = path.join(site, 'badlevels', 'escaping');
+    stage(escaping, { melody: c_escapingLevel.melody });
+    cpSync(path.join(escaping, 'short-steps_melody.stream.json'), path.join(site, 'badlevels', 'outside.stream.json'));
+}
+
+function BadLevelsUrl(url) {
+    const levelName = path.basename(c_badLevels.base);
+    const names = c_badLevels.cases.map((c, i) => `badlevels/${i}/${levelName}`);
+    names.push(`badlevels/escaping/${levelName}`);
+    return `${url}?levels=${names.join(',')}`;
+}
+
+// Every bad level is named with its problem, as the desktop names it, and the
+// bundled levels stay playable: one bad file never stops the page.
+async function CheckBadLevels(game, checks, url) {
+    await game.Open(BadLevelsUrl(url));
+    const state = await game.WaitFor('the level list with bad levels', (s) => s.screen === 'levels' && (s.buttons ?? []).length > 0, 30_000);
+    const messages = state.messages ?? [];
+    c_badLevels.cases.forEach((c, i) => {
+        const message = messages.find((m) => m.startsWith(`/extra/${i}/`));
+        checks.That(`bad level "${c.name}": refused with its problem`, message !== undefined && message.includes(c.problem),
+            message ?? `no message for /extra/${i}/ in ${JSON.stringify(messages)}`);
+    });
+    const escaping = messages.find((m) => m.includes(c_escapingLevel.problem));
+    checks.That('a stream path with %2e%2e is refused before it is fetched', escaping !== undefined, JSON.stringify(messages));
+    const bundled = readdirSync(path.join(c_repo, 'assets/levels')).filter((name) => name.endsWith('.level.json'))
+        .map((name) => JSON.parse(readFileSync(path.join(c_repo, 'assets/levels', name), 'utf8')).trackName);
+    const missing = bundled.filter((name) => !state.buttons.some((b) => b.text.includes(name.toUpperCase()) || b.text.includes(name)));
+    checks.That('the bad levels leave the bundled ones listed', bundled.length > 0 && missing.length === 0,
+        `missing ${missing.join(', ')} in ${state.buttons.map((b) => b.text).join(' | ')}`);
 }
 
 function StartServer(site) {
@@ -535,6 +593,8 @@ async function Run(options, checks, figures, cleanup) {
     // Upright phone: first run, play and pause, the short level to its end, reload.
     let game = await browser.Launch(c_portraitPhone);
     process.stdout.write(`browser: ${chromium} ${browser.Version()}\n`);
+    await CheckBadLevels(game, checks, url);
+    checks.That('the bad levels raised no uncaught error', browser.Problems().length === 0, browser.Problems().join('; '));
     await game.Open(levelsUrl);
     await CheckLevelList(game, checks, figures, c_portraitPhone, options.out, true);
     await PlayAndPause(game, checks, figures, c_portraitPhone, options.out);

@@ -2,10 +2,38 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
 #include <climits>
+#include <csetjmp>
 #include <cstdio>
+
+// stb_vorbis states its invariants with assert(). A damaged file can break
+// them (a seek's page search that runs past its bounds): a checked build
+// would stop there and a release build would carry on with a decoder in a
+// state nobody described. So they are checked in every build, and a broken
+// one leaves the call through the guard below, which gives the decoder up.
+// The C library's assert() calls __assert_fail: that call is taken here.
+namespace platform::vorbis_guard {
+[[noreturn]] void Broken();
+}
+extern "C" {
+#if defined(__GLIBC__)
+[[noreturn]] inline void KelnoVorbisBrokenInvariant(const char*, const char*, unsigned int, const char*) noexcept {
+    platform::vorbis_guard::Broken();
+}
+#else
+[[noreturn]] inline void KelnoVorbisBrokenInvariant(const char*, const char*, int, const char*) {
+    platform::vorbis_guard::Broken();
+}
+#endif
+}
+#undef NDEBUG
+#define __assert_fail KelnoVorbisBrokenInvariant
 
 // stb_vorbis is C written for every compiler; its own warnings are not ours to fix.
 #if defined(__GNUC__)
@@ -23,9 +51,37 @@
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
+#undef __assert_fail
 
 namespace platform {
+namespace vorbis_guard {
+
+// The innermost guarded call on this thread; decoders on other threads have their own.
+thread_local std::jmp_buf* s_active = nullptr;
+
+void Broken() {
+    if (s_active) std::longjmp(*s_active, 1);
+    std::abort();  // an stb_vorbis call outside a guard is a bug of ours
+}
+
+}  // namespace vorbis_guard
 namespace {
+
+// Runs one call into stb_vorbis; false when it broke one of its invariants.
+// The call runs only C code with nothing to unwind, so leaving it by longjmp is sound.
+template <class Call>
+bool Guarded(Call&& call) {
+    std::jmp_buf here;
+    std::jmp_buf* const outer = vorbis_guard::s_active;
+    vorbis_guard::s_active = &here;
+    if (setjmp(here) != 0) {
+        vorbis_guard::s_active = outer;
+        return false;
+    }
+    call();
+    vorbis_guard::s_active = outer;
+    return true;
+}
 
 // stb_vorbis's error codes in words, for the messages a player sees.
 std::string Reason(int code) {
@@ -68,55 +124,104 @@ bool EndsWithStreamEnd(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-void VorbisDecoder::Close::operator()(stb_vorbis* vorbis) const { stb_vorbis_close(vorbis); }
+void VorbisDecoder::Close::operator()(stb_vorbis* vorbis) const {
+    // Closing only frees what opening took; should it break anyway, the memory is lost, not the program.
+    Guarded([&] { stb_vorbis_close(vorbis); });
+}
 
-VorbisDecoder::~VorbisDecoder() = default;
+VorbisDecoder::~VorbisDecoder() { Forget(); }
+
+void VorbisDecoder::Forget() {
+    m_vorbis.reset();
+    if (m_spare >= 0) close(m_spare);
+    m_spare = -1;
+    m_bytes = {};
+    m_broken = false;
+    m_seekByDecoding = false;
+}
 
 Result<void> VorbisDecoder::Open(std::span<const std::uint8_t> bytes) {
-    m_vorbis.reset();
+    Forget();
     if (bytes.empty()) return Fail("the file is empty");
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return Fail("the file is too large");
-    int code = 0;
-    m_vorbis.reset(stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, nullptr));
-    return Opened(code, EndsWithStreamEnd(bytes));
+    m_bytes = bytes;
+    return Opened(Reopen(), EndsWithStreamEnd(bytes));
 }
 
 Result<void> VorbisDecoder::Open(int descriptor) {
-    m_vorbis.reset();
+    Forget();
     // The last page, which tells whether the file is whole, is at most this far from its end.
     std::vector<std::uint8_t> tail(27 + 255 + 255 * 255);
     const off_t size = lseek(descriptor, 0, SEEK_END);
     const off_t from = size > static_cast<off_t>(tail.size()) ? size - static_cast<off_t>(tail.size()) : 0;
     const ssize_t got = size > 0 ? pread(descriptor, tail.data(), tail.size(), from) : 0;
     tail.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    FILE* file =
-        size > 0 && got == size - from && lseek(descriptor, 0, SEEK_SET) == 0 ? fdopen(descriptor, "rb") : nullptr;
-    if (!file) {
+    if (size <= 0 || got != size - from) {
         close(descriptor);
         return Fail(size == 0 ? "the file is empty" : "the file cannot be read");
     }
-    int code = 0;
-    // The decoder closes the file when it is closed, and at once when it fails to open.
-    m_vorbis.reset(stb_vorbis_open_file(file, 1, &code, nullptr));
-    return Opened(code, EndsWithStreamEnd(tail));
+    // The decoder closes the descriptor it is given; this one is kept to start it again from the top.
+    m_spare = descriptor;
+    return Opened(Reopen(), EndsWithStreamEnd(tail));
+}
+
+int VorbisDecoder::Reopen() {
+    m_vorbis.reset();
+    int code = VORBIS_invalid_stream;
+    stb_vorbis* opened = nullptr;
+    if (!m_bytes.empty()) {
+        if (!Guarded([&] {
+                opened = stb_vorbis_open_memory(m_bytes.data(), static_cast<int>(m_bytes.size()), &code, nullptr);
+            }))
+            return VORBIS_invalid_stream;
+    } else {
+        const int descriptor = m_spare >= 0 ? fcntl(m_spare, F_DUPFD_CLOEXEC, 0) : -1;
+        FILE* file = descriptor >= 0 && lseek(descriptor, 0, SEEK_SET) == 0 ? fdopen(descriptor, "rb") : nullptr;
+        if (!file) {
+            if (descriptor >= 0) close(descriptor);
+            return VORBIS_unexpected_eof;
+        }
+        // The decoder closes the file when it is closed, and at once when it fails to open.
+        if (!Guarded([&] { opened = stb_vorbis_open_file(file, 1, &code, nullptr); })) return VORBIS_invalid_stream;
+    }
+    m_vorbis.reset(opened);
+    return opened ? VORBIS__no_error : code;
 }
 
 Result<void> VorbisDecoder::Opened(int code, bool whole) {
     m_rate = m_channels = 0;
     m_statedFrames = m_seekableFrames = 0;
-    if (!m_vorbis) return Fail(Reason(code));
-    const stb_vorbis_info info = stb_vorbis_get_info(m_vorbis.get());
-    if (info.channels < 1 || info.sample_rate < 1) {
-        m_vorbis.reset();
-        return Fail("the stream has no channels or no sample rate");
+    if (!m_vorbis) {
+        Forget();
+        return Fail(Reason(code));
+    }
+    stb_vorbis_info info{};
+    bool ok = Guarded([&] { info = stb_vorbis_get_info(m_vorbis.get()); });
+    if (!ok || info.channels < 1 || info.sample_rate < 1) {
+        Forget();
+        return Fail(ok ? "the stream has no channels or no sample rate" : Reason(VORBIS_invalid_stream));
     }
     m_rate = static_cast<int>(info.sample_rate);
     m_channels = info.channels;
     // The last whole page's position: the length of a whole stream, and how far a cut-off one can seek.
-    m_seekableFrames = stb_vorbis_stream_length_in_samples(m_vorbis.get());
-    m_statedFrames = whole ? m_seekableFrames : 0;
     // The length search moves the read position: start again from the first frame.
-    stb_vorbis_seek_start(m_vorbis.get());
+    unsigned int length = 0;
+    int started = 0;
+    if (!Guarded([&] {
+            length = stb_vorbis_stream_length_in_samples(m_vorbis.get());
+            started = stb_vorbis_seek_start(m_vorbis.get());
+        }) ||
+        !started) {
+        // Its pages do not add up: it plays from the top, and seeks by decoding from there.
+        if (Reopen() != VORBIS__no_error) {
+            Forget();
+            return Fail(Reason(VORBIS_invalid_stream));
+        }
+        m_seekByDecoding = true;
+        length = 0;
+    }
+    m_seekableFrames = length;
+    m_statedFrames = whole ? m_seekableFrames : 0;
     return {};
 }
 
@@ -134,21 +239,48 @@ std::size_t VorbisDecoder::Read(float* interleaved, std::size_t frames) {
     if (!m_vorbis || frames == 0) return 0;
     const std::size_t channels = static_cast<std::size_t>(m_channels);
     const std::size_t wanted = std::min<std::size_t>(frames * channels, INT_MAX);
-    const int got =
-        stb_vorbis_get_samples_float_interleaved(m_vorbis.get(), m_channels, interleaved, static_cast<int>(wanted));
+    int got = 0;
+    if (!Guarded([&] {
+            got = stb_vorbis_get_samples_float_interleaved(m_vorbis.get(), m_channels, interleaved,
+                                                           static_cast<int>(wanted));
+        })) {
+        // What decoded before the damage has been read; nothing after it can be trusted.
+        m_vorbis.reset();
+        m_broken = true;
+        return 0;
+    }
     return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
 bool VorbisDecoder::Seek(std::size_t frame) {
-    if (!m_vorbis || frame > UINT_MAX) return false;
+    if (frame > UINT_MAX) return false;
+    if (m_broken && Reopen() == VORBIS__no_error) {
+        m_broken = false;
+        m_seekByDecoding = true;
+    }
+    if (!m_vorbis) return false;
     // stb_vorbis finds the page before and decodes on to the exact frame, as
     // far as the last whole page; past that (in a cut-off file) the frames
-    // are decoded on from there.
-    if (frame < m_seekableFrames) return stb_vorbis_seek(m_vorbis.get(), static_cast<unsigned int>(frame)) != 0;
-    std::size_t at = m_seekableFrames > 0 ? m_seekableFrames - 1 : 0;
-    if (at > 0 ? !stb_vorbis_seek(m_vorbis.get(), static_cast<unsigned int>(at))
-               : !stb_vorbis_seek_start(m_vorbis.get()))
-        return false;
+    // are decoded on from there. A stream whose pages turn out not to add up
+    // starts again from the top and is decoded on to the frame.
+    int sought = 0;
+    if (!m_seekByDecoding && frame < m_seekableFrames) {
+        if (Guarded([&] { sought = stb_vorbis_seek(m_vorbis.get(), static_cast<unsigned int>(frame)); }))
+            return sought != 0;
+        m_seekByDecoding = true;
+    }
+    std::size_t at = m_seekByDecoding ? 0 : (m_seekableFrames > 0 ? m_seekableFrames - 1 : 0);
+    if (m_seekByDecoding) {
+        if (Reopen() != VORBIS__no_error) return false;
+    } else if (!Guarded([&] {
+                   sought = at > 0 ? stb_vorbis_seek(m_vorbis.get(), static_cast<unsigned int>(at))
+                                   : stb_vorbis_seek_start(m_vorbis.get());
+               }) ||
+               !sought) {
+        m_seekByDecoding = true;
+        if (Reopen() != VORBIS__no_error) return false;
+        at = 0;
+    }
     constexpr std::size_t c_skipFrames = 1024;
     std::vector<float> skipped(c_skipFrames * static_cast<std::size_t>(m_channels));
     while (at < frame) {
@@ -160,8 +292,10 @@ bool VorbisDecoder::Seek(std::size_t frame) {
 }
 
 std::string VorbisDecoder::Damage() const {
+    if (m_broken) return Reason(VORBIS_invalid_stream);
     if (!m_vorbis) return {};
-    const int code = stb_vorbis_get_error(m_vorbis.get());
+    int code = VORBIS__no_error;
+    Guarded([&] { code = stb_vorbis_get_error(m_vorbis.get()); });
     return code == VORBIS__no_error ? std::string() : Reason(code);
 }
 

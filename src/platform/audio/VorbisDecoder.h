@@ -6,7 +6,10 @@
 //
 // Damaged or truncated input never reads outside the bytes given: decoding
 // stops at the last whole packet, and a stream that does not open at all is
-// refused with the reason.
+// refused with the reason. A stream whose damage the decoder only notices
+// while seeking (its pages do not add up) is started again from the top and
+// decoded on to the frame asked for; damage met while decoding ends the sound
+// there, and Damage() says so. Neither stops the program.
 #include "platform/core/Result.h"
 
 #include <cstddef>
@@ -53,6 +56,9 @@ public:
 
 private:
     Result<void> Opened(int code, bool whole);
+    // A fresh stb_vorbis on the same bytes or file, at its first frame; its error code.
+    int Reopen();
+    void Forget();
 
     struct Close {
         void operator()(stb_vorbis* vorbis) const;
@@ -62,6 +68,10 @@ private:
     int m_channels = 0;
     std::size_t m_statedFrames = 0;
     std::size_t m_seekableFrames = 0;  // the last whole page's position
+    std::span<const std::uint8_t> m_bytes;  // what Open(bytes) was given
+    int m_spare = -1;                       // what Open(descriptor) was given, to open again
+    bool m_broken = false;                  // decoding met damage; the decoder is gone
+    bool m_seekByDecoding = false;          // seeking broke once: frames are reached by decoding from the top
 };
 
 }  // namespace platform
