@@ -9,6 +9,7 @@
 #include <cassert>
 #include <cstdlib>
 #include <climits>
+#include <memory>
 #include <csetjmp>
 #include <cstdio>
 
@@ -82,6 +83,9 @@ bool Guarded(Call&& call) {
     vorbis_guard::s_active = outer;
     return true;
 }
+
+constexpr std::size_t c_firstArenaBytes = 512 * 1024;
+constexpr std::size_t c_maxArenaBytes = 64 * 1024 * 1024;
 
 // stb_vorbis's error codes in words, for the messages a player sees.
 std::string Reason(int code) {
@@ -167,25 +171,39 @@ Result<void> VorbisDecoder::Open(int descriptor) {
 
 int VorbisDecoder::Reopen() {
     m_vorbis.reset();
-    int code = VORBIS_invalid_stream;
-    stb_vorbis* opened = nullptr;
-    if (!m_bytes.empty()) {
-        if (!Guarded([&] {
-                opened = stb_vorbis_open_memory(m_bytes.data(), static_cast<int>(m_bytes.size()), &code, nullptr);
-            }))
-            return VORBIS_invalid_stream;
-    } else {
-        const int descriptor = m_spare >= 0 ? fcntl(m_spare, F_DUPFD_CLOEXEC, 0) : -1;
-        FILE* file = descriptor >= 0 && lseek(descriptor, 0, SEEK_SET) == 0 ? fdopen(descriptor, "rb") : nullptr;
-        if (!file) {
-            if (descriptor >= 0) close(descriptor);
-            return VORBIS_unexpected_eof;
+    // The decoder's memory comes from an arena of ours: a call left through the
+    // guard then leaks nothing, and the arena grows until the stream's setup fits.
+    for (std::size_t size = std::max(m_arenaBytes, c_firstArenaBytes); size <= c_maxArenaBytes; size *= 2) {
+        if (size != m_arenaBytes) {
+            m_arena = std::make_unique<char[]>(size);
+            m_arenaBytes = size;
         }
-        // The decoder closes the file when it is closed, and at once when it fails to open.
-        if (!Guarded([&] { opened = stb_vorbis_open_file(file, 1, &code, nullptr); })) return VORBIS_invalid_stream;
+        stb_vorbis_alloc arena{m_arena.get(), static_cast<int>(size)};
+        int code = VORBIS_invalid_stream;
+        stb_vorbis* opened = nullptr;
+        if (!m_bytes.empty()) {
+            if (!Guarded([&] {
+                    opened = stb_vorbis_open_memory(m_bytes.data(), static_cast<int>(m_bytes.size()), &code, &arena);
+                }))
+                return VORBIS_invalid_stream;
+        } else {
+            const int descriptor = m_spare >= 0 ? fcntl(m_spare, F_DUPFD_CLOEXEC, 0) : -1;
+            FILE* file = descriptor >= 0 && lseek(descriptor, 0, SEEK_SET) == 0 ? fdopen(descriptor, "rb") : nullptr;
+            if (!file) {
+                if (descriptor >= 0) close(descriptor);
+                return VORBIS_unexpected_eof;
+            }
+            // The decoder closes the file when it is closed, and at once when it fails to open; not when it breaks.
+            if (!Guarded([&] { opened = stb_vorbis_open_file(file, 1, &code, &arena); })) {
+                fclose(file);
+                return VORBIS_invalid_stream;
+            }
+        }
+        m_vorbis.reset(opened);
+        if (opened) return VORBIS__no_error;
+        if (code != VORBIS_outofmem) return code;
     }
-    m_vorbis.reset(opened);
-    return opened ? VORBIS__no_error : code;
+    return VORBIS_outofmem;
 }
 
 Result<void> VorbisDecoder::Opened(int code, bool whole) {

@@ -63,7 +63,9 @@ private:
     struct Close {
         void operator()(stb_vorbis* vorbis) const;
     };
-    std::unique_ptr<stb_vorbis, Close> m_vorbis;
+    std::unique_ptr<char[]> m_arena;  // all of the decoder's memory
+    std::size_t m_arenaBytes = 0;
+    std::unique_ptr<stb_vorbis, Close> m_vorbis;  // after the arena: it goes first
     int m_rate = 0;
     int m_channels = 0;
     std::size_t m_statedFrames = 0;
