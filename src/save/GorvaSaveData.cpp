@@ -304,6 +304,7 @@ bool GorvaSaveData::SaveInternal() {
         Log::Error("Could not write the save file \"{}\": {}", path->string(), locked.Error());
         return false;
     }
+    platform::AtomicFileWriter::RemoveStaleTemporaries(*path);
     std::string error;
     if (!TakeInChangesOnDisk(*path)) return false;
     std::vector<uint8_t> bytes = WriteSaveFile(m_intCells, m_stringCells);
@@ -416,9 +417,9 @@ void GorvaSaveData::OnCreate() {
     m_intCells = {};
     if (!s_instance) {
         s_instance = this;
-        // Writers killed before their rename leave their temporary files; a minute is far past any live save.
+        // Writers killed before their rename leave their temporary files; a live writer's are kept.
         if (platform::Result<std::filesystem::path> path = FilePath())
-            platform::AtomicFileWriter::RemoveStaleTemporaries(*path, std::chrono::minutes(1));
+            platform::AtomicFileWriter::RemoveStaleTemporaries(*path);
     } else {
         GetScene().DestroyAtEndOfFrame(Owner());
     }
