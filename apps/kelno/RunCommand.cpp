@@ -170,6 +170,11 @@ int RunLevel(const RunOptions& options) {
         // The in-game text carries the label's size markup; a terminal shows it plain.
         std::cout << platform::StripRichText(result.Summary) << "\n";
     }
+    if (!result.BestSaved) {
+        std::cerr << "kelno run: the new best could not be saved in "
+                  << (options.Save ? std::string("your save") : "the scratch save") << " (the reason is above)\n";
+        return 1;
+    }
     if (!options.Save) std::cerr << scratch.Report() << "\n";
     return 0;
 }

@@ -57,6 +57,7 @@ struct HeadlessRunResult {
     int Points = 0;
     int Best = 0;  // the best before this run, as the summary shows it
     bool NewBest = false;
+    bool BestSaved = true;  // false when the new best could not be written to the save
     long Frames = 0;
     std::vector<Landing> Landings;
 };

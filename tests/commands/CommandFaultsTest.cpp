@@ -89,6 +89,38 @@ TEST_F(CommandFaultsTest, AScreenshotThatCannotBeWrittenFailsTheCommand) {
     EXPECT_GT(fs::file_size(picture), 64u * 1024u);
 }
 
+// The summary still shows the run, but a new best that did not reach the save
+// is an error, named, and the status says so; with a save that works, the same
+// run succeeds.
+TEST_F(CommandFaultsTest, ARunWhoseNewBestCannotBeSavedFailsAndSaysSo) {
+    struct Case {
+        const char* name;
+        long long fileSizeBytes;  // a full disk, without mounting one
+        bool saveIsAFolder;       // a save that cannot be read is never replaced
+        int exitCode;
+    };
+    const std::vector<Case> cases{
+        {"a full disk", 700, false, 1},  // room for the output, not for the save (759 bytes)
+        {"a save that cannot be read", 0, true, 1},
+        {"a save that works", 0, false, 0},
+    };
+    const fs::path data = m_folder.Path() / "data";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::create_directory(data);
+        if (c.saveIsAFolder) fs::create_directory(data / "playerData.save");
+        CommandRun run =
+            Kelno({"run", "neon-steps", "--fps", "10", "--save"}, {std::chrono::seconds(120), c.fileSizeBytes});
+        EXPECT_EQ(run.ExitCode, c.exitCode) << run.Err;
+        EXPECT_NE(run.Out.find("POINTS"), std::string::npos) << run.Out;
+        EXPECT_EQ(run.Err.find("the new best could not be saved in your save") != std::string::npos, c.exitCode != 0)
+            << run.Err;
+        // The summary is the window's own, which says it too.
+        EXPECT_EQ(run.Out.find("THE NEW BEST COULD NOT BE SAVED") != std::string::npos, c.exitCode != 0) << run.Out;
+    }
+}
+
 TEST_F(CommandFaultsTest, AFifoInALevelIsAnErrorNotAHang) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
         {"neon-steps.level.json", {"track"}},
