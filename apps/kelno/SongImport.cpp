@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <fstream>
 #include <system_error>
 
@@ -140,7 +141,18 @@ SongImport ImportSong(const std::filesystem::path& song, const std::filesystem::
         return imported.Platforms > 0 ? std::string() : "its track has no platforms";
     };
     imported.Result = analysis::LevelImporter::Import(song, options, progress);
-    if (!imported.Result) return imported;
+    if (!imported.Result) {
+        // Some steps report a full disk as a failed write of another kind: the disk itself tells.
+        std::error_code spaceFailure, sizeFailure;
+        const fs::space_info space = fs::space(levels, spaceFailure);
+        const std::uintmax_t needed = fs::file_size(song, sizeFailure);
+        if (!spaceFailure && !sizeFailure && space.available < needed)
+            imported.Result = platform::Fail(fmt::format("{} (no space left on the disk of {}: {} KB free, the song "
+                                                         "alone takes {} KB)",
+                                                         imported.Result.Error(), levels.string(),
+                                                         space.available / 1024, needed / 1024));
+        return imported;
+    }
     const fs::path made = imported.Result->LevelFile.parent_path();
     platform::Result<Placed> placed = Place(made, levels, folderName);
     if (!placed) {

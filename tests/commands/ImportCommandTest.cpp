@@ -207,5 +207,33 @@ TEST(ImportCommand, WhatKilledImportsLeftIsUndoneByTheNext) {
     }
 }
 
+// An import onto a full disk (a small file system of its own, mounted in a
+// namespace of the test's) is refused as a full disk, whatever step met it,
+// and leaves nothing behind.
+TEST(ImportCommand, AFullDiskIsNamedAsOne) {
+    platform::TemporaryFolder folder;
+    const fs::path disk = folder.Path() / "disk";
+    fs::create_directories(disk);
+    const fs::path bundled = fs::path(KELNO_SOURCE_DIR) / "assets/levels";
+    const fs::path wav = folder.Path() / "song.wav";
+    ASSERT_TRUE(WriteMp3(bundled / "neon-steps.ogg", wav, 6.0, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    const fs::path ogg = fs::path(KELNO_SOURCE_DIR) / "tests/web/levels/short-steps.ogg";
+    const std::string mount = "mount -t tmpfs -o size=40k tmpfs \"$0\" && exec \"$@\"";
+    const testing::CommandRun probe =
+        RunCommand({"unshare", "-rm", "sh", "-c", mount, disk.string(), "true"}, folder.Path());
+    if (probe.ExitCode != 0) GTEST_SKIP() << "no file system of the test's own can be mounted here: " << probe.Err;
+    for (const fs::path& song : {wav, ogg}) {
+        SCOPED_TRACE(song.filename().string());
+        const testing::CommandRun run = RunCommand({"unshare", "-rm", "sh", "-c", mount, disk.string(), KELNO_COMMAND,
+                                                    "import", song.string(), "--levels", (disk / "levels").string()},
+                                                   folder.Path());
+        EXPECT_EQ(run.ExitCode, 1) << run.Err;
+        EXPECT_TRUE(run.Err.find("No space left on device") != std::string::npos ||
+                    run.Err.find("no space left on the disk") != std::string::npos)
+            << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    }
+}
+
 }  // namespace
 }  // namespace kelno
