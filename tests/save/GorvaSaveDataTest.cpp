@@ -422,7 +422,8 @@ TEST_F(GorvaSaveDataTest, ALiveStoreReloadingADamagedFileEmptiesWhatDidNotDecode
     ScopedLogCapture capture;
     GorvaSaveData::Load();
     EXPECT_THAT(Ids(store.IntCells()), ElementsAre("Song A_HIGHSCORE", "Song B_HIGHSCORE"));
-    EXPECT_EQ(store.StringCells().Count(), 0);
+    // The text cell cut off is lost; the one before it is read.
+    EXPECT_THAT(Ids(store.StringCells()), ElementsAre("Song A_RANK"));
 }
 
 TEST_F(GorvaSaveDataTest, RepeatedDamageInOneSecondKeepsEveryCopy) {
