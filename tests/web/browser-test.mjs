@@ -524,23 +524,35 @@ async function OpenBlank(game, levelsUrl) {
 
 // A stored save file that is damaged costs the player the progress in it, but
 // no crash, and the file is kept aside, as on the desktop.
-async function DamageStoredSave(game, checks, levelsUrl) {
-    const garbage = Buffer.from('this is not a save file, just damaged bytes\n');
-    await OpenBlank(game, levelsUrl);
-    const where = await ReplaceStoredFile(game, c_saveName, garbage);
-    checks.Must('the stored save file is there to damage', where !== null);
-    const list = await ReloadToLevels(game, levelsUrl);
-    checks.That('a damaged save file leaves the level list working, with no best score',
-        BestShown(list, c_shortLevelName, 0), FindButton(list, new RegExp(c_shortLevelName))?.text);
-    return garbage;
+// A damaged stored save is named on the page, and every cell that can still
+// be read is kept: a file cut short in its text cells keeps the best score;
+// bytes that are no save at all leave the list working with no best score.
+async function DamageStoredSave(game, checks, levelsUrl, best) {
+    const stored = Bytes(await game.Evaluate(() => window.kelnoTest.saveFile()));
+    checks.Must('the page has a stored save file to damage', stored !== null && stored.length > 10);
+    const damages = [
+        { what: 'a save file cut short', bytes: stored.subarray(0, stored.length - 10), best },
+        { what: 'a save file of garbage', bytes: Buffer.from('this is not a save file, just damaged bytes\n'), best: 0 },
+    ];
+    for (const damage of damages) {
+        await OpenBlank(game, levelsUrl);
+        const where = await ReplaceStoredFile(game, c_saveName, damage.bytes);
+        checks.Must(`${damage.what}: the stored save file is there to damage`, where !== null);
+        const list = await ReloadToLevels(game, levelsUrl);
+        checks.That(`${damage.what}: the level list works and shows the best score that could be read`,
+            BestShown(list, c_shortLevelName, damage.best), `${FindButton(list, new RegExp(c_shortLevelName))?.text} (want ${damage.best})`);
+        const notice = (list.messages ?? []).find((m) => m.includes(`${c_saveName} is damaged`) && m.includes(`kept as ${c_saveName}.damaged`));
+        checks.That(`${damage.what}: the page tells the player, naming the kept copy`, notice !== undefined, JSON.stringify(list.messages));
+    }
+    return damages.map((damage) => damage.bytes);
 }
 
-async function CheckDamagedKept(game, checks, garbage, levelsUrl) {
+async function CheckDamagedKept(game, checks, damaged, levelsUrl) {
     await OpenBlank(game, levelsUrl);
     const files = await ListStoredFiles(game);
-    const kept = files.find((file) => file.key.includes(`${c_saveName}.damaged`));
-    checks.That('the damaged save file is kept aside in the browser\'s storage',
-        kept !== undefined && Buffer.from(kept.base64, 'base64').equals(garbage), files.map((file) => file.key).join(', '));
+    const kept = files.filter((file) => file.key.includes(`${c_saveName}.damaged`)).map((file) => Buffer.from(file.base64, 'base64'));
+    checks.That('every damaged save file is kept aside in the browser\'s storage',
+        damaged.every((bytes) => kept.some((copy) => copy.equals(bytes))), files.map((file) => file.key).join(', '));
     await ReloadToLevels(game, levelsUrl);
 }
 
@@ -624,11 +636,11 @@ async function Run(options, checks, figures, cleanup) {
     checks.That('the best score survives a browser restart', BestShown(list, c_shortLevelName, best),
         FindButton(list, new RegExp(c_shortLevelName))?.text);
     await PlayAndPause(game, checks, figures, c_landscapePhone, options.out);
-    const garbage = await DamageStoredSave(game, checks, levelsUrl);
+    const damaged = await DamageStoredSave(game, checks, levelsUrl, best);
     await ScrollToShortLevel(game, checks, c_landscapePhone);
     // Tapped upright and played sideways: the game follows the turn.
     await FinishShortLevel(game, checks, c_landscapePhone, options.out, c_portraitPhone);
-    await CheckDamagedKept(game, checks, garbage, levelsUrl);
+    await CheckDamagedKept(game, checks, damaged, levelsUrl);
     checks.That('the page raised no uncaught error after the restart', browser.Problems().length === 0, browser.Problems().join('; '));
     await browser.Close();
 
