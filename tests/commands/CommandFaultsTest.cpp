@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ TEST_F(CommandFaultsTest, NumericOptionsOutOfRangeAreUsageErrors) {
         {"play", "--frames", "-1"},          {"render-demo", "--frames", "-5"},
         {"run", "neon-steps", "--fps", "0"}, {"run", "neon-steps", "--seed", "-1"},
         {"audio-clock", "--seconds", "0"},
+        {"play", "--frames", "x"},           {"render-demo", "--frames", "x"},
+        {"play", "--frames", "1e400"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -66,6 +69,8 @@ TEST_F(CommandFaultsTest, NumericOptionsOutOfRangeAreUsageErrors) {
         EXPECT_FALSE(run.TimedOut);
         EXPECT_NE(run.ExitCode, 0);
         EXPECT_NE(run.Err.find(args[args.size() - 2]), std::string::npos) << run.Err;  // names the option
+        // and a bound a player can read, not the largest double written out
+        EXPECT_FALSE(std::regex_search(run.Err, std::regex("[0-9]{16}"))) << run.Err;
     }
 }
 
