@@ -235,5 +235,40 @@ TEST(ImportCommand, AFullDiskIsNamedAsOne) {
     }
 }
 
+// A damaged song gets one line: the refusal alone when it cannot be a level,
+// the flaw alone (after the song's own line) when what decodes is enough.
+TEST(ImportCommand, ADamagedSongIsReportedInOneLine) {
+    platform::TemporaryFolder folder;
+    const fs::path levels = folder.Path() / "levels";
+    const fs::path bundled = fs::path(KELNO_SOURCE_DIR) / "assets/levels";
+    struct Case {
+        const char* name;
+        double seconds;  // of sound in the whole file
+        double kept;     // the share of its bytes left
+        int exitCode;
+        const char* line;
+    };
+    const std::vector<Case> cases{
+        {"short.flac", 8.0, 0.5, 1, "a level needs at least 5 s"},
+        {"long.flac", 12.0, 0.8, 0, "the audio ends early"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path song = folder.Path() / c.name;
+        ASSERT_TRUE(WriteMp3(bundled / "neon-steps.ogg", song, c.seconds, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+        fs::resize_file(song, static_cast<std::uintmax_t>(static_cast<double>(fs::file_size(song)) * c.kept));
+        for (const char* command : {"import", "analyze"}) {
+            SCOPED_TRACE(command);
+            std::vector<std::string> args{KELNO_COMMAND, command, song.string()};
+            if (std::string(command) == "import") args.insert(args.end(), {"--levels", levels.string()});
+            const testing::CommandRun run = RunCommand(args, folder.Path());
+            EXPECT_EQ(run.ExitCode, c.exitCode) << run.Err;
+            EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+            EXPECT_NE(run.Err.find(c.line), std::string::npos) << run.Err;
+            EXPECT_EQ(run.Err.rfind(std::string("kelno ") + command + ": " + song.string(), 0), 0u) << run.Err;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kelno
