@@ -6,7 +6,8 @@
 // undefined behaviour, an abort catches a broken invariant that was not
 // caught, a watchdog catches an input that takes too long, and a read that
 // hands back more than it was asked for is a finding too. A finding stops the
-// run with the input kept in the work folder.
+// run with the input kept in the work folder; given back as a song, it is
+// tried first, as it is.
 //
 //   kelno_vorbis_fuzzer WORK_DIR SECONDS SONG.ogg... [--seed N]
 #include "platform/audio/VorbisDecoder.h"
@@ -125,14 +126,17 @@ bool Drive(platform::VorbisDecoder& decoder, std::mt19937_64& random, std::strin
     return true;
 }
 
-bool Test(const Bytes& bytes, std::mt19937_64& random, std::string& finding) {
+// Written to the work folder before anything reads it, so a crash leaves it there.
+bool Test(const Bytes& bytes, std::mt19937_64& random, std::string& finding, long& opened) {
     WriteFile(s_current, bytes);
     alarm(c_watchdogSeconds);
     const std::uint64_t moves = random();
     {
         platform::VorbisDecoder decoder;
         std::mt19937_64 same(moves);
-        if (decoder.Open(bytes) && !Drive(decoder, same, finding)) return false;
+        const bool open = static_cast<bool>(decoder.Open(bytes));
+        opened += open ? 1 : 0;
+        if (open && !Drive(decoder, same, finding)) return false;
     }
     {
         platform::VorbisDecoder decoder;
@@ -175,16 +179,22 @@ int main(int argc, char** argv) {
     std::signal(SIGALRM, OnWatchdog);
 
     std::mt19937_64 random(seed);
+    // The songs as given come first: a kept finding, given back, is met again at once.
+    long opened = 0;
+    for (const Bytes& song : seeds) {
+        std::string finding;
+        if (!Test(song, random, finding, opened)) {
+            std::cerr << "kelno_vorbis_fuzzer: " << finding << " in a song as given; it is kept as " << s_current << "\n";
+            return 1;
+        }
+    }
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    long inputs = 0, opened = 0;
+    long inputs = 0;
+    opened = 0;
     while (std::chrono::steady_clock::now() < end) {
         const Bytes input = Mutate(seeds[random() % seeds.size()], random);
-        {
-            platform::VorbisDecoder probe;
-            if (probe.Open(input)) ++opened;
-        }
         std::string finding;
-        if (!Test(input, random, finding)) {
+        if (!Test(input, random, finding, opened)) {
             std::cerr << "kelno_vorbis_fuzzer: " << finding << "; the input is kept as " << s_current << "\n";
             return 1;
         }

@@ -7,17 +7,19 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdlib>
 #include <climits>
-#include <memory>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 // stb_vorbis states its invariants with assert(). A damaged file can break
 // them (a seek's page search that runs past its bounds): a checked build
 // would stop there and a release build would carry on with a decoder in a
 // state nobody described. So they are checked in every build, and a broken
-// one leaves the call through the guard below, which gives the decoder up.
+// one leaves the call through the guard below; the decoder then starts that
+// stream again from the top, or stops there (see VorbisDecoder.h).
 // The C library's assert() calls __assert_fail: that call is taken here.
 namespace platform::vorbis_guard {
 [[noreturn]] void Broken();
@@ -36,6 +38,16 @@ extern "C" {
 #undef NDEBUG
 #define __assert_fail KelnoVorbisBrokenInvariant
 
+// stb_vorbis casts floor() of a codebook's size to int; a damaged codebook
+// puts that past int's range, where the cast is undefined. Clamped, the
+// decoder finds the codebook impossible and refuses the file.
+inline double KelnoVorbisWholeFloor(double x) {
+    if (!(x > static_cast<double>(INT_MIN))) return static_cast<double>(INT_MIN);
+    if (x >= static_cast<double>(INT_MAX)) return static_cast<double>(INT_MAX);
+    return std::floor(x);
+}
+#define floor(x) KelnoVorbisWholeFloor(x)
+
 // stb_vorbis is C written for every compiler; its own warnings are not ours to fix.
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -53,6 +65,7 @@ extern "C" {
 #pragma GCC diagnostic pop
 #endif
 #undef __assert_fail
+#undef floor
 
 namespace platform {
 namespace vorbis_guard {
