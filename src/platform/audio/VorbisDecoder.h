@@ -6,7 +6,9 @@
 //
 // Damaged or truncated input never reads outside the bytes given: decoding
 // stops at the last whole packet, and a stream that does not open at all is
-// refused with the reason. A stream whose damage the decoder only notices
+// refused with the reason. The pages of the three header packets must pass
+// their checksums (stb_vorbis takes them unchecked, and its setup does not
+// survive every damaged one). A stream whose damage the decoder only notices
 // while seeking (its pages do not add up) is started again from the top and
 // decoded on to the frame asked for; damage met while decoding ends the sound
 // there, and Damage() says so. Neither stops the program.
@@ -14,9 +16,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 struct stb_vorbis;
@@ -59,13 +63,18 @@ private:
     // A fresh stb_vorbis on the same bytes or file, at its first frame; its error code.
     int Reopen();
     void Forget();
+    // Runs one call into stb_vorbis; false when it broke one of its
+    // invariants, and then the decoder it was working on is given up: what
+    // it had allocated is freed and its file closed, since it cannot be
+    // closed the usual way from a state nobody described.
+    template <class Call>
+    bool Guarded(Call&& call);
+    void Abandon();
+    void Close();
 
-    struct Close {
-        void operator()(stb_vorbis* vorbis) const;
-    };
-    std::unique_ptr<char[]> m_arena;  // all of the decoder's memory
-    std::size_t m_arenaBytes = 0;
-    std::unique_ptr<stb_vorbis, Close> m_vorbis;  // after the arena: it goes first
+    std::unordered_set<void*> m_allocations;  // what stb_vorbis holds for this decoder
+    stb_vorbis* m_vorbis = nullptr;
+    std::FILE* m_file = nullptr;  // the file m_vorbis reads and will close, if any
     int m_rate = 0;
     int m_channels = 0;
     std::size_t m_statedFrames = 0;
