@@ -184,6 +184,11 @@ int RunLevel(const RunOptions& options) {
     if (result.PausesTaken < static_cast<int>(run.Pauses.size()))
         std::cerr << "kelno run: the run reached its summary before " << run.Pauses.size() - result.PausesTaken
                   << " of its pauses\n";
+    if (!result.BestSaved) {
+        std::cerr << "kelno run: the new best could not be saved in "
+                  << (options.Save ? std::string("your save") : "the scratch save") << " (the reason is above)\n";
+        return 1;
+    }
     if (!options.Save) std::cerr << scratch.Report() << "\n";
     return 0;
 }

@@ -374,16 +374,21 @@ void KelnoAudioGame::Finish() {
     const std::string highScoreKey = TrackSelectionButton::HighScoreKey(*m_levelData);
     const int best = ZRM::GorvaSaveData::GetIntValue(highScoreKey, 0);
     m_lastRunBeatBest = m_points > best;
+    m_lastBestSaved = true;
     if (m_points > best) {
         const float average = static_cast<float>(m_points) / static_cast<float>(m_currentPlatformIndex);
-        ZRM::GorvaSaveData::SetStringValue(TrackSelectionButton::RankKey(*m_levelData), GetRank(average), true);
-        ZRM::GorvaSaveData::SetIntValue(highScoreKey, m_points, true);
+        // Both cells in one write, whose outcome the summary reports.
+        ZRM::GorvaSaveData::SetStringValue(TrackSelectionButton::RankKey(*m_levelData), GetRank(average), false);
+        ZRM::GorvaSaveData::SetIntValue(highScoreKey, m_points, false);
+        m_lastBestSaved = ZRM::GorvaSaveData::Save();
         RefreshLevelButtons();
     }
     Show(m_setup.SummaryScreen, true);
     const int platforms = m_setup.Track ? m_setup.Track->SamplesCount() : 0;
-    SetText(m_setup.Summary, fmt::format("{}\n\nPOINTS\n{}<size=50%>\nBEST: {}<size=100%>\n\nRANK: {}", name, m_points,
-                                         best, GetRank(static_cast<float>(m_points) / static_cast<float>(platforms))));
+    SetText(m_setup.Summary,
+            fmt::format("{}\n\nPOINTS\n{}<size=50%>\nBEST: {}<size=100%>\n\nRANK: {}{}", name, m_points, best,
+                        GetRank(static_cast<float>(m_points) / static_cast<float>(platforms)),
+                        m_lastBestSaved ? "" : std::string("<size=50%>\n\n") + c_bestNotSavedText));
     UISetup(false);
 }
 

@@ -115,6 +115,9 @@ public:
     float AudioOffset() const { return m_audioOffset; }
     // Whether the last finished run beat the best it started with (the summary's BEST shows that old best).
     bool LastRunBeatBest() const { return m_lastRunBeatBest; }
+    // False when the last run's new best could not be written to the save (the summary then says so).
+    bool LastBestSaved() const { return m_lastBestSaved; }
+    static constexpr const char* c_bestNotSavedText = "THE NEW BEST COULD NOT BE SAVED";
 
     // Read access for the scene's own glue and for tests.
     int Points() const { return m_points; }
@@ -169,6 +172,7 @@ private:
     float m_musicVolume = 1.0f;
     float m_audioOffset = 0.0f;
     bool m_lastRunBeatBest = false;
+    bool m_lastBestSaved = true;
 };
 
 }  // namespace kelno

@@ -117,6 +117,7 @@ HeadlessRunResult PlayLevelHeadless(const std::vector<std::shared_ptr<LevelScrip
     result.Points = game.Points();
     result.Best = bestBefore;
     result.NewBest = result.Points > bestBefore;
+    result.BestSaved = game.LastBestSaved();
     result.Rank = game.GetRank(static_cast<float>(result.Points) / static_cast<float>(result.Platforms));
     result.Summary = game.SceneSetup().Summary ? game.SceneSetup().Summary->Text() : "";
     return result;

@@ -66,8 +66,9 @@ struct HeadlessRunResult {
     int Points = 0;
     int Best = 0;  // the best before this run, as the summary shows it
     bool NewBest = false;
-    long Frames = 0;     // from the press of the level's button to the summary
-    double Seconds = 0;  // the same on the frames' real time
+    bool BestSaved = true;  // false when the new best could not be written to the save
+    long Frames = 0;        // from the press of the level's button to the summary
+    double Seconds = 0;     // the same on the frames' real time
     int PausesTaken = 0;
     std::vector<Landing> Landings;
 };

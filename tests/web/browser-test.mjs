@@ -109,7 +109,65 @@ function StageSite(options, workDir) {
     }
     cpSync(path.join(options.page, 'icons'), path.join(site, 'icons'), { recursive: true });
     cpSync(path.join(c_repo, 'tests/web/levels'), path.join(site, 'testlevels'), { recursive: true });
+    StageBadLevels(site);
     return site;
+}
+
+// The desktop level loader test's table of bad levels (tests/game/bad-levels.json),
+// each case staged as the desktop test stages it, under badlevels/N/; and a level
+// whose stream path climbs out of its folder with "%2e%2e", which the page's
+// guard must refuse before it asks the server (a file sits there to be found).
+const c_badLevels = JSON.parse(readFileSync(path.join(c_repo, 'tests/game/bad-levels.json'), 'utf8'));
+const c_escapingLevel = { melody: '%2e%2e/outside.stream.json', problem: 'the melody path "%2e%2e/outside.stream.json" leaves the level folder' };
+
+function StageBadLevels(site) {
+    const base = path.join(c_repo, 'tests', c_badLevels.base);
+    const levelName = path.basename(base);
+    const stage = (folder, patch, levelText, files) => {
+        cpSync(path.dirname(base), folder, { recursive: true });
+        const level = path.join(folder, levelName);
+        if (levelText !== undefined) writeFileSync(level, levelText);
+        else if (patch !== undefined) {
+            const fields = JSON.parse(readFileSync(level, 'utf8'));
+            for (const [key, value] of Object.entries(patch)) {
+                if (value === null) delete fields[key];
+                else fields[key] = value;
+            }
+            writeFileSync(level, JSON.stringify(fields));
+        }
+        for (const [file, text] of Object.entries(files ?? {})) writeFileSync(path.join(folder, file), text);
+    };
+    c_badLevels.cases.forEach((c, i) => stage(path.join(site, 'badlevels', String(i)), c.level, c.levelText, c.files));
+    const escaping = path.join(site, 'badlevels', 'escaping');
+    stage(escaping, { melody: c_escapingLevel.melody });
+    cpSync(path.join(escaping, 'short-steps_melody.stream.json'), path.join(site, 'badlevels', 'outside.stream.json'));
+}
+
+function BadLevelsUrl(url) {
+    const levelName = path.basename(c_badLevels.base);
+    const names = c_badLevels.cases.map((c, i) => `badlevels/${i}/${levelName}`);
+    names.push(`badlevels/escaping/${levelName}`);
+    return `${url}?levels=${names.join(',')}`;
+}
+
+// Every bad level is named with its problem, as the desktop names it, and the
+// bundled levels stay playable: one bad file never stops the page.
+async function CheckBadLevels(game, checks, url) {
+    await game.Open(BadLevelsUrl(url));
+    const state = await game.WaitFor('the level list with bad levels', (s) => s.screen === 'levels' && (s.buttons ?? []).length > 0, 30_000);
+    const messages = state.messages ?? [];
+    c_badLevels.cases.forEach((c, i) => {
+        const message = messages.find((m) => m.startsWith(`/extra/${i}/`));
+        checks.That(`bad level "${c.name}": refused with its problem`, message !== undefined && message.includes(c.problem),
+            message ?? `no message for /extra/${i}/ in ${JSON.stringify(messages)}`);
+    });
+    const escaping = messages.find((m) => m.includes(c_escapingLevel.problem));
+    checks.That('a stream path with %2e%2e is refused before it is fetched', escaping !== undefined, JSON.stringify(messages));
+    const bundled = readdirSync(path.join(c_repo, 'assets/levels')).filter((name) => name.endsWith('.level.json'))
+        .map((name) => JSON.parse(readFileSync(path.join(c_repo, 'assets/levels', name), 'utf8')).trackName);
+    const missing = bundled.filter((name) => !state.buttons.some((b) => b.text.includes(name.toUpperCase()) || b.text.includes(name)));
+    checks.That('the bad levels leave the bundled ones listed', bundled.length > 0 && missing.length === 0,
+        `missing ${missing.join(', ')} in ${state.buttons.map((b) => b.text).join(' | ')}`);
 }
 
 function StartServer(site) {
@@ -467,23 +525,35 @@ async function OpenBlank(game, levelsUrl) {
 
 // A stored save file that is damaged costs the player the progress in it, but
 // no crash, and the file is kept aside, as on the desktop.
-async function DamageStoredSave(game, checks, levelsUrl) {
-    const garbage = Buffer.from('this is not a save file, just damaged bytes\n');
-    await OpenBlank(game, levelsUrl);
-    const where = await ReplaceStoredFile(game, c_saveName, garbage);
-    checks.Must('the stored save file is there to damage', where !== null);
-    const list = await ReloadToLevels(game, levelsUrl);
-    checks.That('a damaged save file leaves the level list working, with no best score',
-        BestShown(list, c_shortLevelName, 0), FindButton(list, new RegExp(c_shortLevelName))?.text);
-    return garbage;
+// A damaged stored save is named on the page, and every cell that can still
+// be read is kept: a file cut short in its text cells keeps the best score;
+// bytes that are no save at all leave the list working with no best score.
+async function DamageStoredSave(game, checks, levelsUrl, best) {
+    const stored = Bytes(await game.Evaluate(() => window.kelnoTest.saveFile()));
+    checks.Must('the page has a stored save file to damage', stored !== null && stored.length > 10);
+    const damages = [
+        { what: 'a save file cut short', bytes: stored.subarray(0, stored.length - 10), best },
+        { what: 'a save file of garbage', bytes: Buffer.from('this is not a save file, just damaged bytes\n'), best: 0 },
+    ];
+    for (const damage of damages) {
+        await OpenBlank(game, levelsUrl);
+        const where = await ReplaceStoredFile(game, c_saveName, damage.bytes);
+        checks.Must(`${damage.what}: the stored save file is there to damage`, where !== null);
+        const list = await ReloadToLevels(game, levelsUrl);
+        checks.That(`${damage.what}: the level list works and shows the best score that could be read`,
+            BestShown(list, c_shortLevelName, damage.best), `${FindButton(list, new RegExp(c_shortLevelName))?.text} (want ${damage.best})`);
+        const notice = (list.messages ?? []).find((m) => m.includes(`${c_saveName} is damaged`) && m.includes(`kept as ${c_saveName}.damaged`));
+        checks.That(`${damage.what}: the page tells the player, naming the kept copy`, notice !== undefined, JSON.stringify(list.messages));
+    }
+    return damages.map((damage) => damage.bytes);
 }
 
-async function CheckDamagedKept(game, checks, garbage, levelsUrl) {
+async function CheckDamagedKept(game, checks, damaged, levelsUrl) {
     await OpenBlank(game, levelsUrl);
     const files = await ListStoredFiles(game);
-    const kept = files.find((file) => file.key.includes(`${c_saveName}.damaged`));
-    checks.That('the damaged save file is kept aside in the browser\'s storage',
-        kept !== undefined && Buffer.from(kept.base64, 'base64').equals(garbage), files.map((file) => file.key).join(', '));
+    const kept = files.filter((file) => file.key.includes(`${c_saveName}.damaged`)).map((file) => Buffer.from(file.base64, 'base64'));
+    checks.That('every damaged save file is kept aside in the browser\'s storage',
+        damaged.every((bytes) => kept.some((copy) => copy.equals(bytes))), files.map((file) => file.key).join(', '));
     await ReloadToLevels(game, levelsUrl);
 }
 
@@ -809,6 +879,8 @@ async function Run(options, checks, figures, cleanup) {
     // Upright phone: first run, play and pause, the short level to its end, reload.
     let game = await browser.Launch(c_portraitPhone);
     process.stdout.write(`browser: ${chromium} ${browser.Version()}\n`);
+    await CheckBadLevels(game, checks, url);
+    checks.That('the bad levels raised no uncaught error', browser.Problems().length === 0, browser.Problems().join('; '));
     await game.Open(levelsUrl);
     await CheckLevelList(game, checks, figures, c_portraitPhone, options.out, true);
     await PlayAndPause(game, checks, figures, c_portraitPhone, options.out);
@@ -838,11 +910,11 @@ async function Run(options, checks, figures, cleanup) {
     checks.That('the best score survives a browser restart', BestShown(list, c_shortLevelName, best),
         FindButton(list, new RegExp(c_shortLevelName))?.text);
     await PlayAndPause(game, checks, figures, c_landscapePhone, options.out);
-    const garbage = await DamageStoredSave(game, checks, levelsUrl);
+    const damaged = await DamageStoredSave(game, checks, levelsUrl, best);
     await ScrollToShortLevel(game, checks, c_landscapePhone);
     // Tapped upright and played sideways: the game follows the turn.
     await FinishShortLevel(game, checks, c_landscapePhone, options.out, c_portraitPhone);
-    await CheckDamagedKept(game, checks, garbage, levelsUrl);
+    await CheckDamagedKept(game, checks, damaged, levelsUrl);
     checks.That('the page raised no uncaught error after the restart', browser.Problems().length === 0, browser.Problems().join('; '));
     await browser.Close();
 

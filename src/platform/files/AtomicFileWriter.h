@@ -47,12 +47,15 @@ public:
 
     // Removes the temporary files of writers to `target` that died before
     // their rename (ours by name: the target's name, ".tmp-" and six
-    // characters), when they are older than `age`, so a writer still at work
-    // keeps its own.
-    static int RemoveStaleTemporaries(const std::filesystem::path& target, std::chrono::seconds age);
+    // characters). A writer holds a lock on its temporary file while it
+    // works, which the system lets go when the writer dies, so a writer
+    // still at work (in any process) keeps its own. Returns how many went.
+    static int RemoveStaleTemporaries(const std::filesystem::path& target);
 
 private:
     void Discard();
+    // Whether no live writer holds `temporary` (and it is a regular file).
+    static bool HeldByNoWriter(const std::filesystem::path& temporary);
 
     std::filesystem::path m_target;
     eNewFile m_newFile = eNewFile::Private;
