@@ -49,6 +49,9 @@ constexpr double c_lowOnTheAnd = 0.1;
 constexpr double c_kickAndSnare = 0.33;
 constexpr double c_soundsThere = 0.5;  // see KickAndSnare
 constexpr double c_fastestTapped = 192.0;  // bpm: faster pulses are heard at half their tempo
+// bpm: an even pulse (see ChooseLevel) is the beat within the band where
+// listeners tap it; a slow song's pulse twice as fast, just as even, is not.
+constexpr double c_evenFastest = 180.0;
 constexpr double c_slowerFamily = 1.1;   // see ChooseFamily
 // A stretch apart from the song's tempo becomes a section of its own only
 // where the song's grid explains less than c_explained of its beats (against
@@ -334,7 +337,8 @@ Halves HalvesOf(const OnsetEnvelope& envelope, const std::vector<float>& e, doub
 // - or even: the pulse half as fast has its half-way points as full as its
 //   beats, and no low-frequency weight on them (a bass line or kick pattern on
 //   the "and" marks them as off-beats of a slower beat), within the band where
-//   listeners tap (up to c_fastestTapped, as for the first test).
+//   listeners tap such a pulse (up to c_evenFastest; the other tests go up to
+//   c_fastestTapped).
 // Music with no hierarchy (the same sound on every pulse and nothing between)
 // passes the first test one level too slow, its half-way points being the
 // other half of the pulses: there the pulse every sound sits on is the beat.
@@ -362,7 +366,7 @@ GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, 
             const bool onPeaks = ratio == 1.0 || candidate.Score >= c_asWellOnPeaks * heard.Score;
             const bool subdivided = 60.0 / period <= c_fastestTapped && 0.5 * halves.Filled > c_subdivided &&
                                     slowerHalves.Filled > c_alternating;
-            const bool even = 60.0 / period <= c_fastestTapped && slowerHalves.Filled > c_evenHalves &&
+            const bool even = 60.0 / period <= c_evenFastest && slowerHalves.Filled > c_evenHalves &&
                               slowerHalves.Low <= c_lowOnTheAnd;
             const bool backbeat = 60.0 / period <= c_fastestTapped &&
                                   KickAndSnare(envelope, e, from, to, candidate) > c_kickAndSnare;
