@@ -3,6 +3,12 @@
 // must load through the game's own loader and lay out a track with
 // platforms before it replaces anything. Shared by `kelno import` and the
 // window's drop-a-file import.
+//
+// The level's folder is named after the track in any script
+// (LevelFolderName). It replaces a level only of the same song (the stored
+// song's bytes are the same); a different song whose name folds to a taken
+// folder goes to "NAME-2" and so on. Before it starts, what killed imports
+// left in the levels folder is undone (UserLevels::Tidy).
 #include "analysis/LevelImporter.h"
 
 #include <filesystem>

@@ -2,15 +2,15 @@
 // (see this folder's README). Each song is imported as a player imports it,
 // its level loaded back and laid out by the game's track builder, and scored:
 // - every song: seconds of song analysed per second of one thread's CPU time;
-//   the share of the song (from 5 s on) whose tempo section is within 2 % of
-//   the reference tempo;
+//   its main tempo (the one played longest) and the share of the song (from
+//   5 s on) whose tempo section is within 2 % of the reference tempo;
 // - charted songs (truth for tempo and phase): the beat grid's F-measure
 //   against the chart (±70 ms, beats from 5 s on) and the platforms within
 //   70 ms of a chart beat;
-// - peer songs (truth for the tempo only): whether the song's main tempo is
-//   within 2 %, and the platforms within 70 ms of a reference beat or half-beat.
-// Then the goals, each PASS or FAIL. bench/realmusic/run finds the songs and
-// writes the manifest this program reads.
+// - peer songs (truth for the tempo only): the platforms within 70 ms of a
+//   reference beat or half-beat.
+// Then the goals, each PASS or FAIL, over the songs measured. bench/realmusic/run
+// finds the songs and writes the manifest this program reads.
 #include "BeatScores.h"
 
 #include "analysis/LevelImporter.h"
@@ -432,7 +432,11 @@ int main(int argc, char** argv) {
     std::printf("\n");
     PrintSummary(totals);
     const std::vector<Goal> goals = JudgeGoals(totals);
-    std::printf("\ngoals:\n");
+    const auto failed = std::count_if(figures.begin(), figures.end(), [](const SongFigures& f) {
+        return !f.Error.empty();
+    });
+    std::printf("\ngoals%s:\n",
+                failed > 0 ? fmt::format(" (without the {} songs that could not be measured)", failed).c_str() : "");
     for (const Goal& goal : goals) std::printf("  %s  %s\n", goal.Pass ? "PASS" : "FAIL", goal.Text.c_str());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -448,7 +452,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const bool errors = std::any_of(figures.begin(), figures.end(), [](const SongFigures& f) { return !f.Error.empty(); });
-    if (errors) return 2;
+    if (failed > 0) return 2;
     return std::all_of(goals.begin(), goals.end(), [](const Goal& g) { return g.Pass; }) ? 0 : 1;
 }

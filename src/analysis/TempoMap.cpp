@@ -25,14 +25,17 @@ constexpr double c_subdivided = -0.5;
 constexpr double c_nothingBetween = -0.97;
 constexpr double c_unaccented = 0.2;
 constexpr int c_soundHops = 3;            // see ShiftOfSums
-// See ChoosePhase: on the beat the composer's songs with a backbeat measure
-// 0.33 or more and at least 0.2 above the off-beat; without one, both phases
-// measure 0.28 or less and within 0.1 of each other.
+// See ChoosePhase: a phase has a backbeat where Backbeat measures
+// c_backbeat or more and c_backbeatMargin above the other phase (on the beat,
+// the corpus songs with claps or snares on 2 and 4 measure 0.33 or more, at
+// least 0.25 above the off-beat). Kicks decide where their Shift between the
+// phases passes c_lowDecides, and outweigh any backbeat past c_lowDominates
+// (the corpus songs measure 0.27 or less).
 constexpr double c_backbeat = 0.3;
 constexpr double c_backbeatMargin = 0.15;
 constexpr double c_lowDecides = 0.15;
-constexpr double c_lowDominates = 0.5;  // kicks this clearly on one phase outweigh any backbeat
-constexpr double c_asWellOnPeaks = 0.9;   // see ChooseLevel
+constexpr double c_lowDominates = 0.5;
+constexpr double c_asWellOnPeaks = 0.9;  // see ChooseLevel
 // See ChooseLevel: the pulse half as fast as a beat has its half-way points
 // at -0.9 or more in the corpus songs and -0.4 or more in real songs, at least
 // -1.1 at twice the beat; an even pulse's half pulse measures -0.32 or more
@@ -41,7 +44,14 @@ constexpr double c_asWellOnPeaks = 0.9;   // see ChooseLevel
 constexpr double c_alternating = -1.0;
 constexpr double c_evenHalves = -0.37;
 constexpr double c_lowOnTheAnd = 0.1;
+// A pulse whose beats alternate kick and snare (see KickAndSnare) by 0.36 or
+// more is a rock beat's; pulses twice as fast as the beat measure 0.27 or less.
+constexpr double c_kickAndSnare = 0.33;
+constexpr double c_soundsThere = 0.5;  // see KickAndSnare
 constexpr double c_fastestTapped = 192.0;  // bpm: faster pulses are heard at half their tempo
+// bpm: an even pulse (see ChooseLevel) is the beat within the band where
+// listeners tap it; a slow song's pulse twice as fast, just as even, is not.
+constexpr double c_evenFastest = 180.0;
 constexpr double c_slowerFamily = 1.1;   // see ChooseFamily
 // A stretch apart from the song's tempo becomes a section of its own only
 // where the song's grid explains less than c_explained of its beats (against
@@ -55,16 +65,16 @@ constexpr double c_explained = 0.9;
 constexpr double c_pulseGoesOn = 0.45;
 constexpr double c_shortestChange = 14.0;
 constexpr std::size_t c_changeWindows = 3;  // local estimates a change of tempo lasts at least
-constexpr double c_sameTempo = 0.01;
-// See FollowPhase: real songs' grids stray from the onsets by 30 ms or less
-// in passing, over two windows at most, where they sit at most 4.1 times
-// better; a moved beat leaves them 40 ms or more off for 12 s or more.
+constexpr double c_sameTempo = 0.01;  // fitted periods this close, after octave folding, are one tempo
+// See FollowPhase: real songs' grids stray from the onsets by 36 ms or less
+// in passing, over two windows at most; a moved beat leaves them 40 ms or
+// more off for 12 s or more, where the onsets sit many times better.
 constexpr double c_followWindow = 8.0;  // seconds
 constexpr double c_followStep = 4.0;
 constexpr double c_drift = 0.035;
 constexpr double c_driftGain = 1.5;
-constexpr std::size_t c_driftWindows = 3;  // fitted periods this close, after octave folding, are one tempo
-constexpr double c_bpmStep = 0.25;        // of the tempi Salience weighs
+constexpr std::size_t c_driftWindows = 3;
+constexpr double c_bpmStep = 0.25;  // of the tempi Salience weighs
 const std::size_t c_tempi =
     static_cast<std::size_t>(std::lround((TempoMap::c_maximumBpm - TempoMap::c_minimumBpm) / c_bpmStep)) + 1;
 double BpmAt(std::size_t index) { return TempoMap::c_minimumBpm + c_bpmStep * static_cast<double>(index); }
@@ -275,6 +285,32 @@ double Accent(const OnsetEnvelope& envelope, const std::vector<float>& e, double
     return accent;
 }
 
+// How clearly a grid's beats alternate kick and snare (the kicks on one beat
+// of each two, the snares on the other), at either of its two phases where
+// its beats hold onsets: 0 where they do not, else the smaller of the two
+// alternations.
+double KickAndSnare(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to,
+                    const GridFit& grid) {
+    const double hop = envelope.HopSeconds;
+    double best = 0.0;
+    for (const double phase : {grid.Phase, grid.Phase + 0.5 * grid.Period}) {
+        // A phase whose beats hold no onsets to speak of alternates only the tails of other sounds.
+        if (GridScore(e, hop, from, to, grid.Period, phase) < c_soundsThere * grid.Score) continue;
+        double mid[2] = {0.0, 0.0}, low[2] = {0.0, 0.0};
+        int k = 0;
+        for (double t = phase + std::ceil((from - phase) / grid.Period) * grid.Period; t < to; t += grid.Period, ++k)
+            for (int d = -c_soundHops; d <= c_soundHops; ++d) {
+                mid[k % 2] += Read(envelope.MidFlux, hop, t + d * hop);
+                low[k % 2] += Read(envelope.LowFlux, hop, t + d * hop);
+            }
+        const double midAlternation = mid[0] + mid[1] > 0.0 ? (mid[0] - mid[1]) / (mid[0] + mid[1]) : 0.0;
+        const double lowAlternation = low[0] + low[1] > 0.0 ? (low[0] - low[1]) / (low[0] + low[1]) : 0.0;
+        if (midAlternation * lowAlternation < 0.0)
+            best = std::max(best, std::min(std::fabs(midAlternation), std::fabs(lowAlternation)));
+    }
+    return best;
+}
+
 // What a pulse's half-way points hold, against its beats (see Shift): in the
 // whole envelope and the hats together, and in the low band alone.
 struct Halves {
@@ -297,10 +333,12 @@ Halves HalvesOf(const OnsetEnvelope& envelope, const std::vector<float>& e, doub
 //   off-beat onsets), while the pulse half as fast still has sound on those
 //   beats of this one that fall between its own (a pulse twice too fast has
 //   nearly nothing there, and nothing half-way either);
+// - or a backbeat's: its beats alternate kick and snare;
 // - or even: the pulse half as fast has its half-way points as full as its
 //   beats, and no low-frequency weight on them (a bass line or kick pattern on
 //   the "and" marks them as off-beats of a slower beat), within the band where
-//   listeners tap (up to c_fastestTapped, as for the first test).
+//   listeners tap such a pulse (up to c_evenFastest; the other tests go up to
+//   c_fastestTapped).
 // Music with no hierarchy (the same sound on every pulse and nothing between)
 // passes the first test one level too slow, its half-way points being the
 // other half of the pulses: there the pulse every sound sits on is the beat.
@@ -328,9 +366,11 @@ GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, 
             const bool onPeaks = ratio == 1.0 || candidate.Score >= c_asWellOnPeaks * heard.Score;
             const bool subdivided = 60.0 / period <= c_fastestTapped && 0.5 * halves.Filled > c_subdivided &&
                                     slowerHalves.Filled > c_alternating;
-            const bool even = 60.0 / period <= c_fastestTapped && slowerHalves.Filled > c_evenHalves &&
+            const bool even = 60.0 / period <= c_evenFastest && slowerHalves.Filled > c_evenHalves &&
                               slowerHalves.Low <= c_lowOnTheAnd;
-            if (onPeaks && (subdivided || even)) {
+            const bool backbeat = 60.0 / period <= c_fastestTapped &&
+                                  KickAndSnare(envelope, e, from, to, candidate) > c_kickAndSnare;
+            if (onPeaks && (subdivided || even || backbeat)) {
                 if (faster.Period > 0.0 && 0.5 * HalvesOf(envelope, e, from, to, faster).Filled <= c_nothingBetween &&
                     Accent(envelope, e, from, to, candidate) <= c_unaccented)
                     candidate = faster;
@@ -468,18 +508,19 @@ double MeetingScore(const std::vector<float>& e, double hop, double from, double
 }
 
 
-// The phase offset, within a fifth of a beat either way, at which a grid's
+// The phase offset, within `reach` of a beat either way, at which a grid's
 // period sits best over [from, to), and how much better it sits there than
 // at its own phase.
 struct Offset {
     double Seconds = 0.0;
     double Gain = 1.0;
 };
-Offset BestOffset(const std::vector<float>& e, double hop, double from, double to, const GridFit& grid) {
+Offset BestOffset(const std::vector<float>& e, double hop, double from, double to, const GridFit& grid,
+                  double reach) {
     Offset best;
     double bestScore = -1.0;
     const double own = GridScore(e, hop, from, to, grid.Period, grid.Phase);
-    for (double d = -0.2 * grid.Period; d <= 0.2 * grid.Period; d += 0.5 * hop) {
+    for (double d = -reach * grid.Period; d < reach * grid.Period; d += 0.5 * hop) {
         const double score = GridScore(e, hop, from, to, grid.Period, grid.Phase + d);
         if (score > bestScore) {
             bestScore = score;
@@ -495,7 +536,9 @@ Offset BestOffset(const std::vector<float>& e, double hop, double from, double t
 // onsets for long (its beats c_drift or more away from where the onsets are,
 // which sit there c_driftGain times better), that stretch gets a grid of its
 // own at the same tempo, and the section's grid is fitted again on each side.
-std::vector<Part> FollowPhase(const std::vector<float>& e, double hop, const std::vector<Part>& sections) {
+std::vector<Part> FollowPhase(const OnsetEnvelope& envelope, const std::vector<float>& e,
+                              const std::vector<Part>& sections) {
+    const double hop = envelope.HopSeconds;
     std::vector<Part> followed;
     for (const Part& s : sections) {
         struct Window {
@@ -504,7 +547,7 @@ std::vector<Part> FollowPhase(const std::vector<float>& e, double hop, const std
         };
         std::vector<Window> windows;
         for (double w = s.From; w + c_followWindow <= s.To; w += c_followStep) {
-            const Offset offset = BestOffset(e, hop, w, w + c_followWindow, s.Fit);
+            const Offset offset = BestOffset(e, hop, w, w + c_followWindow, s.Fit, 0.2);
             windows.push_back({w, std::fabs(offset.Seconds) >= c_drift && offset.Gain >= c_driftGain});
         }
         double cursor = s.From;
@@ -521,9 +564,10 @@ std::vector<Part> FollowPhase(const std::vector<float>& e, double hop, const std
             if (j - i >= c_driftWindows) {
                 const double from = i == 0 ? s.From : windows[i].From + 0.5 * c_followStep;
                 const double to = j == windows.size() ? s.To : windows[j - 1].From + c_followWindow - 0.5 * c_followStep;
-                const Offset offset = BestOffset(e, hop, from, to, s.Fit);
+                // The moved beats may lie anywhere within a beat of the old ones, on the beat or half-way.
                 GridFit shifted = s.Fit;
-                shifted.Phase += offset.Seconds;
+                shifted.Phase += BestOffset(e, hop, from, to, s.Fit, 0.5).Seconds;
+                shifted = ChoosePhase(envelope, e, from, to, shifted);
                 if (from > cursor + c_followWindow) followed.push_back({cursor, from, refit(cursor, from, s.Fit)});
                 else if (!followed.empty() && from > cursor) followed.back().To = from;
                 followed.push_back({std::max(from, cursor), to, refit(std::max(from, cursor), to, shifted)});
@@ -561,48 +605,47 @@ double OnStrongBeat(const OnsetEnvelope& envelope, const Part& section, double s
     return start + static_cast<double>(strongest) * grid.Period;
 }
 
-// The song's tempo first, from every stretch at once: real songs hold one
-// tempo for long, and a stretch heard alone (a break, a riff, a fill) often
-// suggests another. Sections of another tempo are opened only where the song's
-// grid fails for long, its pulse fades and the stretch's own grid agrees.
-TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
-    TempoMap map;
-    map.End = seconds;
-    const double hop = envelope.HopSeconds;
-    const std::vector<float> e = Emphasize(envelope.Values, hop);
+// A stretch of the song heard on its own, with the tempo it suggests.
+struct Local {
+    double From, To, Center, Period;
+};
+
+// Every stretch's own tempo (c_windowSeconds long, c_stepSeconds apart) and,
+// from all of them at once, the song's: the tempo most stretches agree on.
+struct Listening {
+    std::vector<Local> Locals;
+    double SongPeriod = 0.0;  // 0 when no stretch has peaks
+};
+Listening Listen(const std::vector<float>& e, double hop) {
+    Listening heard;
     const std::size_t hops = e.size();
     const auto window = static_cast<std::size_t>(c_windowSeconds / hop);
     const auto stride = static_cast<std::size_t>(c_stepSeconds / hop);
-
-    // Each stretch's own tempo, and the song's: the tempo most stretches agree on.
-    struct Local {
-        double From, To, Center, Period;
-    };
-    std::vector<Local> locals;
     std::vector<double> total(c_tempi, 0.0);
     auto listen = [&](std::size_t from, std::size_t to) {
         const std::vector<double> salience = Salience(e, hop, from, to);
         const double peak = *std::max_element(salience.begin(), salience.end());
         if (peak <= 0.0) return;
         for (std::size_t i = 0; i < c_tempi; ++i) total[i] += salience[i] / peak;
-        locals.push_back({static_cast<double>(from) * hop, static_cast<double>(to) * hop,
-                          0.5 * static_cast<double>(from + to) * hop, BestPeriod(salience)});
+        heard.Locals.push_back({static_cast<double>(from) * hop, static_cast<double>(to) * hop,
+                                0.5 * static_cast<double>(from + to) * hop, BestPeriod(salience)});
     };
     if (hops <= window) {
         listen(0, hops);
     } else {
         for (std::size_t from = 0; from + window <= hops; from += stride) listen(from, from + window);
     }
-    if (locals.empty()) return map;
-    const double seed = BestPeriod(total);
+    if (!heard.Locals.empty()) heard.SongPeriod = BestPeriod(total);
+    return heard;
+}
 
-    GridFit song = Refine(e, hop, 0.0, seconds, FitGrid(e, hop, 0.0, seconds, seed, 0.03));
-    song = ChooseFamily(e, hop, 0.0, seconds, song);
-    song = ChooseLevel(envelope, e, 0.0, seconds, song);
-    song = Refine(e, hop, 0.0, seconds, song);
-
+// The stretches of another tempo than the song's grid (see c_explained):
+// runs of local estimates the song's grid does not explain at any level, that
+// agree among themselves, each fitted on its own.
+std::vector<Part> FindChanges(const OnsetEnvelope& envelope, const std::vector<float>& e, double seconds,
+                              const std::vector<Local>& locals, const GridFit& song) {
+    const double hop = envelope.HopSeconds;
     const double songContrast = Contrast(e, hop, 0.0, seconds, song);
-    // Stretches whose tempo the song's grid does not explain, at any level.
     std::vector<bool> apart(locals.size(), false);
     for (std::size_t i = 0; i < locals.size(); ++i) {
         const Local& l = locals[i];
@@ -611,7 +654,6 @@ TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
         const double explained = GridScore(e, hop, l.From, l.To, song.Period, song.Phase);
         apart[i] = explained < c_explained * own.Score;
     }
-    // Runs of such stretches that agree among themselves, long enough to be heard as a change.
     std::vector<Part> parts;
     for (std::size_t i = 0; i < locals.size();) {
         if (!apart[i]) {
@@ -620,7 +662,8 @@ TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
         }
         std::size_t j = i + 1;
         while (j < locals.size() && apart[j] &&
-               std::fabs(FoldOnto(locals[j].Period, locals[i].Period) / locals[i].Period - 1.0) < TempoMap::c_changeRatio)
+               std::fabs(FoldOnto(locals[j].Period, locals[i].Period) / locals[i].Period - 1.0) <
+                   TempoMap::c_changeRatio)
             ++j;
         if (j - i >= c_changeWindows) {
             std::vector<double> periods;
@@ -628,7 +671,8 @@ TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
             std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2),
                              periods.end());
             const double from = i == 0 ? 0.0 : locals[i].Center - 0.5 * c_windowSeconds + c_stepSeconds;
-            const double to = j == locals.size() ? seconds : locals[j - 1].Center + 0.5 * c_windowSeconds - c_stepSeconds;
+            const double to =
+                j == locals.size() ? seconds : locals[j - 1].Center + 0.5 * c_windowSeconds - c_stepSeconds;
             GridFit fit = FitGrid(e, hop, from, to, periods[periods.size() / 2], 0.03);
             fit = Refine(e, hop, from, to, ChooseFamily(e, hop, from, to, fit));
             const double share = ExplainedShare(e, hop, from, to, fit, song);
@@ -639,6 +683,27 @@ TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
         }
         i = j;
     }
+    return parts;
+}
+
+// The song's tempo first, from every stretch at once: real songs hold one
+// tempo for long, and a stretch heard alone (a break, a riff, a fill) often
+// suggests another. Sections of another tempo are opened only where the song's
+// grid fails for long, its pulse fades and the stretch's own grid agrees.
+TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
+    TempoMap map;
+    map.End = seconds;
+    const double hop = envelope.HopSeconds;
+    const std::vector<float> e = Emphasize(envelope.Values, hop);
+
+    const Listening heard = Listen(e, hop);
+    if (heard.Locals.empty()) return map;
+
+    GridFit song = Refine(e, hop, 0.0, seconds, FitGrid(e, hop, 0.0, seconds, heard.SongPeriod, 0.03));
+    song = ChooseFamily(e, hop, 0.0, seconds, song);
+    song = ChooseLevel(envelope, e, 0.0, seconds, song);
+    song = Refine(e, hop, 0.0, seconds, song);
+    const std::vector<Part> parts = FindChanges(envelope, e, seconds, heard.Locals, song);
     // The song's grid holds between them; each stretch fitted on its own.
     std::vector<Part> sections;
     double cursor = 0.0;
@@ -707,7 +772,7 @@ TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
     }
 
     for (Part& s : sections) s.Fit = Refine(e, hop, s.From, s.To, ChoosePhase(envelope, e, s.From, s.To, s.Fit));
-    sections = FollowPhase(e, hop, sections);
+    sections = FollowPhase(envelope, e, sections);
 
     // The first beat: the first of the grid with a real peak under it, so a
     // lead-in of silence or noise gets no beats.

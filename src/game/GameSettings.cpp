@@ -12,6 +12,7 @@ GameSettings GameSettings::Load() {
     settings.MusicVolume = GorvaSaveData::GetIntValue(c_musicVolumeId, settings.MusicVolume);
     settings.EffectsVolume = GorvaSaveData::GetIntValue(c_effectsVolumeId, settings.EffectsVolume);
     settings.AudioOffsetMs = GorvaSaveData::GetIntValue(c_audioOffsetId, settings.AudioOffsetMs);
+    settings.Vibration = GorvaSaveData::GetIntValue(c_vibrationId, settings.Vibration);
     return settings.Clamped();
 }
 
@@ -20,6 +21,7 @@ GameSettings GameSettings::Clamped() const {
     clamped.MusicVolume = std::clamp(MusicVolume, 0, 100);
     clamped.EffectsVolume = std::clamp(EffectsVolume, 0, 100);
     clamped.AudioOffsetMs = std::clamp(AudioOffsetMs, -c_maxOffsetMs, c_maxOffsetMs);
+    clamped.Vibration = std::clamp(Vibration, -1, 1);
     return clamped;
 }
 
@@ -27,7 +29,8 @@ void GameSettings::Save() const {
     const GameSettings clamped = Clamped();
     GorvaSaveData::SetIntValue(c_musicVolumeId, clamped.MusicVolume, false);
     GorvaSaveData::SetIntValue(c_effectsVolumeId, clamped.EffectsVolume, false);
-    GorvaSaveData::SetIntValue(c_audioOffsetId, clamped.AudioOffsetMs, true);
+    GorvaSaveData::SetIntValue(c_audioOffsetId, clamped.AudioOffsetMs, false);
+    GorvaSaveData::SetIntValue(c_vibrationId, clamped.Vibration, true);
 }
 
 }  // namespace kelno

@@ -1,5 +1,6 @@
 #pragma once
-// The player's settings: music and effects volume and the audio offset. They
+// The player's settings: music and effects volume, the audio offset and the
+// vibration on landings. They
 // live in the save store as integer cells whose ids start with "SETTINGS_",
 // so the save file keeps its format, and are written at once on every change.
 #include <cstdint>
@@ -12,6 +13,7 @@ struct GameSettings {
     static constexpr std::string_view c_effectsVolumeId = "SETTINGS_EffectsVolume";  // percent
     static constexpr std::string_view c_audioOffsetId = "SETTINGS_AudioOffsetMs";    // milliseconds
     static constexpr std::string_view c_helpShownId = "SETTINGS_HelpShown";  // 1 once the first-run help was closed
+    static constexpr std::string_view c_vibrationId = "SETTINGS_Vibration";  // 1 on, 0 off, -1 the device's default
     static constexpr int c_maxOffsetMs = 500;
 
     int MusicVolume = 100;
@@ -19,10 +21,13 @@ struct GameSettings {
     // How late the player hears the sound: the game's clock for judging and
     // drawing runs this much behind the song player's.
     int AudioOffsetMs = 0;
+    // Until the player chooses, a landing is felt on a phone and nowhere else.
+    int Vibration = -1;
 
     float MusicGain() const { return static_cast<float>(MusicVolume) / 100.0f; }
     float EffectsGain() const { return static_cast<float>(EffectsVolume) / 100.0f; }
     float AudioOffsetSeconds() const { return static_cast<float>(AudioOffsetMs) / 1000.0f; }
+    bool VibrationOn(bool phone) const { return Vibration < 0 ? phone : Vibration != 0; }
 
     // Out-of-range values (a hand-edited save) are brought into range.
     static GameSettings Load();

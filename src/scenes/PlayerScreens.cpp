@@ -4,6 +4,7 @@
 #include "game/KelnoAudioGame.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/DeviceFeatures.h"
 #include "platform/input/QuitRequest.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/UiImage.h"
@@ -15,6 +16,8 @@
 #include "scenes/SettingsScreen.h"
 #include "scenes/UiBuilders.h"
 
+#include <string>
+
 namespace kelno {
 using namespace platform;
 
@@ -23,30 +26,44 @@ namespace {
 const Color c_screenColor{0.05f, 0.06f, 0.12f, 0.96f};
 const Color c_badgeColor{1.0f, 0.78f, 0.35f, 1.0f};
 const Color c_captionColor{0.8f, 0.82f, 0.95f, 0.75f};
+// The least a text meant to be read and a button are, in canvas units: on an
+// upright phone (390 CSS pixels wide) a unit is about 0.6 CSS pixels, so these
+// keep text at 14 CSS pixels and a tap target at 44 or more.
+constexpr float c_smallText = 24.0f;
+constexpr float c_tapSize = 76.0f;
 
 // What the score line says, explained beside it; its own text is the play loop's.
 constexpr const char* c_scoreCaption = "points\nplatforms left | rank so far (average points)";
 
-constexpr const char* c_helpText =
-    "<size=150%>HOW TO PLAY</size>\n\n"
-    "Hold and drag left or right to steer the aim.\n"
-    "Mouse: hold the button. Keys: \u2190 \u2192 step one lane.\n"
-    "When the music reaches a platform the spring\n"
-    "hops to the aim: the nearer the centre,\n"
-    "the more points, up to 100.\n\n"
-    "The score line, top left:\n"
-    "the big number is your points;\n"
-    "below it, platforms left | rank so far\n"
-    "(your average points per platform).\n\n"
-    "Escape or II pauses. SETTINGS has the volumes\n"
-    "and the audio offset.";
+// The help, in the words of the device's pointer: a finger has no mouse or
+// keys to name and pauses by the back gesture; the rules between are the same.
+std::string HelpText(bool touch) {
+    std::string text = "<size=150%>HOW TO PLAY</size>\n\n";
+    text += touch ? "Hold a finger on the screen and drag it\n"
+                    "left or right to steer the aim.\n"
+                  : "Hold and drag left or right to steer the aim.\n"
+                    "Mouse: hold the button. Keys: \u2190 \u2192 step one lane.\n";
+    text +=
+        "When the music reaches a platform the spring\n"
+        "hops to the aim: the nearer the centre,\n"
+        "the more points, up to 100.\n\n"
+        "The score line, top left:\n"
+        "the big number is your points;\n"
+        "below it, platforms left | rank so far\n"
+        "(your average points per platform).\n\n";
+    text += touch ? "Tap II or go back to pause. SETTINGS has\n"
+                    "the volumes, the vibration and the audio offset."
+                  : "Escape or II pauses. SETTINGS has the volumes\n"
+                    "and the audio offset.";
+    return text;
+}
 
 // A row of the settings: the value in the middle, a step down and up beside it.
 UiLabel& AddStepRow(Scene& scene, SceneObject& screen, const char* name, float y, std::function<void()> down,
                     std::function<void()> up) {
-    UiLabel& label = AddLabel(scene, name, screen, {0.5f, 0.5f}, {0, y}, {420, 72}, 34);
-    AddButton(scene, "Down", screen, "-", {0.5f, 0.5f}, {-270, y}, {72, 72}, 44).Bind(std::move(down));
-    AddButton(scene, "Up", screen, "+", {0.5f, 0.5f}, {270, y}, {72, 72}, 44).Bind(std::move(up));
+    UiLabel& label = AddLabel(scene, name, screen, {0.5f, 0.5f}, {0, y}, {420, c_tapSize}, 34);
+    AddButton(scene, "Down", screen, "-", {0.5f, 0.5f}, {-270, y}, {c_tapSize, c_tapSize}, 44).Bind(std::move(down));
+    AddButton(scene, "Up", screen, "+", {0.5f, 0.5f}, {270, y}, {c_tapSize, c_tapSize}, 44).Bind(std::move(up));
     return label;
 }
 
@@ -57,14 +74,21 @@ SettingsScreen& AddSettingsScreen(Scene& scene, SceneObject& canvas, PlayerScree
     AddLabel(scene, "Title", screen, {0.5f, 0.5f}, {0, 280}, {600, 90}, 60).SetText("SETTINGS");
     SettingsScreen::Labels labels;
     labels.Music = &AddStepRow(
-        scene, screen, "Music", 170, [s] { s->Change(-1, 0, 0); }, [s] { s->Change(1, 0, 0); });
+        scene, screen, "Music", 180, [s] { s->Change(-1, 0, 0); }, [s] { s->Change(1, 0, 0); });
     labels.Effects = &AddStepRow(
-        scene, screen, "Effects", 80, [s] { s->Change(0, -1, 0); }, [s] { s->Change(0, 1, 0); });
+        scene, screen, "Effects", 95, [s] { s->Change(0, -1, 0); }, [s] { s->Change(0, 1, 0); });
     labels.Offset = &AddStepRow(
-        scene, screen, "Offset", -10, [s] { s->Change(0, 0, -1); }, [s] { s->Change(0, 0, 1); });
-    AddLabel(scene, "Offset Note", screen, {0.5f, 0.5f}, {0, -62}, {640, 36}, 20)
-        .SetText("+ if you hear the music late (wireless headphones)");
-    out.CalibrateButton = &AddButton(scene, "Calibrate", screen, "CALIBRATE", {0.5f, 0.5f}, {0, -130}, {300, 72});
+        scene, screen, "Offset", 10, [s] { s->Change(0, 0, -1); }, [s] { s->Change(0, 0, 1); });
+    AddLabel(scene, "Offset Note", screen, {0.5f, 0.5f}, {0, -52}, {600, 60}, c_smallText)
+        .SetText("+ if you hear the music late\n(wireless headphones)");
+    out.CalibrateButton =
+        &AddButton(scene, "Calibrate", screen, "CALIBRATE", {0.5f, 0.5f}, {-160, -130}, {300, c_tapSize});
+    UiButton& vibration =
+        AddButton(scene, "Vibration", screen, "VIBRATION", {0.5f, 0.5f}, {160, -130}, {300, c_tapSize}, 30);
+    vibration.Bind([s] { s->ToggleVibration(); });
+    out.VibrationButton = &vibration;
+    labels.Vibration = vibration.Owner().GetComponentInChildren<UiLabel>();
+    labels.BesideVibration = out.CalibrateButton->Owner().GetComponent<UiRect>();
     out.SettingsBackButton = &AddButton(scene, "Back", screen, "BACK", {0.5f, 0.5f}, {0, -230});
     out.SettingsBackButton->Bind([s] { s->Close(); });
     screen.SetActive(false);
@@ -118,6 +142,7 @@ void PlayerScreens::OnCreate() {
     m_firstSession = m_firstRunHelp && noSaveYet;
     if (m_refs.Help) m_refs.Help->SetActive(m_firstSession);
     if (m_refs.ScoreCaption) m_refs.ScoreCaption->SetActive(m_firstSession);
+    if (m_refs.HelpText && GetScene().Service<DeviceFeatures>().TouchScreen()) m_refs.HelpText->SetText(HelpText(true));
 }
 
 void PlayerScreens::CloseHelp() {
@@ -136,6 +161,9 @@ void PlayerScreens::OnFrame() {
     if (running && m_refs.Help && m_refs.Help->ActiveSelf()) m_refs.Help->SetActive(false);
     if (m_refs.QuitButton) m_refs.QuitButton->Owner().SetActive(GetScene().Service<QuitRequest>().Supported());
     if (m_refs.NewBestBadge && game) m_refs.NewBestBadge->SetActive(game->LastRunBeatBest());
+    // The screen stays on while a run goes on (countdown and play), not in the pause or the summary.
+    const bool between = (m_summary && m_summary->ActiveSelf()) || (m_levelSelection && m_levelSelection->ActiveSelf());
+    GetScene().Service<DeviceFeatures>().KeepScreenOn(running && !game->IsPaused() && !between);
 }
 
 PlayerScreensRefs AddPlayerScreens(Scene& scene, SceneObject& canvas, const GameSceneRefs& refs, AudioPlayer& metronome,
@@ -155,10 +183,10 @@ PlayerScreensRefs AddPlayerScreens(Scene& scene, SceneObject& canvas, const Game
     SettingsScreen* s = &settings;
     SceneObject* menuObject = &menu;
     out.MenuSettingsButton =
-        &AddButton(scene, "Settings", menu, "SETTINGS", {1.0f, 1.0f}, {-20, -20}, {220, 72}, 30, {1.0f, 1.0f});
+        &AddButton(scene, "Settings", menu, "SETTINGS", {1.0f, 1.0f}, {-20, -20}, {220, c_tapSize}, 30, {1.0f, 1.0f});
     out.MenuSettingsButton->Bind([s, menuObject] { s->Open(menuObject); });
-    out.HelpButton = &AddButton(scene, "Help", menu, "?", {0.0f, 1.0f}, {20, -20}, {72, 72}, 38, {0.0f, 1.0f});
-    out.QuitButton = &AddButton(scene, "Quit", menu, "QUIT", {0.0f, 0.0f}, {20, 20}, {150, 72}, 30, {0.0f, 0.0f});
+    out.HelpButton = &AddButton(scene, "Help", menu, "?", {0.0f, 1.0f}, {20, -20}, {c_tapSize, c_tapSize}, 38, {0.0f, 1.0f});
+    out.QuitButton = &AddButton(scene, "Quit", menu, "QUIT", {0.0f, 0.0f}, {20, 20}, {150, c_tapSize}, 30, {0.0f, 0.0f});
     out.QuitButton->Bind([&scene] { scene.Service<QuitRequest>().Request(); });
 
     // The pause menu gains a restart and the settings.
@@ -177,14 +205,15 @@ PlayerScreensRefs AddPlayerScreens(Scene& scene, SceneObject& canvas, const Game
 
     // Captions beside the score line on the first run.
     UiLabel& caption =
-        AddLabel(scene, "Score Caption", *refs.Ingame, {0.0f, 1.0f}, {30, -146}, {620, 56}, 20, eTextAlignment::Left);
+        AddLabel(scene, "Score Caption", *refs.Ingame, {0.0f, 1.0f}, {30, -146}, {620, 64}, c_smallText, eTextAlignment::Left);
     caption.SetText(c_scoreCaption);
     caption.SetColor(c_captionColor);
     out.ScoreCaption = &caption.Owner();
 
     // The first-run help, over the menu.
     SceneObject& help = AddPanel(scene, "Help", canvas, c_screenColor);
-    AddLabel(scene, "Text", help, {0.5f, 0.5f}, {0, 60}, {660, 560}, 24).SetText(c_helpText);
+    out.HelpText = &AddLabel(scene, "Text", help, {0.5f, 0.5f}, {0, 60}, {660, 560}, c_smallText);
+    out.HelpText->SetText(HelpText(false));
     out.HelpCloseButton = &AddButton(scene, "Got It", help, "GOT IT", {0.5f, 0.0f}, {0, 70});
     out.Help = &help;
     help.SetActive(false);
@@ -220,7 +249,9 @@ PlayerScreensRefs AddPlayerScreens(Scene& scene, SceneObject& canvas, const Game
     AudioPlayer* metronomePlayer = &metronome;
     AudioPlayer* tickPlayer = &tick;
     AudioPlayer* clicksPlayer = out.CalibrationClicks.Get();
-    settings.SetApply([game, metronomePlayer, tickPlayer, clicksPlayer](const GameSettings& chosen) {
+    LandingFeedback* landingFeedback = &landing;
+    settings.SetApply([&scene, game, metronomePlayer, tickPlayer, clicksPlayer, landingFeedback](const GameSettings& chosen) {
+        landingFeedback->SetVibration(chosen.VibrationOn(scene.Service<DeviceFeatures>().Phone()));
         game->SetMusicVolume(chosen.MusicGain());
         game->SetAudioOffset(chosen.AudioOffsetSeconds());
         for (AudioPlayer* effect : {metronomePlayer, tickPlayer, clicksPlayer})
@@ -229,6 +260,7 @@ PlayerScreensRefs AddPlayerScreens(Scene& scene, SceneObject& canvas, const Game
 
     auto& glue = scene.CreateObject("Player Screens").AddComponent<PlayerScreens>();
     glue.Configure(out, refs.Game, refs.SummaryScreen, firstRunHelp);
+    glue.SetLevelSelection(refs.LevelSelection);
     PlayerScreens* g = &glue;
     out.HelpCloseButton->Bind([g] { g->CloseHelp(); });
     return out;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/DeviceFeatures.h"
 #include "platform/input/PauseRequest.h"
 
 #include <fmt/format.h>
@@ -47,6 +48,16 @@ void SettingsScreen::SetAudioOffset(int milliseconds) {
     Commit(changed.Clamped());
 }
 
+bool SettingsScreen::VibrationOn() const {
+    return m_settings.VibrationOn(GetScene().Service<platform::DeviceFeatures>().Phone());
+}
+
+void SettingsScreen::ToggleVibration() {
+    GameSettings changed = m_settings;
+    changed.Vibration = VibrationOn() ? 0 : 1;
+    Commit(changed);
+}
+
 void SettingsScreen::Commit(const GameSettings& settings) {
     m_settings = settings;
     m_settings.Save();
@@ -58,6 +69,17 @@ void SettingsScreen::Refresh() {
     if (m_labels.Music) m_labels.Music->SetText(fmt::format("MUSIC  {}%", m_settings.MusicVolume));
     if (m_labels.Effects) m_labels.Effects->SetText(fmt::format("EFFECTS  {}%", m_settings.EffectsVolume));
     if (m_labels.Offset) m_labels.Offset->SetText(fmt::format("AUDIO OFFSET  {:+} ms", m_settings.AudioOffsetMs));
+    if (platform::UiLabel* vibration = m_labels.Vibration.Get()) {
+        vibration->SetText(VibrationOn() ? "VIBRATION  ON" : "VIBRATION  OFF");
+        const bool shown = GetScene().Service<platform::DeviceFeatures>().CanVibrate();
+        if (platform::SceneObject* toggle = vibration->Owner().Parent()) {
+            toggle->SetActive(shown);
+            if (platform::UiRect* beside = m_labels.BesideVibration.Get()) {
+                const auto* rect = toggle->GetComponent<platform::UiRect>();
+                beside->AnchoredPosition.x = shown && rect ? -rect->AnchoredPosition.x : 0.0f;
+            }
+        }
+    }
 }
 
 void SettingsScreen::OnFrame() {

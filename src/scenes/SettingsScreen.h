@@ -1,12 +1,14 @@
 #pragma once
 // The settings screen: music volume, effects volume and the audio offset,
-// each with a step down and a step up, and the way to the calibration. Every
+// each with a step down and a step up, the vibration on landings (shown where
+// the device can vibrate) and the way to the calibration. Every
 // change is saved and applied at once. It opens over the screen it was called
 // from (the level selection or the pause menu) and returns there.
 #include "game/GameSettings.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/UiLabel.h"
+#include "platform/ui/UiRect.h"
 
 #include <functional>
 
@@ -22,6 +24,8 @@ public:
         platform::Ref<platform::UiLabel> Music;
         platform::Ref<platform::UiLabel> Effects;
         platform::Ref<platform::UiLabel> Offset;
+        platform::Ref<platform::UiLabel> Vibration;  // the text of its toggle, which hides with it
+        platform::Ref<platform::UiRect> BesideVibration;  // moves to the middle when the toggle hides
     };
     void Configure(Labels labels, ApplyAction apply);
     void SetApply(ApplyAction apply) { m_apply = std::move(apply); }
@@ -31,6 +35,9 @@ public:
     // Steps of the three settings, clamped to their ranges.
     void Change(int musicSteps, int effectsSteps, int offsetSteps);
     void SetAudioOffset(int milliseconds);
+    // Turns the vibration off where it is on (by the player's choice or the device's default), and on again.
+    void ToggleVibration();
+    bool VibrationOn() const;
     const GameSettings& Settings() const { return m_settings; }
     // Reads the saved settings and applies them (at start, before any screen opens).
     void LoadAndApply();

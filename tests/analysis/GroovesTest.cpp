@@ -20,8 +20,8 @@ namespace {
 constexpr int c_rate = 22050;
 constexpr double c_lead = 0.25;  // seconds before the first beat
 
-// One bar of sixteenths per voice: 'x' plays there. A voice with an empty
-// pattern is silent.
+// One bar of sixteenths per voice (16 for four beats, 12 for three): 'x'
+// plays there. A voice with an empty pattern is silent.
 struct Groove {
     const char* Name;
     double Bpm;
@@ -67,7 +67,9 @@ void AddVoice(std::vector<float>& out, std::size_t at, char voice, Noise& noise,
                 break;
             default: break;
         }
-        out[at + j] += static_cast<float>(x);
+        // Faded out at its end, so that no voice stops with a click of its own.
+        const double left = static_cast<double>(length - j) / c_rate;
+        out[at + j] += static_cast<float>(x * std::min(1.0, left / 0.02));
     }
 }
 
@@ -94,8 +96,9 @@ std::vector<float> Render(const Groove& groove) {
                 }
             continue;
         }
-        const int i = step % 16;
-        auto plays = [&](const std::string& pattern) { return !pattern.empty() && pattern[i] == 'x'; };
+        auto plays = [&](const std::string& pattern) {
+            return !pattern.empty() && pattern[static_cast<std::size_t>(step) % pattern.size()] == 'x';
+        };
         if (plays(groove.Kick)) AddVoice(out, at, 'k', noise, 0.0);
         if (plays(groove.Snare)) AddVoice(out, at, 's', noise, 0.0);
         if (plays(groove.Hat)) AddVoice(out, at, 'h', noise, 0.0);
@@ -108,12 +111,18 @@ std::vector<float> Render(const Groove& groove) {
 TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAndInOneSectionUnlessItsBeatsMove) {
     const Groove grooves[] = {
         {"rock, double-kick eighths", 180, "x.x.x.x.x.x.x.x.", "....x.......x...", "x...x...x...x...", "", ""},
+        {"fast rock, hats on the beat", 172, "x.......x.x.....", "....x.......x...", "x...x...x...x...", "", ""},
         {"hats on the beat", 120, "x.......x.......", "....x.......x...", "x...x...x...x...", "", ""},
         {"hats between the beats", 120, "x.......x.......", "....x.......x...", "..x...x...x...x.", "", ""},
         {"house: open hat and bass on the and", 124, "x...x...x...x...", "", "", "..x...x...x...x.",
          "..x...x...x...x."},
         {"bass only between the beats", 110, "x.......x.......", "....x.......x...", "", "", "..x...x...x...x."},
         {"sixteenth-note hats", 100, "x.....x.x.......", "....x.......x...", "xxxxxxxxxxxxxxxx", "", ""},
+        {"a waltz", 120, "x...........", "....x...x...", "x...x...x...", "", ""},
+        {"a fast waltz", 174, "x...........", "....x...x...", "x.x.x.x.x.x.", "", ""},
+        {"a slow groove in even eighths", 95, "x.......x.......", "....x.......x...", "x.x.x.x.x.x.x.x.", "", ""},
+        {"breakbeat", 172, "x.........x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "", ""},
+        {"drumless: a bass line alone", 112, "", "", "", "", "x...x.x.x...x.x."},
         {"kick only", 128, "x...x...x...x...", "", "", "", ""},
         {"a steady song with a loud break", 140, "x.......x.x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "", "",
          40.0, 16.0, 24.0},

@@ -383,12 +383,35 @@
             mirror.appendChild(element);
         }
     };
+    // The panel sits top right, moved down past the game's own small buttons
+    // there (SETTINGS, help) so that a tap meant for them reaches them; the
+    // level list's rows span the screen and keep their words on the left, so
+    // the panel may lie over their right ends.
+    const placeClear = (state) => {
+        const canvas = document.getElementById('canvas');
+        const origin = canvas ? canvas.getBoundingClientRect() : { left: 0, top: 0 };
+        const small = (state.buttons || []).filter((b) => b.shown > 0 && b.w < 0.6 * window.innerWidth)
+            .map((b) => ({ left: origin.left + b.x, top: origin.top + b.y, right: origin.left + b.x + b.w, bottom: origin.top + b.y + b.h }))
+            .sort((a, b) => a.top - b.top);
+        const width = panel.getBoundingClientRect().width;
+        const height = panel.querySelector('#add-song').getBoundingClientRect().height || 44;
+        const left = window.innerWidth - 8 - width;
+        let top = 8;
+        for (const b of small) {
+            if (b.right > left && b.left < left + width && b.bottom > top && b.top < top + height) top = b.bottom + 8;
+        }
+        const wanted = top + 'px';
+        if (panel.style.top !== wanted) panel.style.top = wanted;
+    };
     // Shown over the level list, and while a song is imported; the run itself keeps the whole screen.
     setInterval(() => {
         const state = window.kelnoTest ? window.kelnoTest.state() : null;
         const screen = state ? state.screen : 'levels';
         panel.hidden = screen !== 'levels' && current === null && queue.length === 0;
-        if (state) mirrorMenus(state);
+        if (state) {
+            mirrorMenus(state);
+            placeClear(state);
+        }
     }, 500);
     // The list is read once the save's storage is mounted: when the game shows its first frame.
     const waitForGame = () => {

@@ -79,6 +79,11 @@ export class Browser {
         return this.m_problems;
     }
 
+    // Cuts the pages off the network, or lets them back on.
+    async SetOffline(offline) {
+        await this.m_context.setOffline(offline);
+    }
+
     Version() {
         return this.m_context?.browser()?.version() ?? 'unknown';
     }
@@ -104,6 +109,48 @@ export class GamePage {
 
     async Open(url) {
         await this.m_page.goto(url, { waitUntil: 'load', timeout: 60_000 });
+    }
+
+    // fn runs in every page this one loads from now on, before the page's own scripts.
+    async InitScript(fn) {
+        await this.m_page.addInitScript(fn);
+    }
+
+    async Cdp(method, params = {}) {
+        return this.m_cdp.send(method, params);
+    }
+
+    // Records what the page's requests transfer (headers and bodies as sent,
+    // so compressed sizes), from now on: the page's own, and its service
+    // worker's (what it fetches to keep the page offline is downloaded too).
+    async RecordNetwork() {
+        const requests = new Map();
+        const workers = [];
+        const measuring = [];
+        this.m_page.context().on('requestfinished', (request) => {
+            if (!request.serviceWorker()) return;
+            const record = { url: request.url(), status: null, encoding: null, bytes: 0, byServiceWorker: true };
+            workers.push(record);
+            // The body as sent is its Content-Length (the page server names it
+            // for every file, compressed or not) and the headers are counted as
+            // text: a file the browser only revalidated counts whole, so the
+            // worker's share is at most this, never less.
+            measuring.push(request.response().then((response) => {
+                if (!response) return;
+                const headers = response.headers();
+                record.status = response.status();
+                record.encoding = headers['content-encoding'] ?? null;
+                const headerBytes = Object.entries(headers).reduce((sum, [name, value]) => sum + name.length + value.length + 4, 0);
+                record.bytes = headerBytes + Number(headers['content-length'] ?? 0);
+            }, () => {}));
+        });
+        await this.m_cdp.send('Network.enable');
+        return {
+            // Waits for the sizes of the service worker's requests finished so far.
+            Settle: () => Promise.all(measuring),
+            Requests: () => [...requests.values(), ...workers],
+            Total: () => [...requests.values(), ...workers].reduce((sum, r) => sum + r.bytes, 0),
+        };
     }
 
     // The hook's state, or null while the game has not drawn its first frame.

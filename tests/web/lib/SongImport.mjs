@@ -315,3 +315,22 @@ export async function CheckSongImport({ browser, screen, url, kelno, workDir, ch
     checks.That('import: the page raised no uncaught error', browser.Problems().length === 0, browser.Problems().join('; '));
     await browser.Close();
 }
+
+// A song imported by a page that started with the network already cut: the
+// worker and the analyzer can come only from the service worker's cache. The
+// page, started again still offline, lists the song.
+export async function CheckImportFromCache({ game, checks, url, workDir }) {
+    const song = path.join(workDir, 'Offline Groove.wav');
+    writeFileSync(song, Groove(20));
+    await PickFiles(game, [song]);
+    const said = await WaitForStatus(game, /Offline Groove\.wav(:| is imported)/, 120_000).catch((error) => error.message);
+    const stored = Object.keys(await Stored(game, '/kelno-data/levels'));
+    checks.That('with the network cut, a page started offline imports a song (its analyzer from the cache)',
+        /Offline Groove\.wav is imported/.test(said) && stored.some((file) => /offline-groove\.level\.json$/.test(file)),
+        `${said}; stored: ${stored.join(', ') || 'nothing'}`);
+    await game.Open(url);
+    const list = await game.WaitFor('the level list offline after the import', (s) => s.screen === 'levels' &&
+        (s.buttons ?? []).some((b) => /Offline Groove/.test(b.text)), 30_000).catch((error) => error);
+    checks.That('with the network cut, the page started again lists the song imported offline', !(list instanceof Error),
+        list instanceof Error ? list.message : list.buttons.map((b) => b.text).join(' | '));
+}
