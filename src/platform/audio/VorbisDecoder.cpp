@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdio>
 
+#include "platform/thirdparty/StbNames.h"
+
 // stb_vorbis is C written for every compiler; its own warnings are not ours to fix.
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
