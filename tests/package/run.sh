@@ -34,7 +34,7 @@ consumer() {
         { tail -n 40 "$work/$name.log" >&2; fail "$name: the consumer does not build"; }
     KELNO_DATA_DIR="$work/$name/data" "$work/$name/consumer" "$stream" "$work/$name/out.png" ||
         fail "$name: the consumer failed"
-    [ -s "$work/$name/out.png" ] || fail "$name: no PNG written"
+    [ -s "$work/$name/out.png" ] && [ -s "$work/$name/out.png.kelno.png" ] || fail "$name: no PNG written"
 }
 
 # Against the installed static package.

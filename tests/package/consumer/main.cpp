@@ -1,16 +1,20 @@
 // The consumer: reads a stream file through its plugin and directly, keeps a
-// count in the save store, and writes a PNG with its own stb_image_write.
+// count in the save store, and writes a PNG with its own stb_image_write and
+// one through kelno's (which brings in the stb compiled into kelno).
 //   consumer FILE.stream.json OUT.png
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include "kelno/version.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Texture.h"
 #include "save/GorvaSaveData.h"
 #include "streams/StreamLoader.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 extern "C" std::size_t consumer_plugin_cells(const char* path);
@@ -38,7 +42,9 @@ int main(int argc, char** argv) {
 
     std::vector<unsigned char> pixels(4 * 4 * 3, 200);
     const int written = stbi_write_png(argv[2], 4, 4, 3, pixels.data(), 4 * 3);
-    std::printf("kelno %s: %zu cells (plugin %zu), stored %d, png %s\n", kelno::c_version, cells, pluginCells, stored,
-                written ? "written" : "failed");
-    return cells > 0 && pluginCells == cells && stored == static_cast<int>(cells) && written ? 0 : 1;
+    const std::vector<std::uint8_t> rgba(4 * 4 * 4, 100);
+    const bool kelnoWritten = platform::WritePng(std::string(argv[2]) + ".kelno.png", 4, 4, rgba);
+    std::printf("kelno %s: %zu cells (plugin %zu), stored %d, png %s, kelno's png %s\n", kelno::c_version, cells,
+                pluginCells, stored, written ? "written" : "failed", kelnoWritten ? "written" : "failed");
+    return cells > 0 && pluginCells == cells && stored == static_cast<int>(cells) && written && kelnoWritten ? 0 : 1;
 }
