@@ -3,6 +3,8 @@
 #include "analysis/SongAnalyzer.h"
 #include "composer/StreamFileWriter.h"
 
+#include <system_error>
+
 namespace kelno::analysis {
 
 platform::Result<composer::LevelStreams> MakeSongStreams(const std::filesystem::path& song, const std::string& name,
@@ -14,11 +16,16 @@ platform::Result<composer::LevelStreams> MakeSongStreams(const std::filesystem::
 
 platform::Result<std::vector<std::filesystem::path>> WriteSongStreams(const composer::LevelStreams& streams,
                                                                       const std::filesystem::path& folder) {
+    const auto all = {&streams.Melody, &streams.Energy, &streams.Segments, &streams.Equalizer};
+    for (const auto* stream : all)
+        if (!*stream) return platform::Fail(folder.string() + ": one of the level's four streams is missing");
+    // All four or none: the files written before one that fails are taken back.
     std::vector<std::filesystem::path> written;
-    for (const auto* stream : {&streams.Melody, &streams.Energy, &streams.Segments, &streams.Equalizer}) {
-        if (!*stream) return platform::Fail(folder.string() + ": a level's stream is missing");
+    for (const auto* stream : all) {
         const std::filesystem::path path = folder / ((*stream)->Name() + ".stream.json");
         if (platform::Result<void> done = composer::StreamFileWriter::Write(path, **stream); !done) {
+            std::error_code ignored;
+            for (const std::filesystem::path& file : written) std::filesystem::remove(file, ignored);
             return platform::Fail(done.Error());
         }
         written.push_back(path);

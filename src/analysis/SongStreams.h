@@ -19,7 +19,8 @@ namespace kelno::analysis {
 platform::Result<composer::LevelStreams> MakeSongStreams(const std::filesystem::path& song, const std::string& name,
                                                          const std::function<void(double)>& progress = {});
 
-// The files written, in the order melody, energy, segments, equalizer.
+// The files written, in the order melody, energy, segments, equalizer; all
+// four or, on a failure (which names the file), none.
 platform::Result<std::vector<std::filesystem::path>> WriteSongStreams(const composer::LevelStreams& streams,
                                                                       const std::filesystem::path& folder);
 
