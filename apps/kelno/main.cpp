@@ -1,11 +1,14 @@
 #include "Commands.h"
 
+#include "kelno/version.h"
+
 #include <exception>
 #include <iostream>
 #include <string>
 
 int main(int argc, char** argv) {
     CLI::App app{"kelno: a music hop game and its audio-reactive scene library"};
+    app.set_version_flag("--version", std::string("kelno ") + kelno::c_version);
     app.require_subcommand(1);
     CommandRunner runner;
     AddTrackCommand(app, runner);

@@ -11,6 +11,10 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <cfloat>
+#include <vector>
 
 namespace kelno {
 namespace {
@@ -24,6 +28,15 @@ bool IsMouseEvent(Uint32 type) {
 }
 
 bool IsKeyboardEvent(Uint32 type) { return type == SDL_KEYDOWN || type == SDL_KEYUP || type == SDL_TEXTINPUT; }
+
+// One step of a paused scene, in seconds of song.
+constexpr float c_stepSeconds = 1.0f / 60.0f;
+
+void PlayingPlayers(platform::SceneObject& object, std::vector<platform::Ref<platform::AudioPlayer>>& players) {
+    for (platform::AudioPlayer* player : object.GetComponents<platform::AudioPlayer>())
+        if (player->IsPlaying()) players.emplace_back(player);
+    for (int i = 0; i < object.ChildCount(); ++i) PlayingPlayers(object.Child(i), players);
+}
 
 }  // namespace
 
@@ -58,7 +71,38 @@ bool Inspector::HandleEvent(const SDL_Event& event) {
     return (IsMouseEvent(event.type) && io.WantCaptureMouse) || (IsKeyboardEvent(event.type) && io.WantCaptureKeyboard);
 }
 
+void Inspector::SetPaused(platform::Scene& scene, bool paused) {
+    if (paused == m_paused) return;
+    m_paused = paused;
+    m_stepping = false;
+    if (paused) {
+        m_pausedTimeScale = scene.Time().TimeScale();
+        scene.Time().SetTimeScale(0.0f);
+        m_pausedPlayers.clear();
+        for (int i = 0; i < scene.RootCount(); ++i) PlayingPlayers(scene.Root(i), m_pausedPlayers);
+        for (const auto& player : m_pausedPlayers) player.Get()->Pause();
+        return;
+    }
+    scene.Time().SetTimeScale(m_pausedTimeScale);
+    for (const auto& player : m_pausedPlayers)
+        if (platform::AudioPlayer* alive = player.Get()) alive->Play();
+    m_pausedPlayers.clear();
+}
+
+void Inspector::Step(platform::Scene& scene) {
+    if (!m_paused) return;
+    scene.Time().SetTimeScale(1.0f);
+    for (const auto& player : m_pausedPlayers)
+        if (platform::AudioPlayer* alive = player.Get()) alive->SetTime(alive->Time() + c_stepSeconds);
+    m_stepping = true;
+}
+
 void Inspector::Draw(platform::Scene& scene, int pixelWidth, int pixelHeight) {
+    // The frame a step let run has run: the scene stands again, open or not.
+    if (m_stepping) {
+        m_stepping = false;
+        scene.Time().SetTimeScale(0.0f);
+    }
     if (!m_open) return;
     if (!m_started) Start();
     ImGui_ImplOpenGL3_NewFrame();
@@ -67,32 +111,58 @@ void Inspector::Draw(platform::Scene& scene, int pixelWidth, int pixelHeight) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     (void)pixelWidth;
     (void)pixelHeight;
-    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f), ImGuiCond_Always);
-    ImGui::SetNextWindowSize(ImVec2(display.x * c_widthShare, display.y), ImGuiCond_Always);
-    ImGui::Begin("Inspector (F1)", nullptr,
-                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse);
+    // Where it first opens; from then on the user moves and sizes it.
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(display.x * c_widthShare, display.y), ImGuiCond_FirstUseEver);
+    ImGui::Begin("Inspector (F1)", nullptr, ImGuiWindowFlags_NoCollapse);
     if (!m_selected && scene.RootCount() > 0) m_selected = &scene.Root(0);
-    if (ImGui::BeginChild("tree", ImVec2(0.0f, ImGui::GetContentRegionAvail().y * 0.35f), true)) {
-        for (int i = 0; i < scene.RootCount(); ++i) DrawTree(scene.Root(i));
-    }
+    if (ImGui::Button(m_paused ? "Resume" : "Pause")) SetPaused(scene, !m_paused);
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!m_paused);
+    if (ImGui::Button("Step one frame")) Step(scene);
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    ImGui::TextDisabled("%.2f s", scene.Time().TimeSinceLoad());
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    ImGui::InputTextWithHint("##search", "search objects by name", &m_search);
+    if (ImGui::BeginChild("tree", ImVec2(0.0f, ImGui::GetContentRegionAvail().y * 0.35f), true)) DrawTree(scene);
     ImGui::EndChild();
+    ImGui::Checkbox("field names as in code (m_)", &m_codeNames);
     if (platform::SceneObject* selected = m_selected.Get()) DrawObject(*selected);
     ImGui::End();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-void Inspector::DrawTree(platform::SceneObject& object) {
-    ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
-    if (object.ChildCount() == 0) flags |= ImGuiTreeNodeFlags_Leaf;
-    if (m_selected.Get() == &object) flags |= ImGuiTreeNodeFlags_Selected;
-    if (!object.ActiveSelf()) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-    const bool open = ImGui::TreeNodeEx(&object, flags, "%s", object.Name().c_str());
-    if (!object.ActiveSelf()) ImGui::PopStyleColor();
-    if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) m_selected = &object;
-    if (!open) return;
-    for (int i = 0; i < object.ChildCount(); ++i) DrawTree(object.Child(i));
-    ImGui::TreePop();
+void Inspector::DrawTree(const platform::Scene& scene) {
+    const auto isOpen = [this](const platform::SceneObject& object) { return m_openObjects.contains(&object); };
+    const std::vector<TreeRow> rows = VisibleRows(scene, isOpen, m_search);
+    // Only the rows in view are laid out, however large the scene.
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(rows.size()));
+    while (clipper.Step()) {
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+            const TreeRow& row = rows[static_cast<size_t>(i)];
+            platform::SceneObject& object = *row.Object;
+            ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth |
+                                       ImGuiTreeNodeFlags_NoTreePushOnOpen;
+            if (!row.HasChildren) flags |= ImGuiTreeNodeFlags_Leaf;
+            if (m_selected.Get() == &object) flags |= ImGuiTreeNodeFlags_Selected;
+            const float indent = static_cast<float>(row.Depth) * ImGui::GetTreeNodeToLabelSpacing();
+            if (indent > 0.0f) ImGui::Indent(indent);
+            if (!object.ActiveSelf())
+                ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+            if (row.HasChildren) ImGui::SetNextItemOpen(isOpen(object));
+            ImGui::TreeNodeEx(&object, flags, "%s", object.Name().c_str());
+            if (!object.ActiveSelf()) ImGui::PopStyleColor();
+            if (ImGui::IsItemToggledOpen()) {
+                if (!m_openObjects.erase(&object)) m_openObjects.insert(&object);
+            } else if (ImGui::IsItemClicked()) {
+                m_selected = &object;
+            }
+            if (indent > 0.0f) ImGui::Unindent(indent);
+        }
+    }
 }
 
 void Inspector::DrawObject(platform::SceneObject& object) {
@@ -114,9 +184,12 @@ void Inspector::DrawObject(platform::SceneObject& object) {
         if (ImGui::CollapsingHeader(platform::ComponentName(*component).c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
             platform::FieldList fields;
             component->DescribeFields(fields);
-            DrawFields(fields);
+            DrawFields(fields, m_codeNames);
             if (const auto* visualizer = dynamic_cast<const KelnoAudioVisualizer*>(component.get()))
-                if (const auto& stream = visualizer->DataStream()) DrawStream(*stream);
+                if (const auto& stream = visualizer->DataStream()) {
+                    m_history.Record(stream);
+                    DrawStream(*stream, m_history.Values(*stream));
+                }
         }
         ImGui::PopID();
     }

@@ -1,5 +1,6 @@
 #include "inspector/InspectorFields.h"
 
+#include "inspector/InspectorRows.h"
 #include "streams/KelnoData_Scriptable.h"
 
 #include <imgui.h>
@@ -8,6 +9,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <string>
 
 namespace kelno {
 namespace {
@@ -19,8 +22,8 @@ using platform::FieldValue;
 constexpr int c_shownEvents = 16;
 
 // Draws the widget for a copy of the value; true when the user changed it.
-bool Widget(const FieldDescription& field, FieldValue& value) {
-    const char* label = field.Name.c_str();
+bool Widget(const FieldDescription& field, const std::string& shownName, FieldValue& value) {
+    const char* label = shownName.c_str();
     const platform::FieldRange& range = field.Range;
     switch (field.Type) {
         case platform::eFieldType::Bool: return ImGui::Checkbox(label, &std::get<bool>(value));
@@ -129,7 +132,7 @@ void DrawWindow(const char* title, const std::vector<KelnoDataCell>& cells) {
 
 }  // namespace
 
-void DrawFields(const platform::FieldList& fields) {
+void DrawFields(const platform::FieldList& fields, bool codeNames) {
     const std::string* heading = nullptr;
     for (const FieldDescription& field : fields.Fields()) {
         if (!field.Heading.empty() && (!heading || *heading != field.Heading)) {
@@ -140,21 +143,38 @@ void DrawFields(const platform::FieldList& fields) {
         FieldValue value = field.Get();
         ImGui::PushID(field.Name.c_str());
         if (field.ReadOnly()) ImGui::BeginDisabled(field.Type != platform::eFieldType::Reference);
-        const bool changed = Widget(field, value);
+        const std::string shown = codeNames ? field.Name : ReadableFieldName(field.Name);
+        const bool changed = Widget(field, shown, value);
         if (field.ReadOnly())
             ImGui::EndDisabled();
         else if (changed)
             field.Set(value);
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+            ImGui::BeginTooltip();
+            ImGui::TextUnformatted(field.Name.c_str());
+            if (!field.Description.empty()) {
+                ImGui::PushTextWrapPos(ImGui::GetFontSize() * 24.0f);
+                ImGui::TextUnformatted(field.Description.c_str());
+                ImGui::PopTextWrapPos();
+            }
+            ImGui::EndTooltip();
+        }
         ImGui::PopID();
     }
 }
 
-void DrawStream(const KelnoData_Scriptable& stream) {
+void DrawStream(const KelnoData_Scriptable& stream, const std::vector<float>& recent) {
     ImGui::Text("stream %s", stream.Name().empty() ? "(unnamed)" : stream.Name().c_str());
     ImGui::Text("clock %.3f s of %.3f s%s%s", stream.CurrentTimeStamp(), stream.Duration(),
                 stream.Active() ? "" : ", inactive", stream.Looped() ? ", looped" : "");
     ImGui::Text("%s, values %.3f to %.3f", InterpretationName(stream.DataInterpretation), stream.MinValue(),
                 stream.MaxValue());
+    if (!recent.empty()) {
+        const auto [low, high] = std::minmax_element(recent.begin(), recent.end());
+        const std::string overlay = fmt::format("highest normalized value, {:.2f} to {:.2f}", *low, *high);
+        ImGui::PlotLines("##recent", recent.data(), static_cast<int>(recent.size()), 0, overlay.c_str(),
+                         std::min(0.0f, *low), std::max(1.0f, *high), ImVec2(-FLT_MIN, ImGui::GetFontSize() * 4.0f));
+    }
     DrawWindow("Events", stream.Events());
     DrawWindow("NormalizedEvents", stream.NormalizedEvents());
 }

@@ -2,6 +2,7 @@
 #include "../scenes/GameTestLevels.h"
 #include "inspector/Inspector.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioPlayer.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/render/Texture.h"
 #include "scenes/Showcase.h"
@@ -102,6 +103,46 @@ TEST_F(InspectorWindow, OpensOverAShowcaseStation) {
         }
     EXPECT_GT(light, 1500) << "no text in the panel";
     EXPECT_GT(dark, panel * (c_height - 40) / 3) << "no panel body";
+}
+
+platform::AudioPlayer* PlayingPlayer(platform::SceneObject& object) {
+    for (platform::AudioPlayer* player : object.GetComponents<platform::AudioPlayer>())
+        if (player->IsPlaying()) return player;
+    for (int i = 0; i < object.ChildCount(); ++i)
+        if (platform::AudioPlayer* found = PlayingPlayer(object.Child(i))) return found;
+    return nullptr;
+}
+
+TEST_F(InspectorWindow, PausesTheSceneAndItsSongAndStepsOneFrame) {
+    platform::AudioPlayer* song = nullptr;
+    for (int i = 0; i < m_scene.RootCount() && !song; ++i) song = PlayingPlayer(m_scene.Root(i));
+    ASSERT_NE(song, nullptr) << "the station plays no song";
+    m_inspector->SetOpen(true);
+    m_inspector->SetPaused(m_scene, true);
+    EXPECT_TRUE(m_inspector->Paused());
+    EXPECT_FALSE(song->IsPlaying());
+    const float pausedAt = m_scene.Time().TimeSinceLoad();
+    const float songAt = song->Time();
+    m_app->Run(m_scene, 5);
+    EXPECT_EQ(m_scene.Time().TimeSinceLoad(), pausedAt);
+    EXPECT_EQ(song->Time(), songAt);
+
+    // One step: one frame of scene time and of song, then it stands again.
+    m_inspector->Step(m_scene);
+    m_app->Run(m_scene, 1);
+    const float steppedTo = m_scene.Time().TimeSinceLoad();
+    EXPECT_GT(steppedTo, pausedAt);
+    EXPECT_LE(steppedTo - pausedAt, 0.26f);  // a frame's time, at most the longest frame
+    EXPECT_NEAR(song->Time() - songAt, 1.0f / 60.0f, 1e-4f);
+    m_app->Run(m_scene, 3);
+    EXPECT_EQ(m_scene.Time().TimeSinceLoad(), steppedTo);
+    EXPECT_FALSE(song->IsPlaying());
+
+    m_inspector->SetPaused(m_scene, false);
+    EXPECT_TRUE(song->IsPlaying());
+    EXPECT_EQ(m_scene.Time().TimeScale(), 1.0f);
+    m_app->Run(m_scene, 2);
+    EXPECT_GT(m_scene.Time().TimeSinceLoad(), steppedTo);
 }
 
 }  // namespace

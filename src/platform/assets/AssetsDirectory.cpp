@@ -17,12 +17,15 @@ std::optional<std::filesystem::path> InstalledAssetsBeside(const std::filesystem
 
 std::filesystem::path AssetsDirectory() {
     if (const char* overridden = std::getenv("KELNO_ASSETS_DIR"); overridden && *overridden) return overridden;
-    if (const char* built = BuiltAssetsFolder()) return built;
+    // An installed program looks beside itself first: the kelno command is
+    // built beside the source tree and installed from there, and a moved
+    // install must use its own assets, not the tree's it was built from.
     std::error_code ec;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         if (std::optional<std::filesystem::path> installed = InstalledAssetsBeside(program)) return *installed;
     }
+    if (const char* built = BuiltAssetsFolder()) return built;
     return "assets";
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Where the game's bundled assets (levels, fonts) are, in this order:
-// $KELNO_ASSETS_DIR when set; for the programs built beside the library, the
-// assets folder of the source tree they were built from; for the installed
-// library, PREFIX/share/kelno/assets when the program runs from PREFIX/bin;
-// else "assets" in the working folder. The installed library names no folder
+// $KELNO_ASSETS_DIR when set; PREFIX/share/kelno/assets when the program
+// runs from PREFIX/bin of an installation; for the programs built beside the
+// library, the assets folder of the source tree they were built from; else
+// "assets" in the working folder. The installed library names no folder
 // of the machine it was built on, so it can only look from where the program is.
 #include <filesystem>
 #include <optional>

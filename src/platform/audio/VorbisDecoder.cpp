@@ -59,6 +59,8 @@ void Free(void* memory);
 #define malloc(bytes) platform::vorbis_guard::Allocate(bytes)
 #define free(memory) platform::vorbis_guard::Free(memory)
 
+#include "platform/thirdparty/StbNames.h"
+
 // stb_vorbis is C written for every compiler; its own warnings are not ours to fix.
 #if defined(__GNUC__)
 #pragma GCC diagnostic push

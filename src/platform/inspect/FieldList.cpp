@@ -1,5 +1,7 @@
 #include "platform/inspect/FieldList.h"
 
+#include "platform/core/Assert.h"
+
 namespace platform {
 
 FieldDescription& FieldList::Append(std::string name, eFieldType type, FieldRange range) {
@@ -20,6 +22,15 @@ const FieldDescription* FieldList::Find(std::string_view name) const {
     for (const FieldDescription& field : m_fields)
         if (field.Name == name) return &field;
     return nullptr;
+}
+
+void FieldList::Describe(std::string_view name, std::string description) {
+    for (FieldDescription& field : m_fields)
+        if (field.Name == name) {
+            field.Description = std::move(description);
+            return;
+        }
+    KELNO_ASSERT(false, "a description for a field that is not in the list");
 }
 
 }  // namespace platform

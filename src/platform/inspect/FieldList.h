@@ -47,6 +47,7 @@ struct FieldDescription {
     std::vector<std::string> EnumNames;
     std::function<FieldValue()> Get;
     std::function<void(const FieldValue&)> Set;  // empty: shown, not edited
+    std::string Description;  // what the field does, for a person (the inspector's tooltip); "" for none
 
     bool ReadOnly() const { return !Set; }
 };
@@ -133,6 +134,8 @@ public:
     const std::vector<FieldDescription>& Fields() const { return m_fields; }
     // The field of that name, or nullptr.
     const FieldDescription* Find(std::string_view name) const;
+    // Gives the field of that name (added before) its description; a name no field has is a programmer error.
+    void Describe(std::string_view name, std::string description);
 
 private:
     template <class T>

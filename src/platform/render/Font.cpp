@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/files/FileBytes.h"
 
+#include "platform/thirdparty/StbNames.h"
 #include <stb_truetype.h>
 
 #include <mutex>

@@ -1,5 +1,7 @@
 // The one place the stb single-file libraries are compiled. They are C code
 // written for every compiler, so their own warnings are not ours to fix.
+#include "platform/thirdparty/StbNames.h"
+
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"

@@ -5,6 +5,7 @@
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/files/FileBytes.h"
 
+#include "platform/thirdparty/StbNames.h"
 #include <stb_image.h>
 #include <stb_image_write.h>
 

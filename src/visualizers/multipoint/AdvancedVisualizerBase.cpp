@@ -157,6 +157,13 @@ void AdvancedVisualizerBase::DescribeFields(platform::FieldList& fields) {
     fields.Add("m_valueScale", m_valueScale);
     fields.Add("m_range", m_range);
     fields.Add("m_threshold", m_threshold, {0.0f, 1.0f});
+    fields.Describe("m_pointsCount", "How many points (and elements) the layout has; changing it starts every value from 0.");
+    fields.Describe("m_affectedAngleRange", "How wide one event's spike is, in degrees of the ring.");
+    fields.Describe("m_acceptOnlyHigherValues", "A spike only raises a point; off, it sets the point even lower.");
+    fields.Describe("m_falloffSpeed", "How fast every point falls back towards 0, per second.");
+    fields.Describe("m_valueScale", "Multiplies each point's value before an element gets it; an element's full change is at 1.");
+    fields.Describe("m_range", "The part of the events' normalized values spread over the points; events outside it are left out.");
+    fields.Describe("m_threshold", "Events whose strength (secondary value) is below this raise no spike.");
 }
 
 }  // namespace kelno

@@ -1,0 +1,36 @@
+#include "analysis/SongStreams.h"
+
+#include "analysis/SongAnalyzer.h"
+#include "composer/StreamFileWriter.h"
+
+#include <system_error>
+
+namespace kelno::analysis {
+
+platform::Result<composer::LevelStreams> MakeSongStreams(const std::filesystem::path& song, const std::string& name,
+                                                         const std::function<void(double)>& progress) {
+    SongAnalysisResult analysed = SongAnalyzer::Analyze(song, name, progress);
+    if (!analysed) return platform::Fail(analysed.Error());
+    return std::move(analysed->Streams);
+}
+
+platform::Result<std::vector<std::filesystem::path>> WriteSongStreams(const composer::LevelStreams& streams,
+                                                                      const std::filesystem::path& folder) {
+    const auto all = {&streams.Melody, &streams.Energy, &streams.Segments, &streams.Equalizer};
+    for (const auto* stream : all)
+        if (!*stream) return platform::Fail(folder.string() + ": one of the level's four streams is missing");
+    // All four or none: the files written before one that fails are taken back.
+    std::vector<std::filesystem::path> written;
+    for (const auto* stream : all) {
+        const std::filesystem::path path = folder / ((*stream)->Name() + ".stream.json");
+        if (platform::Result<void> done = composer::StreamFileWriter::Write(path, **stream); !done) {
+            std::error_code ignored;
+            for (const std::filesystem::path& file : written) std::filesystem::remove(file, ignored);
+            return platform::Fail(done.Error());
+        }
+        written.push_back(path);
+    }
+    return written;
+}
+
+}  // namespace kelno::analysis
