@@ -11,7 +11,7 @@
 //        [--frame-bench build/release/bench/render/kelno_game_frame_bench]
 //        [--out out/web] [--chromium PATH] [--time-limit SECONDS]
 import { spawn } from 'node:child_process';
-import { copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import process from 'node:process';
@@ -754,9 +754,18 @@ async function CheckApp(options, checks, figures, cleanup, site, workDir) {
     const analyzer = ['import.js', 'import-worker.js', 'analyzer.js', 'analyzer.wasm'];
     checks.That('the service worker keeps the song analyzer offline', analyzer.every((file) => files.includes(file)),
         `kept: ${files.join(', ')}`);
-    await network.Settle();
-    const requests = network.Requests();
-    const total = network.Total();
+    // What the service worker fetches for the offline copy is not the page's
+    // own traffic: each file of its list the page did not load itself counts
+    // at the size the page server sends it (its Brotli copy where there is
+    // one), the song analyzer's files among them.
+    const loaded = new Set(network.Requests().map((r) => new URL(r.url).pathname));
+    const offlineOnly = files.map((file) => new URL(file, url).pathname).filter((file) => file !== '/' && !loaded.has(file));
+    const requests = [...network.Requests(), ...offlineOnly.map((file) => {
+        const local = path.join(site, file);
+        const sent = existsSync(`${local}.br`) ? `${local}.br` : local;
+        return { url: new URL(file, url).href, status: 200, encoding: sent === local ? null : 'br', bytes: statSync(sent).size, byServiceWorker: true };
+    })];
+    const total = requests.reduce((sum, r) => sum + r.bytes, 0);
     const wasm = requests.find((r) => r.url.endsWith('/kelno.wasm'));
     figures.firstLoad = { bytes: total, files: requests.map((r) => ({ url: new URL(r.url).pathname, bytes: r.bytes, encoding: r.encoding,
         byServiceWorker: r.byServiceWorker === true })) };

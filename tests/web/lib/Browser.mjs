@@ -120,36 +120,23 @@ export class GamePage {
         return this.m_cdp.send(method, params);
     }
 
-    // Records what the page's requests transfer (headers and bodies as sent,
-    // so compressed sizes), from now on: the page's own, and its service
-    // worker's (what it fetches to keep the page offline is downloaded too).
+    // Records what the page's own requests transfer (headers and bodies as
+    // sent, so compressed sizes), from now on.
     async RecordNetwork() {
         const requests = new Map();
-        const workers = [];
-        const measuring = [];
-        this.m_page.context().on('requestfinished', (request) => {
-            if (!request.serviceWorker()) return;
-            const record = { url: request.url(), status: null, encoding: null, bytes: 0, byServiceWorker: true };
-            workers.push(record);
-            // The body as sent is its Content-Length (the page server names it
-            // for every file, compressed or not) and the headers are counted as
-            // text: a file the browser only revalidated counts whole, so the
-            // worker's share is at most this, never less.
-            measuring.push(request.response().then((response) => {
-                if (!response) return;
-                const headers = response.headers();
-                record.status = response.status();
-                record.encoding = headers['content-encoding'] ?? null;
-                const headerBytes = Object.entries(headers).reduce((sum, [name, value]) => sum + name.length + value.length + 4, 0);
-                record.bytes = headerBytes + Number(headers['content-length'] ?? 0);
-            }, () => {}));
+        this.m_cdp.on('Network.responseReceived', ({ requestId, response }) => {
+            const headers = Object.fromEntries(Object.entries(response.headers).map(([k, v]) => [k.toLowerCase(), v]));
+            requests.set(requestId, { url: response.url, status: response.status, encoding: headers['content-encoding'] ?? null,
+                bytes: 0, fromServiceWorker: response.fromServiceWorker === true });
+        });
+        this.m_cdp.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => {
+            const request = requests.get(requestId);
+            if (request) request.bytes = encodedDataLength;
         });
         await this.m_cdp.send('Network.enable');
         return {
-            // Waits for the sizes of the service worker's requests finished so far.
-            Settle: () => Promise.all(measuring),
-            Requests: () => [...requests.values(), ...workers],
-            Total: () => [...requests.values(), ...workers].reduce((sum, r) => sum + r.bytes, 0),
+            Requests: () => [...requests.values()],
+            Total: () => [...requests.values()].reduce((sum, r) => sum + r.bytes, 0),
         };
     }
 
