@@ -11,6 +11,7 @@
 #include "platform/input/InputTranslator.h"
 #include "platform/input/PauseRequest.h"
 #include "platform/input/QuitRequest.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPointer.h"
 #include "save/GorvaSaveData.h"
 #include "scenes/CalibrationScreen.h"
@@ -112,43 +113,58 @@ TEST_F(PlayerScreensTest, TheAudioOffsetHoldsTheGamesClockBackForJudgingAndDrawi
     EXPECT_NEAR(Game().Aim().z, KelnoAudioGame::m_defaultDistance * Game().Timer(), 1e-3f);
 }
 
-TEST_F(PlayerScreensTest, CalibrationTapsAlongTheClickGiveTheOffsetWithinTwoMilliseconds) {
+TEST_F(PlayerScreensTest, CalibrationTapsAlongTheClickGiveTheOffsetWithinTwoMillisecondsAndStartIsNoTap) {
     constexpr float c_fps = 1000.0f;
-    constexpr float c_late = 0.043f;
-    Open(c_fps);
-    Player().MenuSettingsButton->Click();
-    ASSERT_TRUE(Player().CalibrateButton->Click());
-    CalibrationScreen& calibration = *Player().Calibration;
-    EXPECT_TRUE(calibration.Owner().ActiveSelf());
-    EXPECT_FALSE(Player().Settings->Owner().ActiveSelf());
-    EXPECT_FALSE(Player().CalibrationUseButton->Owner().ActiveSelf());
-    ASSERT_TRUE(Player().CalibrationStartButton->Click());
-    // A player who hears the clicks 43 ms late taps then, give or take a few ms; one tap is a slip.
-    const float jitter[] = {0.004f, -0.003f, 0.006f, -0.005f, 0.0f, 0.002f, -0.006f, 0.003f};
-    int next = 0;
-    platform::AudioPlayer& clicks = *Player().CalibrationClicks;
-    for (int frame = 0; frame < 12 * 1000 && calibration.Running(); ++frame) {
-        if (next < CalibrationScreen::c_clicks) {
-            float due =
-                CalibrationScreen::c_firstClick + CalibrationScreen::c_interval * next + c_late + jitter[next % 8];
-            if (next == 9) due += 0.17f;
-            if (clicks.Time() + 1.0f / c_fps >= due) {
-                Tap();
-                ++next;
-            }
+    // Wired, a little late, and wireless headphones; each started by a real tap on START.
+    for (const float late : {0.043f, 0.300f, 0.450f}) {
+        Open(c_fps);
+        if (Player().Help->ActiveSelf()) {
+            ASSERT_TRUE(Player().HelpCloseButton->Click());
         }
+        Player().MenuSettingsButton->Click();
+        ASSERT_TRUE(Player().CalibrateButton->Click());
+        CalibrationScreen& calibration = *Player().Calibration;
+        EXPECT_TRUE(calibration.Owner().ActiveSelf());
+        EXPECT_FALSE(Player().Settings->Owner().ActiveSelf());
+        EXPECT_FALSE(Player().CalibrationUseButton->Owner().ActiveSelf());
+        const platform::Rect start =
+            platform::ScreenRect(*Player().CalibrationStartButton->Owner().GetComponent<platform::UiRect>(),
+                                 {static_cast<float>(c_width), static_cast<float>(c_height)});
+        // A quick press, down and up within one frame; the translator measures
+        // from the top, the layout from the bottom.
         Step();
+        m_events.TouchDown(1, start.Center().x, c_height - start.Center().y);
+        m_events.TouchUp(1, start.Center().x, c_height - start.Center().y);
+        Step();
+        ASSERT_TRUE(calibration.Running()) << late;
+        // Taps a few ms either side of `late`; one is a slip.
+        const float jitter[] = {0.004f, -0.003f, 0.006f, -0.005f, 0.0f, 0.002f, -0.006f, 0.003f};
+        int next = 0;
+        platform::AudioPlayer& clicks = *Player().CalibrationClicks;
+        for (int frame = 0; frame < 15 * 1000 && calibration.Running(); ++frame) {
+            if (next < CalibrationScreen::c_clicks) {
+                float due =
+                    CalibrationScreen::c_firstClick + CalibrationScreen::c_interval * next + late + jitter[next % 8];
+                if (next == 9) due += 0.12f;
+                if (clicks.Time() + 1.0f / c_fps >= due) {
+                    Tap();
+                    ++next;
+                }
+            }
+            Step();
+        }
+        EXPECT_FALSE(calibration.Running());
+        EXPECT_EQ(next, CalibrationScreen::c_clicks);
+        EXPECT_EQ(calibration.Calibration().Taps(), CalibrationScreen::c_clicks) << late;
+        ASSERT_TRUE(calibration.Result().Valid) << late;
+        EXPECT_NEAR(calibration.Result().Offset, late, 0.002f);
+        EXPECT_EQ(calibration.Result().Discarded, 1) << late;
+        ASSERT_TRUE(Player().CalibrationUseButton->Owner().ActiveSelf());
+        ASSERT_TRUE(Player().CalibrationUseButton->Click());
+        EXPECT_TRUE(Player().Settings->Owner().ActiveSelf());
+        EXPECT_NEAR(Player().Settings->Settings().AudioOffsetMs, std::lround(late * 1000.0f), 2);
+        EXPECT_NEAR(Game().AudioOffset(), late, 0.002f);
     }
-    EXPECT_FALSE(calibration.Running());
-    EXPECT_EQ(calibration.Calibration().Taps(), CalibrationScreen::c_clicks);
-    ASSERT_TRUE(calibration.Result().Valid);
-    EXPECT_NEAR(calibration.Result().Offset, c_late, 0.002f);
-    EXPECT_EQ(calibration.Result().Discarded, 1);
-    ASSERT_TRUE(Player().CalibrationUseButton->Owner().ActiveSelf());
-    ASSERT_TRUE(Player().CalibrationUseButton->Click());
-    EXPECT_TRUE(Player().Settings->Owner().ActiveSelf());
-    EXPECT_NEAR(Player().Settings->Settings().AudioOffsetMs, 43, 2);
-    EXPECT_NEAR(Game().AudioOffset(), c_late, 0.002f);
 }
 
 TEST_F(PlayerScreensTest, PauseMenuRestartsTheRunAndEscapeLeavesItsSettings) {

@@ -258,7 +258,7 @@ TEST_F(GameScreenshot, SettingsAndCalibrationScreensFitBothShapes) {
         ASSERT_TRUE(player.CalibrateButton->Click());
         ASSERT_TRUE(player.CalibrationStartButton->Click());
         int next = 0;
-        for (int frame = 0; frame < 12 * 60 && player.Calibration->Running(); ++frame) {
+        for (int frame = 0; frame < 15 * 60 && player.Calibration->Running(); ++frame) {
             const float due = CalibrationScreen::c_firstClick + CalibrationScreen::c_interval * next + 0.03f +
                               (next == 5 ? 0.2f : 0.0f);
             const bool tap = next < CalibrationScreen::c_clicks && player.CalibrationClicks->Time() >= due;
