@@ -163,7 +163,9 @@ ObjectTemplate LevelButtonTemplate() {
     });
 }
 
-// One cell of an equalizer plane: a cube that grows upwards with its band.
+// One cell of an equalizer plane: a cube that grows upwards with its band, to
+// c_equalizerCellHeight at the loudest.
+constexpr float c_equalizerCellHeight = 2.46f;
 // The planes ride with the camera, below it, ahead of it and off to one side
 // (framing only narrows them towards the middle), so a cell never turns its
 // bottom, its far side or its outer side to the camera: those faces are left
@@ -179,13 +181,20 @@ ObjectTemplate EqualizerCellTemplate(float side, std::shared_ptr<Material> mater
         element.SetVisualizerObject(&cube);
         element.SetRenderer(cube.GetComponent<MeshRenderer>());
         element.SetBaseScale({0.24f, 0.06f, 0.4f});
-        element.SetScaleChange({0.0f, 2.4f, 0.0f});
-        element.SetPositionChange({0.0f, 1.2f, 0.0f});
+        element.SetScaleChange({0.0f, c_equalizerCellHeight - 0.06f, 0.0f});
+        element.SetPositionChange({0.0f, 0.5f * (c_equalizerCellHeight - 0.06f), 0.0f});
         return root;
     });
 }
 
 // The camera and what rides with it, fitted to the screen's shape every frame.
+// What must stay in the picture is laid out at a run's start (the camera moves
+// along the track but never sideways or up, so the same offsets hold all run):
+// the spring, which hops from the platform behind the aim line to the one on
+// it and reaches the outermost offset the pointer gives; each landing's label,
+// from 2 above the landing point rising 1.2 over its second while the camera
+// closes in on it by a second of track; the spring at its start; and the five
+// lanes of the platforms ahead.
 void FrameForTheScreen(SceneObject& mainCamera, Camera& camera, SceneObject& sun,
                        const std::vector<Ref<PlaneVisualizer>>& equalizers) {
     std::vector<GameCameraFraming::Rider> riders;
@@ -193,9 +202,25 @@ void FrameForTheScreen(SceneObject& mainCamera, Camera& camera, SceneObject& sun
     riders.push_back({&sun, sunPlace.LocalPosition(), sunPlace.LocalScale(), 0.5f * sunPlace.LocalScale().x});
     for (const auto& plane : equalizers) {
         const Transform& place = plane->GetTransform();
-        riders.push_back({&plane->Owner(), place.LocalPosition(), place.LocalScale(), 0.0f});
+        GameCameraFraming::Rider rider{&plane->Owner(), place.LocalPosition(), place.LocalScale()};
+        // Half a cell (0.24 by 0.4) beyond the last one's middle.
+        rider.Width = plane->VisualizerSampleOffset().x * static_cast<float>(plane->PointsCount() - 1) + 0.12f;
+        rider.Height = c_equalizerCellHeight;
+        rider.Depth = plane->VisualizerRowOffset().z * static_cast<float>(plane->Depth() - 1) + 0.2f;
+        riders.push_back(rider);
     }
-    mainCamera.AddComponent<GameCameraFraming>().Configure(&camera, std::move(riders));
+    const Vector3 from = mainCamera.GetTransform().Position();
+    constexpr float c_second = KelnoAudioGame::m_defaultDistance;
+    constexpr float c_side = KelnoAudioGame::c_outerLane;
+    constexpr float aimLine = 0.0f;  // where the aim is at a run's start
+    auto box = [&](Vector3 low, Vector3 high) { return GameCameraFraming::Kept{low - from, high - from}; };
+    std::vector<GameCameraFraming::Kept> kept = {
+        box({-c_side - 0.55f, -0.1f, aimLine - 0.6f * c_second}, {c_side + 0.55f, 2.0f, aimLine + 0.5f}),
+        box({-c_side - 0.5f, 1.7f, aimLine - 1.05f * c_second}, {c_side + 0.5f, 3.7f, aimLine + 0.5f}),
+        box({-0.55f, -0.1f, -5.5f}, {0.55f, 2.0f, -4.5f}),
+        box({-2.5f, 0.0f, aimLine}, {2.5f, 0.0f, aimLine + 3.0f * c_second}),
+    };
+    mainCamera.AddComponent<GameCameraFraming>().Configure(&camera, std::move(riders), std::move(kept));
 }
 
 // The camera of the menus, looking down the empty stage.
