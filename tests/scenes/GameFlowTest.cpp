@@ -13,10 +13,13 @@
 #include "platform/render/WorldLabel.h"
 #include "save/GorvaSaveData.h"
 #include "scenes/GameScene.h"
+#include "scenes/UserLevelsRescan.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace kelno {
@@ -335,6 +338,46 @@ TEST_F(GameFlow, ALevelImportedWhileTheGameRunsJoinsTheListAndAReimportTakesItsP
     EXPECT_EQ(Game().LevelsList()[1], again);
     ASSERT_TRUE(m_refs.LevelButton(1)->Click());
     EXPECT_EQ(Game().LevelData(), again);
+}
+
+// A song imported from a terminal while the game runs: the list takes it the
+// next time it is shown, or within a few seconds while it stays shown; a
+// reimport replaces its button's level and an import still in progress (a
+// hidden folder) is left alone.
+TEST_F(GameFlow, SongsImportedFromATerminalJoinTheListWhenItIsShown) {
+    namespace fs = std::filesystem;
+    const fs::path demo = fs::path(KELNO_TEST_DATA_DIR) / "game" / "levels" / "demo";
+    const fs::path levels = m_data.Path() / "levels";
+    auto import = [&](const std::string& name) { fs::copy(demo, levels / name, fs::copy_options::recursive); };
+    fs::create_directories(levels);
+    import("first");
+    Open({MakeLevel("Bundled", 6.0f)});
+    auto watch = std::make_unique<UserLevelsWatch>(levels);
+    ASSERT_EQ(watch->Changed().size(), 1u);  // the look the list was built from
+    auto& rescan = m_scene->CreateObject("Rescan", m_refs.LevelSelection.Get()).AddComponent<UserLevelsRescan>();
+    rescan.Configure(Game(), std::move(watch));
+    ASSERT_TRUE(m_refs.LevelButton(0)->Click());  // playing: the list is hidden
+    Step();
+    import("second");
+    import(".third.import-1-0");
+    Step(5 * 60);
+    EXPECT_EQ(m_refs.LevelButton(1), nullptr) << "the hidden list changed";
+    GameScene::BackToMenu(m_refs);
+    Step();
+    ASSERT_NE(m_refs.LevelButton(1), nullptr) << "the list shown again lacks the imported song";
+    EXPECT_EQ(m_refs.LevelButton(2), nullptr);
+    EXPECT_EQ(Game().LevelsList()[1]->SourcePath.parent_path().filename(), "second");
+
+    // While the list stays shown: a new song within a few seconds, and a reimport in place.
+    const auto before = Game().LevelsList()[1];
+    fs::rename(levels / ".third.import-1-0", levels / "third");
+    fs::last_write_time(levels / "second" / "demo.level.json",
+                        fs::last_write_time(levels / "second" / "demo.level.json") + std::chrono::seconds(5));
+    Step(static_cast<int>(UserLevelsRescan::c_everySeconds * 60) + 2);
+    ASSERT_EQ(Game().LevelsList().size(), 3u);
+    EXPECT_NE(Game().LevelsList()[1], before);
+    EXPECT_EQ(Game().LevelsList()[2]->SourcePath.parent_path().filename(), "third");
+    EXPECT_EQ(rescan.Rescan(), 0) << "nothing changed since the last look";
 }
 
 }  // namespace
