@@ -113,6 +113,9 @@ void KelnoAudioGame::StartNewGame(std::shared_ptr<LevelScriptable> levelData) {
     UISetup(true);
 
     m_points = 0;
+    m_streak = 0;
+    m_longestStreak = 0;
+    SetText(m_setup.StreakLabel, "");
     m_cooldown = c_countdownSeconds;
     platform::AudioPlayer* metronome = m_setup.Metronome.Get();
     if (metronome && metronome->Clip()) metronome->SetPitch(metronome->Clip()->Length() / c_countdownSeconds);
@@ -326,6 +329,9 @@ void KelnoAudioGame::Hop() {
 
     const int before = m_points;
     m_points += points;
+    m_streak = points > 0 ? m_streak + 1 : 0;
+    m_longestStreak = std::max(m_longestStreak, m_streak);
+    SetText(m_setup.StreakLabel, m_streak >= 2 ? fmt::format("STREAK {}", m_streak) : std::string());
 
     if (m_setup.PointsLabelPrefab) {
         SceneObject& labelObject = GetScene().Instantiate(m_setup.PointsLabelPrefab);
@@ -369,6 +375,11 @@ void KelnoAudioGame::Finish() {
         ZRM::GorvaSaveData::SetIntValue(highScoreKey, m_points, true);
         RefreshLevelButtons();
     }
+    const std::string streakKey = LongestStreakKey(*m_levelData);
+    const int longest = std::max(m_longestStreak, ZRM::GorvaSaveData::GetIntValue(streakKey, 0));
+    if (m_longestStreak > ZRM::GorvaSaveData::GetIntValue(streakKey, 0))
+        ZRM::GorvaSaveData::SetIntValue(streakKey, m_longestStreak, true);
+    SetText(m_setup.SummaryStreak, fmt::format("LONGEST STREAK: {}  (BEST {})", m_longestStreak, longest));
     Show(m_setup.SummaryScreen, true);
     const int platforms = m_setup.Track ? m_setup.Track->SamplesCount() : 0;
     SetText(m_setup.Summary, fmt::format("{}\n\nPOINTS\n{}<size=50%>\nBEST: {}<size=100%>\n\nRANK: {}", name, m_points,

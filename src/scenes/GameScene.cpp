@@ -345,6 +345,8 @@ void AddIngame(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& setup, 
     SceneObject& ingame = scene.CreateObject("Ingame", &canvas);
     AddRect(ingame, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto& scoreLine = AddLabel(scene, "Score", ingame, {0.0f, 1.0f}, {30, -24}, {420, 120}, 40, eTextAlignment::Left);
+    setup.StreakLabel =
+        &AddLabel(scene, "Streak", ingame, {0.0f, 1.0f}, {30, -150}, {420, 40}, 28, eTextAlignment::Left);
     auto& countdown = AddLabel(scene, "Countdown", ingame, {0.5f, 0.5f}, {0, 40}, {400, 240}, 180);
     countdown.SetColor(c_accent);
     SceneObject& progressBar = scene.CreateObject("Progress Bar", &ingame);
@@ -406,6 +408,7 @@ void AddPauseMenu(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& setu
 void AddSummaryScreen(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& setup, GameSceneRefs& refs) {
     SceneObject& summaryScreen = AddPanel(scene, "Summary Screen", canvas, c_panel);
     setup.Summary = &AddLabel(scene, "Summary", summaryScreen, {0.5f, 0.5f}, {0, 90}, {900, 420}, 48);
+    setup.SummaryStreak = &AddLabel(scene, "Streak", summaryScreen, {0.5f, 0.5f}, {0, -150}, {900, 50}, 32);
     refs.ReplayButton = &AddButton(scene, "Replay", summaryScreen, "REPLAY", {0.5f, 0.0f}, {-150, 90});
     refs.SummaryBackButton = &AddButton(scene, "Back", summaryScreen, "BACK", {0.5f, 0.0f}, {150, 90});
     setup.SummaryScreen = &summaryScreen;

@@ -240,6 +240,46 @@ TEST_F(GameFlow, TheSummaryShowsTwoSecondsAfterTheMelodyAndSavesANewBest) {
     EXPECT_FALSE(Game().Owner().ActiveSelf());
 }
 
+// The streak counts scoring landings in a row; a miss ends it. The longest of
+// a run shows on a line of its own under the summary, whose text stays, and
+// the longest per song is kept in its own save cell, never made shorter.
+TEST_F(GameFlow, TheStreakCountsScoringLandingsAndTheLongestIsSavedBesideTheBest) {
+    Open({MakeLevel("Streaky", 8.0f)});
+    m_refs.LevelButton(0)->Click();
+    RunCountdown();
+    struct Landing {
+        float steer;
+        int streak;
+    } landings[] = {{0.0f, 1}, {0.0f, 2}, {0.0f, 3}, {2.9f, 0}, {0.0f, 1}, {0.0f, 2}};
+    for (const Landing& landing : landings) {
+        Steer(landing.steer);
+        const int points = NextLanding();
+        EXPECT_EQ(points > 0, landing.streak > 0) << points;
+        EXPECT_EQ(Game().Streak(), landing.streak);
+        EXPECT_EQ(Text(Game().SceneSetup().StreakLabel),
+                  landing.streak >= 2 ? "STREAK " + std::to_string(landing.streak) : "");
+    }
+    const int score = Game().Points();
+    Steer(2.9f);  // the rest miss
+    for (int i = 0; i < 60 * 20 && !m_refs.SummaryScreen->ActiveSelf(); ++i) Step();
+    ASSERT_TRUE(m_refs.SummaryScreen->ActiveSelf());
+    EXPECT_EQ(Game().LongestStreak(), 3);
+    EXPECT_LT(Game().Points(), score);
+    EXPECT_EQ(Text(Game().SceneSetup().Summary).rfind("Streaky\n\nPOINTS\n", 0), 0u);
+    EXPECT_EQ(Text(Game().SceneSetup().SummaryStreak), "LONGEST STREAK: 3  (BEST 3)");
+    EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue("Streaky_LONGESTSTREAK", -1), 3);
+
+    // A run of misses keeps the saved longest.
+    m_refs.ReplayButton->Click();
+    EXPECT_EQ(Game().Streak(), 0);
+    RunCountdown();
+    Steer(2.9f);
+    for (int i = 0; i < 60 * 20 && !m_refs.SummaryScreen->ActiveSelf(); ++i) Step();
+    ASSERT_TRUE(m_refs.SummaryScreen->ActiveSelf());
+    EXPECT_EQ(Text(Game().SceneSetup().SummaryStreak), "LONGEST STREAK: 0  (BEST 3)");
+    EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue("Streaky_LONGESTSTREAK", -1), 3);
+}
+
 TEST_F(GameFlow, LevelButtonsAreListedWithTheirSavedBest) {
     Open({MakeLevel("Alpha", 185.7f, 60.0f, {}, 185.7f), MakeLevel("Beta", 10.0f), MakeLevel("Alpha", 12.0f)});
     SceneObject& list = *m_refs.LevelSelectionList;
