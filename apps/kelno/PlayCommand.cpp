@@ -15,7 +15,6 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "scenes/GameScene.h"
-#include "scenes/UiBuilders.h"
 #include "scenes/UserLevelsRescan.h"
 
 #include <iostream>
@@ -85,11 +84,9 @@ int RunPlay(const PlayOptions& options) {
 #ifdef KELNO_WITH_IMPORT
     // Songs dropped onto the window become levels of the player's own.
     DropImporter* importer = nullptr;
-    if (userLevels && refs.Game && refs.LevelSelection && refs.LevelSelection->Parent()) {
-        platform::UiLabel& label = kelno::AddLabel(scene, "Import Status", *refs.LevelSelection->Parent(), {0.5f, 0.0f},
-                                                   {0, 30}, {1200, 40}, 26);
+    if (userLevels && refs.Game && refs.Player.MenuMessage) {
         importer = &scene.CreateObject("Drop Import").AddComponent<DropImporter>();
-        importer->Configure(*refs.Game, label, *userLevels);
+        importer->Configure(*refs.Game, *refs.Player.MenuMessage, *userLevels);
     }
     for (int frame = 0; options.Frames <= 0 || frame < options.Frames; ++frame) {
         if (!app->Frame(scene)) break;

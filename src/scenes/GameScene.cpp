@@ -151,6 +151,7 @@ ObjectTemplate LevelButtonTemplate() {
         TrackSelectionButton::Labels labels;
         labels.TitleLabel =
             &AddLabel(scene, "Title", root, {0.0f, 1.0f}, {24, -18}, {600, 50}, 38, eTextAlignment::Left);
+        labels.TitleLabel->SetShrinksToFit(true);
         labels.ScoreLabel =
             &AddLabel(scene, "Score", root, {0.0f, 0.0f}, {24, 16}, {400, 44}, 28, eTextAlignment::Left);
         labels.RankLabel = &AddLabel(scene, "Rank", root, {1.0f, 0.5f}, {-24, 0}, {120, 90}, 64, eTextAlignment::Right);
@@ -365,12 +366,13 @@ void AddIngame(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& setup, 
     setup.ProgressImage = &progressImage;
 }
 
-// The level buttons' list, in a view below the titles that scrolls it when
+// The level buttons' list, in a view below the titles (and above the menu's
+// footer of messages) that scrolls it when
 // the buttons do not fit (more levels than the screen's height holds). The
 // list itself keeps the controller's layout: buttons 150 apart from its top.
 SceneObject& AddLevelList(Scene& scene, SceneObject& levelSelection, GameSceneRefs& refs) {
     SceneObject& view = scene.CreateObject("List View", &levelSelection);
-    AddRect(view, {0.5f, 0.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -170}, {660, -190});
+    AddRect(view, {0.5f, 0.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -170}, {660, -170 - c_menuFooterHeight});
     auto& scroll = view.AddComponent<UiScrollView>();
     SceneObject& list = scene.CreateObject("List", &view);
     UiRect& listRect = AddRect(list, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, 0}, {660, 0});
@@ -407,7 +409,13 @@ void AddPauseMenu(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& setu
 // The finish: the controller writes the summary's text.
 void AddSummaryScreen(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& setup, GameSceneRefs& refs) {
     SceneObject& summaryScreen = AddPanel(scene, "Summary Screen", canvas, c_panel);
+    // As wide as the screen allows, a long title wrapping within it.
     setup.Summary = &AddLabel(scene, "Summary", summaryScreen, {0.5f, 0.5f}, {0, 90}, {900, 420}, 48);
+    UiRect& summaryRect = *setup.Summary->Owner().GetComponent<UiRect>();
+    summaryRect.AnchorMin.x = 0.0f;
+    summaryRect.AnchorMax.x = 1.0f;
+    summaryRect.SizeDelta.x = -60.0f;
+    setup.Summary->SetWraps(true);
     setup.SummaryStreak = &AddLabel(scene, "Streak", summaryScreen, {0.5f, 0.5f}, {0, -150}, {900, 50}, 32);
     refs.ReplayButton = &AddButton(scene, "Replay", summaryScreen, "REPLAY", {0.5f, 0.0f}, {-150, 90});
     refs.SummaryBackButton = &AddButton(scene, "Back", summaryScreen, "BACK", {0.5f, 0.0f}, {150, 90});

@@ -160,6 +160,11 @@ PlayerScreensRefs AddPlayerScreens(Scene& scene, SceneObject& canvas, const Game
     out.HelpButton = &AddButton(scene, "Help", menu, "?", {0.0f, 1.0f}, {20, -20}, {72, 72}, 38, {0.0f, 1.0f});
     out.QuitButton = &AddButton(scene, "Quit", menu, "QUIT", {0.0f, 0.0f}, {20, 20}, {150, 72}, 30, {0.0f, 0.0f});
     out.QuitButton->Bind([&scene] { scene.Service<QuitRequest>().Request(); });
+    // Right of QUIT (20 + 150 + 20) to 20 from the right edge, up to the list's end.
+    SceneObject& message = scene.CreateObject("Message", &menu);
+    AddRect(message, {0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {85, 12}, {-210, c_menuFooterHeight - 20});
+    out.MenuMessage = &message.AddComponent<UiLabel>("", 22.0f);
+    out.MenuMessage->SetWraps(true);
 
     // The pause menu gains a restart and the settings.
     SceneObject* pauseMenu = refs.PauseMenu.Get();

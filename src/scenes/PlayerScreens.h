@@ -9,6 +9,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiLabel.h"
 
 namespace kelno {
 
@@ -17,6 +18,10 @@ class KelnoAudioGame;
 class LandingFeedback;
 class SettingsScreen;
 struct GameSceneRefs;
+
+// The strip along the menu's bottom, beside QUIT, where its messages go (the
+// import's hint, progress and results): the level list ends above it.
+constexpr float c_menuFooterHeight = 100.0f;
 
 struct PlayerScreensRefs {
     platform::Ref<SettingsScreen> Settings;
@@ -28,6 +33,8 @@ struct PlayerScreensRefs {
     platform::Ref<platform::UiButton> MenuSettingsButton;
     platform::Ref<platform::UiButton> HelpButton;
     platform::Ref<platform::UiButton> QuitButton;
+    // A message to the player on the menu, wrapped to the strip beside QUIT.
+    platform::Ref<platform::UiLabel> MenuMessage;
     platform::Ref<platform::UiButton> PauseSettingsButton;
     platform::Ref<platform::UiButton> RestartButton;
     platform::Ref<platform::UiButton> HelpCloseButton;
