@@ -411,11 +411,7 @@ void AddSummaryScreen(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& 
     SceneObject& summaryScreen = AddPanel(scene, "Summary Screen", canvas, c_panel);
     // As wide as the screen allows, a long title wrapping within it.
     setup.Summary = &AddLabel(scene, "Summary", summaryScreen, {0.5f, 0.5f}, {0, 90}, {900, 420}, 48);
-    UiRect& summaryRect = *setup.Summary->Owner().GetComponent<UiRect>();
-    summaryRect.AnchorMin.x = 0.0f;
-    summaryRect.AnchorMax.x = 1.0f;
-    summaryRect.SizeDelta.x = -60.0f;
-    setup.Summary->SetWraps(true);
+    SpanWidth(*setup.Summary, 30.0f);
     setup.SummaryStreak = &AddLabel(scene, "Streak", summaryScreen, {0.5f, 0.5f}, {0, -150}, {900, 50}, 32);
     refs.ReplayButton = &AddButton(scene, "Replay", summaryScreen, "REPLAY", {0.5f, 0.0f}, {-150, 90});
     refs.SummaryBackButton = &AddButton(scene, "Back", summaryScreen, "BACK", {0.5f, 0.0f}, {150, 90});

@@ -7,6 +7,7 @@
 #include "platform/input/QuitRequest.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiLayout.h"
 #include "save/GorvaSaveData.h"
 #include "scenes/CalibrationScreen.h"
 #include "scenes/ClickSounds.h"
@@ -38,8 +39,8 @@ constexpr const char* c_helpText =
     "the big number is your points;\n"
     "below it, platforms left | rank so far\n"
     "(your average points per platform).\n\n"
-    "Escape or II pauses. SETTINGS has the volumes\n"
-    "and the audio offset.";
+    "Escape or II pauses. SETTINGS has the volumes,\n"
+    "the audio offset, reduced motion and larger text.";
 
 // A row of the settings: the value in the middle, a step down and up beside it.
 UiLabel& AddStepRow(Scene& scene, SceneObject& screen, const char* name, float y, std::function<void()> down,
@@ -54,18 +55,27 @@ SettingsScreen& AddSettingsScreen(Scene& scene, SceneObject& canvas, PlayerScree
     SceneObject& screen = AddPanel(scene, "Settings", canvas, c_screenColor);
     auto& settings = screen.AddComponent<SettingsScreen>();
     SettingsScreen* s = &settings;
-    AddLabel(scene, "Title", screen, {0.5f, 0.5f}, {0, 280}, {600, 90}, 60).SetText("SETTINGS");
+    AddLabel(scene, "Title", screen, {0.5f, 0.5f}, {0, 290}, {600, 90}, 60).SetText("SETTINGS");
     SettingsScreen::Labels labels;
     labels.Music = &AddStepRow(
-        scene, screen, "Music", 170, [s] { s->Change(-1, 0, 0); }, [s] { s->Change(1, 0, 0); });
+        scene, screen, "Music", 200, [s] { s->Change(-1, 0, 0); }, [s] { s->Change(1, 0, 0); });
     labels.Effects = &AddStepRow(
-        scene, screen, "Effects", 80, [s] { s->Change(0, -1, 0); }, [s] { s->Change(0, 1, 0); });
+        scene, screen, "Effects", 120, [s] { s->Change(0, -1, 0); }, [s] { s->Change(0, 1, 0); });
     labels.Offset = &AddStepRow(
-        scene, screen, "Offset", -10, [s] { s->Change(0, 0, -1); }, [s] { s->Change(0, 0, 1); });
-    AddLabel(scene, "Offset Note", screen, {0.5f, 0.5f}, {0, -62}, {640, 36}, 20)
-        .SetText("+ if you hear the music late (wireless headphones)");
-    out.CalibrateButton = &AddButton(scene, "Calibrate", screen, "CALIBRATE", {0.5f, 0.5f}, {0, -130}, {300, 72});
-    out.SettingsBackButton = &AddButton(scene, "Back", screen, "BACK", {0.5f, 0.5f}, {0, -230});
+        scene, screen, "Offset", 40, [s] { s->Change(0, 0, -1); }, [s] { s->Change(0, 0, 1); });
+    UiLabel& note = AddLabel(scene, "Offset Note", screen, {0.5f, 0.5f}, {0, -12}, {640, 36}, 20);
+    note.SetText("+ if you hear the music late (wireless headphones)");
+    note.SetShrinksToFit(true);
+    out.CalibrateButton = &AddButton(scene, "Calibrate", screen, "CALIBRATE", {0.5f, 0.5f}, {0, -80}, {300, 72});
+    // The comfort switches side by side, each naming its state.
+    out.MotionButton = &AddButton(scene, "Motion", screen, "", {0.5f, 0.5f}, {-160, -165}, {300, 72}, 28);
+    out.MotionButton->Bind([s] { s->ToggleReducedMotion(); });
+    labels.Motion = out.MotionButton->Owner().FindChild("Text")->GetComponent<UiLabel>();
+    out.TextButton = &AddButton(scene, "Text Size", screen, "", {0.5f, 0.5f}, {160, -165}, {300, 72}, 28);
+    out.TextButton->Bind([s] { s->ToggleLargerText(); });
+    labels.Text = out.TextButton->Owner().FindChild("Text")->GetComponent<UiLabel>();
+    for (UiLabel* label : {labels.Motion.Get(), labels.Text.Get()}) label->SetShrinksToFit(true);
+    out.SettingsBackButton = &AddButton(scene, "Back", screen, "BACK", {0.5f, 0.5f}, {0, -260});
     out.SettingsBackButton->Bind([s] { s->Close(); });
     screen.SetActive(false);
     settings.Configure(labels, nullptr);
@@ -79,6 +89,7 @@ CalibrationScreen& AddCalibrationScreen(Scene& scene, SceneObject& canvas, Setti
     CalibrationScreen* c = &calibration;
     AddLabel(scene, "Title", screen, {0.5f, 0.5f}, {0, 270}, {640, 90}, 56).SetText("AUDIO OFFSET");
     UiLabel& status = AddLabel(scene, "Status", screen, {0.5f, 0.5f}, {0, 120}, {660, 180}, 28);
+    SpanWidth(status, 20.0f);
     auto& clicks = scene.CreateObject("Calibration Clicks", &screen).AddComponent<AudioPlayer>();
     clicks.SetClip(
         ClickTrack(CalibrationScreen::c_clicks, CalibrationScreen::c_firstClick, CalibrationScreen::c_interval));
@@ -165,6 +176,7 @@ PlayerScreensRefs AddPlayerScreens(Scene& scene, SceneObject& canvas, const Game
     AddRect(message, {0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {85, 12}, {-210, c_menuFooterHeight - 20});
     out.MenuMessage = &message.AddComponent<UiLabel>("", 22.0f);
     out.MenuMessage->SetWraps(true);
+    out.MenuMessage->SetShrinksToFit(true);
 
     // The pause menu gains a restart and the settings.
     SceneObject* pauseMenu = refs.PauseMenu.Get();
@@ -189,7 +201,9 @@ PlayerScreensRefs AddPlayerScreens(Scene& scene, SceneObject& canvas, const Game
 
     // The first-run help, over the menu.
     SceneObject& help = AddPanel(scene, "Help", canvas, c_screenColor);
-    AddLabel(scene, "Text", help, {0.5f, 0.5f}, {0, 60}, {660, 560}, 24).SetText(c_helpText);
+    UiLabel& helpText = AddLabel(scene, "Text", help, {0.5f, 0.5f}, {0, 60}, {660, 560}, 24);
+    helpText.SetText(c_helpText);
+    SpanWidth(helpText, 20.0f);
     out.HelpCloseButton = &AddButton(scene, "Got It", help, "GOT IT", {0.5f, 0.0f}, {0, 70});
     out.Help = &help;
     help.SetActive(false);
@@ -225,12 +239,17 @@ PlayerScreensRefs AddPlayerScreens(Scene& scene, SceneObject& canvas, const Game
     AudioPlayer* metronomePlayer = &metronome;
     AudioPlayer* tickPlayer = &tick;
     AudioPlayer* clicksPlayer = out.CalibrationClicks.Get();
-    settings.SetApply([game, metronomePlayer, tickPlayer, clicksPlayer](const GameSettings& chosen) {
-        game->SetMusicVolume(chosen.MusicGain());
-        game->SetAudioOffset(chosen.AudioOffsetSeconds());
-        for (AudioPlayer* effect : {metronomePlayer, tickPlayer, clicksPlayer})
-            if (effect) effect->SetVolume(chosen.EffectsGain());
-    });
+    LandingFeedback* landingFeedback = &landing;
+    UiCanvas* uiCanvas = canvas.GetComponent<UiCanvas>();
+    settings.SetApply(
+        [game, metronomePlayer, tickPlayer, clicksPlayer, landingFeedback, uiCanvas](const GameSettings& chosen) {
+            game->SetMusicVolume(chosen.MusicGain());
+            game->SetAudioOffset(chosen.AudioOffsetSeconds());
+            for (AudioPlayer* effect : {metronomePlayer, tickPlayer, clicksPlayer})
+                if (effect) effect->SetVolume(chosen.EffectsGain());
+            landingFeedback->SetBursts(!chosen.ReducedMotion);
+            if (uiCanvas) uiCanvas->TextScale = chosen.TextScale();
+        });
 
     auto& glue = scene.CreateObject("Player Screens").AddComponent<PlayerScreens>();
     glue.Configure(out, refs.Game, refs.SummaryScreen, firstRunHelp);

@@ -43,6 +43,8 @@ struct PlayerScreensRefs {
     platform::Ref<platform::UiButton> CalibrationUseButton;
     platform::Ref<platform::UiButton> CalibrationBackButton;
     platform::Ref<platform::UiButton> SettingsBackButton;
+    platform::Ref<platform::UiButton> MotionButton;
+    platform::Ref<platform::UiButton> TextButton;
     platform::Ref<platform::AudioPlayer> Tick;
     platform::Ref<platform::AudioPlayer> CalibrationClicks;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The settings screen: music volume, effects volume and the audio offset,
-// each with a step down and a step up, and the way to the calibration. Every
+// each with a step down and a step up, the comfort settings (reduced motion,
+// larger text) as switches, and the way to the calibration. Every
 // change is saved and applied at once. It opens over the screen it was called
 // from (the level selection or the pause menu) and returns there.
 #include "game/GameSettings.h"
@@ -22,6 +23,8 @@ public:
         platform::Ref<platform::UiLabel> Music;
         platform::Ref<platform::UiLabel> Effects;
         platform::Ref<platform::UiLabel> Offset;
+        platform::Ref<platform::UiLabel> Motion;
+        platform::Ref<platform::UiLabel> Text;
     };
     void Configure(Labels labels, ApplyAction apply);
     void SetApply(ApplyAction apply) { m_apply = std::move(apply); }
@@ -31,6 +34,8 @@ public:
     // Steps of the three settings, clamped to their ranges.
     void Change(int musicSteps, int effectsSteps, int offsetSteps);
     void SetAudioOffset(int milliseconds);
+    void ToggleReducedMotion();
+    void ToggleLargerText();
     const GameSettings& Settings() const { return m_settings; }
     // Reads the saved settings and applies them (at start, before any screen opens).
     void LoadAndApply();

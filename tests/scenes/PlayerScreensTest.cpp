@@ -234,6 +234,49 @@ TEST_F(PlayerScreensTest, EachLandingBurstsInItsPointsColourAndFullPointsTick) {
     EXPECT_EQ(feedback.Ticks(), 2);
 }
 
+// Reduced motion leaves the landing bursts out (the ticks, the score and the
+// song's scenery stay); larger text draws the canvas's labels larger. Both are
+// kept as settings cells and read back at the next start.
+TEST_F(PlayerScreensTest, ComfortSettingsAreSavedAppliedAtOnceAndReadBack) {
+    Open();
+    ASSERT_TRUE(Player().MenuSettingsButton->Click());
+    const platform::UiCanvas& canvas = *m_scene->Find("Canvas")->GetComponent<platform::UiCanvas>();
+    EXPECT_FLOAT_EQ(canvas.TextScale, 1.0f);
+    auto buttonText = [](const platform::Ref<platform::UiButton>& button) {
+        return button->Owner().FindChild("Text")->GetComponent<platform::UiLabel>()->Text();
+    };
+    EXPECT_EQ(buttonText(Player().MotionButton), "MOTION: FULL");
+    EXPECT_EQ(buttonText(Player().TextButton), "TEXT: NORMAL");
+    ASSERT_TRUE(Player().MotionButton->Click());
+    ASSERT_TRUE(Player().TextButton->Click());
+    EXPECT_EQ(buttonText(Player().MotionButton), "MOTION: REDUCED");
+    EXPECT_EQ(buttonText(Player().TextButton), "TEXT: LARGER");
+    EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue(GameSettings::c_reducedMotionId, -1), 1);
+    EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue(GameSettings::c_largerTextId, -1), 1);
+    EXPECT_FLOAT_EQ(canvas.TextScale, GameSettings::c_largerTextScale);
+    EXPECT_FALSE(Player().Landing->WithBursts());
+
+    // The next start reads them back; a run has its ticks and score but no bursts.
+    Open();
+    EXPECT_FLOAT_EQ(m_scene->Find("Canvas")->GetComponent<platform::UiCanvas>()->TextScale,
+                    GameSettings::c_largerTextScale);
+    ASSERT_TRUE(m_refs.LevelButton(0)->Click());
+    m_events.MouseButton(true, c_width / 2.0f, 300.0f);
+    for (int i = 0; i < 400 && Game().Cooldown() > 0.0f; ++i) Step();
+    for (int i = 0; i < 70 && Game().CurrentPlatformIndex() < 2; ++i) Step();
+    Step();
+    EXPECT_EQ(Game().Points(), 200);
+    EXPECT_EQ(Player().Landing->Bursts(), 0);
+    EXPECT_EQ(Player().Landing->Ticks(), 2);
+
+    // Switched back, both are as they were.
+    Player().Settings->ToggleReducedMotion();
+    Player().Settings->ToggleLargerText();
+    EXPECT_TRUE(Player().Landing->WithBursts());
+    EXPECT_FLOAT_EQ(m_scene->Find("Canvas")->GetComponent<platform::UiCanvas>()->TextScale, 1.0f);
+    EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue(GameSettings::c_reducedMotionId, -1), 0);
+}
+
 TEST_F(PlayerScreensTest, FirstRunHelpShowsOnceOverAnEmptySave) {
     Open();
     ASSERT_TRUE(Player().Help->ActiveSelf());

@@ -1,6 +1,7 @@
 // Every text of every screen, laid out as the renderer lays it out (with the
 // bundled font), lies within the screen on an upright phone and a landscape
-// screen; the menu's message wraps beside QUIT and covers no button.
+// screen, with the larger text as well; the menu's message wraps beside QUIT
+// and covers no button.
 #include "GameTestLevels.h"
 
 #include "../platform/files/ScopedEnvironment.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/UiRect.h"
 #include "scenes/CalibrationScreen.h"
 #include "scenes/GameScene.h"
+#include "scenes/SettingsScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,7 @@ using platform::Vector2;
 
 struct Shape {
     int Width, Height;
+    bool LargerText;
 };
 
 class TextFitsTheScreen : public ::testing::TestWithParam<Shape> {
@@ -53,6 +56,11 @@ protected:
         m_refs = GameScene::Build(*m_scene, std::move(levels));
         platform::AttachHeadlessAudio(*m_driver, *m_scene);
         Step();
+        if (GetParam().LargerText) {
+            m_refs.Player.Settings->ToggleLargerText();
+            ASSERT_TRUE(m_refs.Player.Settings->Settings().LargerText);
+            Step();
+        }
     }
     Vector2 Screen() const { return {float(GetParam().Width), float(GetParam().Height)}; }
     void Step(int frames = 1) {
@@ -84,7 +92,7 @@ protected:
             const platform::LabelPlacement placement = platform::PlaceLabel(*label, *rect, Screen());
             const platform::TextBlock block =
                 platform::LayoutLabelText(*m_font, label->Text(), label->GetColor(), label->Alignment(), placement.Size,
-                                          placement.WrapWidth, placement.ShrinkWidth);
+                                          placement.WrapWidth, placement.ShrinkWidth, placement.ShrinkHeight);
             const Vector2 at = platform::LabelOrigin(label->Alignment(), placement.Area, block.Size);
             const auto clip = platform::ScreenClip(object, Screen());
             for (const platform::GlyphQuad& quad : block.Quads) {
@@ -137,9 +145,9 @@ TEST_P(TextFitsTheScreen, OnEveryScreen) {
         const Rect strip = OnScreen(player.MenuMessage->Owner());
         const platform::LabelPlacement placement = platform::PlaceLabel(
             *player.MenuMessage, *player.MenuMessage->Owner().GetComponent<platform::UiRect>(), Screen());
-        const platform::TextBlock block =
-            platform::LayoutLabelText(*m_font, message, player.MenuMessage->GetColor(), player.MenuMessage->Alignment(),
-                                      placement.Size, placement.WrapWidth, placement.ShrinkWidth);
+        const platform::TextBlock block = platform::LayoutLabelText(
+            *m_font, message, player.MenuMessage->GetColor(), player.MenuMessage->Alignment(), placement.Size,
+            placement.WrapWidth, placement.ShrinkWidth, placement.ShrinkHeight);
         EXPECT_LE(block.Size.y, strip.Size.y + 1.0f) << "the message is taller than its strip: " << message;
         // Nothing else of the menu where the message is.
         const Rect list = OnScreen(m_refs.LevelScroll->Owner());
@@ -183,9 +191,12 @@ TEST_P(TextFitsTheScreen, OnEveryScreen) {
     ExpectAllTextOnScreen("the summary");
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, TextFitsTheScreen, ::testing::Values(Shape{390, 844}, Shape{1280, 720}),
+INSTANTIATE_TEST_SUITE_P(Shapes, TextFitsTheScreen,
+                         ::testing::Values(Shape{390, 844, false}, Shape{1280, 720, false}, Shape{390, 844, true},
+                                           Shape{1280, 720, true}),
                          [](const ::testing::TestParamInfo<Shape>& info) {
-                             return std::to_string(info.param.Width) + "x" + std::to_string(info.param.Height);
+                             return std::to_string(info.param.Width) + "x" + std::to_string(info.param.Height) +
+                                    (info.param.LargerText ? "LargerText" : "");
                          });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/render/Font.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -157,12 +158,17 @@ TextBlock LayoutText(const Font& font, const std::vector<TextRun>& wholeRuns, eT
 }
 
 TextBlock LayoutLabelText(const Font& font, std::string_view text, const Color& tint, eTextAlignment alignment,
-                          float size, float wrapWidth, float shrinkWidth) {
+                          float size, float wrapWidth, float shrinkWidth, float shrinkHeight) {
     TextBlock block = LayoutText(font, ParseRichText(text, size, tint), alignment, wrapWidth);
     if (shrinkWidth > 0.0f && block.Size.x > shrinkWidth) {
         // Widths scale with the size (kerning and all), so one step is enough.
         const float smaller = size * shrinkWidth / block.Size.x * 0.999f;
         block = LayoutText(font, ParseRichText(text, smaller, tint), alignment, wrapWidth);
+    }
+    // Smaller wrapped text may also take fewer lines, so the height is approached in a few steps.
+    for (int step = 0; step < 8 && shrinkHeight > 0.0f && block.Size.y > shrinkHeight; ++step) {
+        size *= std::max(0.5f, std::sqrt(shrinkHeight / block.Size.y)) * 0.98f;
+        block = LayoutText(font, ParseRichText(text, size, tint), alignment, wrapWidth);
     }
     return block;
 }

@@ -36,9 +36,10 @@ TextBlock LayoutText(const Font& font, const std::vector<TextRun>& runs, eTextAl
 
 // A label's rich text as it is drawn (see UiLabelPlacement.h): at `size`
 // pixels a line, wrapped to wrapWidth (when above 0), and drawn smaller when
-// its widest line is wider than shrinkWidth (when above 0).
+// its widest line is wider than shrinkWidth, or (wrapped) its lines taller
+// than shrinkHeight (either when above 0).
 TextBlock LayoutLabelText(const Font& font, std::string_view text, const Color& tint, eTextAlignment alignment,
-                          float size, float wrapWidth, float shrinkWidth);
+                          float size, float wrapWidth, float shrinkWidth, float shrinkHeight = 0.0f);
 
 // The runs with lines broken so that none is wider than `width` (the runs'
 // units): at the last space that fits, the space itself dropped, or inside a

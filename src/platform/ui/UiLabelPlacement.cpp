@@ -1,5 +1,6 @@
 #include "platform/ui/UiLabelPlacement.h"
 
+#include "platform/core/SceneObject.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRect.h"
 
@@ -10,9 +11,12 @@ namespace platform {
 LabelPlacement PlaceLabel(const UiLabel& label, const UiRect& rect, const Vector2& screen) {
     LabelPlacement placement;
     placement.Area = ScreenRect(rect, screen);
-    placement.Size = label.FontSize() * FitCanvas(RootRect(rect), screen).Scale;
+    const UiRect& root = RootRect(rect);
+    placement.Size = label.FontSize() * FitCanvas(root, screen).Scale;
+    if (const UiCanvas* canvas = root.Owner().GetComponent<UiCanvas>()) placement.Size *= canvas->TextScale;
     if (label.Wraps()) placement.WrapWidth = placement.Area.Size.x;
-    if (label.ShrinksToFit()) placement.ShrinkWidth = placement.Area.Size.x;
+    if (label.ShrinksToFit() && !label.Wraps()) placement.ShrinkWidth = placement.Area.Size.x;
+    if (label.ShrinksToFit() && label.Wraps()) placement.ShrinkHeight = placement.Area.Size.y;
     return placement;
 }
 

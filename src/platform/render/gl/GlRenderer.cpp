@@ -331,12 +331,14 @@ private:
         eTextAlignment Alignment = eTextAlignment::Left;
         float WrapWidth = 0.0f;
         float ShrinkWidth = 0.0f;
+        float ShrinkHeight = 0.0f;
         TextBlock Block;
         long LastFrame = 0;
     };
     std::unordered_map<const void*, LaidOutText> m_laidOut;
     const TextBlock& LaidOut(const void* label, const std::string& text, float size, const Color& tint,
-                             eTextAlignment alignment, float wrapWidth = 0.0f, float shrinkWidth = 0.0f);
+                             eTextAlignment alignment, float wrapWidth = 0.0f, float shrinkWidth = 0.0f,
+                             float shrinkHeight = 0.0f);
     std::unordered_map<const void*, std::shared_ptr<Mesh>> m_frameMeshes;  // kept alive while a frame draws
 
     DrawBatcher m_batcher;
@@ -798,7 +800,7 @@ void GlRenderer::State::AddUiLabel(const UiLabel& label, const UiRect& rect, con
     if (!m_font || label.Text().empty()) return;
     const LabelPlacement placement = PlaceLabel(label, rect, screen);
     const TextBlock& laid = LaidOut(&label, label.Text(), placement.Size, label.GetColor(), label.Alignment(),
-                                    placement.WrapWidth, placement.ShrinkWidth);
+                                    placement.WrapWidth, placement.ShrinkWidth, placement.ShrinkHeight);
     const TextBlock* block = &laid;
     const Vector2 at = LabelOrigin(label.Alignment(), placement.Area, laid.Size);
     TextBlock clipped;
@@ -1287,11 +1289,13 @@ void GlRenderer::State::DrawFlat(FlatList& list, const Matrix4& viewProjection, 
 }
 
 const TextBlock& GlRenderer::State::LaidOut(const void* label, const std::string& text, float size, const Color& tint,
-                                            eTextAlignment alignment, float wrapWidth, float shrinkWidth) {
+                                            eTextAlignment alignment, float wrapWidth, float shrinkWidth,
+                                            float shrinkHeight) {
     LaidOutText& slot = m_laidOut[label];
     slot.LastFrame = m_frame;
     if (slot.Block.Lines > 0 && slot.Text == text && slot.Size == size && slot.Tint == tint &&
-        slot.Alignment == alignment && slot.WrapWidth == wrapWidth && slot.ShrinkWidth == shrinkWidth)
+        slot.Alignment == alignment && slot.WrapWidth == wrapWidth && slot.ShrinkWidth == shrinkWidth &&
+        slot.ShrinkHeight == shrinkHeight)
         return slot.Block;
     slot.Text = text;
     slot.Size = size;
@@ -1299,7 +1303,8 @@ const TextBlock& GlRenderer::State::LaidOut(const void* label, const std::string
     slot.Alignment = alignment;
     slot.WrapWidth = wrapWidth;
     slot.ShrinkWidth = shrinkWidth;
-    slot.Block = LayoutLabelText(*m_font, text, tint, alignment, size, wrapWidth, shrinkWidth);
+    slot.ShrinkHeight = shrinkHeight;
+    slot.Block = LayoutLabelText(*m_font, text, tint, alignment, size, wrapWidth, shrinkWidth, shrinkHeight);
     return slot.Block;
 }
 
