@@ -76,6 +76,8 @@ int RunPlay(const PlayOptions& options) {
     platform::Scene scene;
     const kelno::GameSceneRefs refs = kelno::GameScene::Build(scene, levels.Levels);
     kelno::Inspector inspector(*app);
+    // The player's own songs can be renamed and removed from the list.
+    if (userLevels && refs.Game && refs.LevelSelection) kelno::GameScene::AddSongEditing(scene, refs, *userLevels);
     // Songs imported from a terminal while the game runs join the list when it is shown.
     if (watch && refs.Game && refs.LevelSelection)
         scene.CreateObject("User Levels Rescan", refs.LevelSelection.Get())

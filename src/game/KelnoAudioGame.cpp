@@ -85,6 +85,27 @@ void KelnoAudioGame::AddLevel(std::shared_ptr<LevelScriptable> level) {
     SizeLevelList();
 }
 
+bool KelnoAudioGame::RemoveLevel(const std::filesystem::path& sourcePath) {
+    if (sourcePath.empty()) return false;
+    const auto found = std::find_if(m_levelsList.begin(), m_levelsList.end(),
+                                    [&](const auto& level) { return level->SourcePath == sourcePath; });
+    if (found == m_levelsList.end()) return false;
+    const size_t index = static_cast<size_t>(found - m_levelsList.begin());
+    m_levelsList.erase(found);
+    if (SceneObject* list = m_setup.LevelSelectionList.Get(); list && static_cast<int>(index) < list->ChildCount()) {
+        GetScene().Destroy(list->Child(static_cast<int>(index)));
+        for (int i = static_cast<int>(index); i < list->ChildCount(); ++i) {
+            const float y = -c_buttonSpacing * static_cast<float>(i);
+            SceneObject& button = list->Child(i);
+            button.GetTransform().SetLocalPosition({0.0f, y, 0.0f});
+            if (auto* rect = button.GetComponent<platform::UiRect>())
+                rect->AnchoredPosition = {rect->AnchoredPosition.x, y};
+        }
+    }
+    SizeLevelList();
+    return true;
+}
+
 void KelnoAudioGame::StartNewGame(int levelIndex) {
     Log::Info("Start New Game -> Level Index: {}", levelIndex);
     if (levelIndex < 0 || static_cast<size_t>(levelIndex) >= m_levelsList.size()) {

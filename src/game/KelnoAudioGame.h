@@ -109,6 +109,9 @@ public:
     // Appends a level (one imported while the game runs) to the list with its
     // button; a level from the same file as a listed one takes its place.
     void AddLevel(std::shared_ptr<LevelScriptable> level);
+    // Takes the level with this source file out of the list (its button goes, the
+    // ones below move up); false when the list has none.
+    bool RemoveLevel(const std::filesystem::path& sourcePath);
     std::string GetRank(float score) const;
     // The offset after `steps` lane steps of the keys (negative: left) from `offset`.
     static float StepLanes(float offset, int steps);

@@ -27,6 +27,7 @@
 #include "scenes/ClickSounds.h"
 #include "scenes/CalibrationScreen.h"
 #include "scenes/GameCameraFraming.h"
+#include "scenes/SongEditScreen.h"
 #include "scenes/SettingsScreen.h"
 #include "scenes/StageLights.h"
 #include "scenes/UiBuilders.h"
@@ -153,7 +154,12 @@ ObjectTemplate LevelButtonTemplate() {
             &AddLabel(scene, "Title", root, {0.0f, 1.0f}, {24, -18}, {600, 50}, 38, eTextAlignment::Left);
         labels.TitleLabel->SetShrinksToFit(true);
         labels.ScoreLabel =
-            &AddLabel(scene, "Score", root, {0.0f, 0.0f}, {24, 16}, {400, 44}, 28, eTextAlignment::Left);
+            &AddLabel(scene, "Score", root, {0.0f, 0.0f}, {24, 16}, {290, 44}, 28, eTextAlignment::Left);
+        labels.ScoreLabel->SetShrinksToFit(true);
+        // Shown on the player's own songs only (SongEditScreen), between the score and the rank.
+        AddButton(scene, "Edit", root, "EDIT", {0.0f, 0.0f}, {330, 14}, {120, 44}, 24, {0.0f, 0.0f})
+            .Owner()
+            .SetActive(false);
         labels.RankLabel = &AddLabel(scene, "Rank", root, {1.0f, 0.5f}, {-24, 0}, {120, 90}, 64, eTextAlignment::Right);
         labels.RankLabel->SetColor(c_accent);
         selection.Configure(labels);
@@ -487,6 +493,35 @@ UiButton* GameSceneRefs::LevelButton(int index) const {
     SceneObject* list = LevelSelectionList.Get();
     if (!list || index < 0 || index >= list->ChildCount()) return nullptr;
     return list->Child(index).GetComponent<UiButton>();
+}
+
+SongEditScreen& GameScene::AddSongEditing(Scene& scene, const GameSceneRefs& refs, std::filesystem::path folder) {
+    SceneObject& menu = *refs.LevelSelection;
+    SceneObject& panel = AddPanel(scene, "Song Edit", *menu.Parent(), {0.05f, 0.06f, 0.12f, 0.96f});
+    AddLabel(scene, "Heading", panel, {0.5f, 0.5f}, {0, 250}, {600, 80}, 52).SetText("EDIT SONG");
+    AddLabel(scene, "Hint", panel, {0.5f, 0.5f}, {0, 170}, {600, 40}, 24).SetText("type the new title");
+    UiLabel& title = AddLabel(scene, "Title", panel, {0.5f, 0.5f}, {0, 100}, {600, 70}, 36);
+    SpanWidth(title, 20.0f);
+    title.SetShrinksToFit(true);
+    UiLabel& message = AddLabel(scene, "Message", panel, {0.5f, 0.5f}, {0, 20}, {600, 80}, 22);
+    SpanWidth(message, 20.0f);
+    message.SetShrinksToFit(true);
+    auto& screen = panel.AddComponent<SongEditScreen>();
+    SongEditScreen* s = &screen;
+    AddButton(scene, "Rename", panel, "RENAME", {0.5f, 0.5f}, {-150, -70}, {280, 72}, 30).Bind([s] { s->Rename(); });
+    UiButton& remove = AddButton(scene, "Remove", panel, "REMOVE", {0.5f, 0.5f}, {150, -70}, {280, 72}, 30);
+    remove.Bind([s] { s->Remove(); });
+    AddButton(scene, "Back", panel, "BACK", {0.5f, 0.5f}, {0, -170}).Bind([s] { s->Close(); });
+    SongEditScreen::Parts parts;
+    parts.Game = refs.Game;
+    parts.Menu = &menu;
+    parts.Title = &title;
+    parts.Message = &message;
+    parts.Remove = &remove;
+    screen.Configure(std::move(parts), std::move(folder));
+    panel.SetActive(false);
+    scene.CreateObject("Song Edit Buttons", &menu).AddComponent<SongEditButtons>().Configure(screen);
+    return screen;
 }
 
 void GameScene::BackToMenu(const GameSceneRefs& refs) {

@@ -18,10 +18,13 @@
 #include "scenes/GameScene.h"
 #include "scenes/LandingFeedback.h"
 #include "scenes/SettingsScreen.h"
+#include "scenes/SongEditScreen.h"
+#include "game/LevelLoader.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 namespace kelno {
@@ -275,6 +278,69 @@ TEST_F(PlayerScreensTest, ComfortSettingsAreSavedAppliedAtOnceAndReadBack) {
     EXPECT_TRUE(Player().Landing->WithBursts());
     EXPECT_FLOAT_EQ(m_scene->Find("Canvas")->GetComponent<platform::UiCanvas>()->TextScale, 1.0f);
     EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue(GameSettings::c_reducedMotionId, -1), 0);
+}
+
+// An imported song is renamed and removed from the list: EDIT shows on the
+// player's own songs only, the title is typed, a title already in use is
+// refused on the screen, a rename keeps the best score, and a remove asks to
+// be sure before it deletes the song's folder and its button.
+TEST_F(PlayerScreensTest, AnImportedSongIsRenamedWithItsBestAndRemovedFromTheList) {
+    namespace fs = std::filesystem;
+    const fs::path levels = m_data.Path() / "levels";
+    fs::create_directories(levels);
+    fs::copy(fs::path(KELNO_TEST_DATA_DIR) / "game" / "levels" / "demo", levels / "demo", fs::copy_options::recursive);
+    LevelLoadResult mine = LevelLoader().Load(levels / "demo" / "demo.level.json");
+    ASSERT_TRUE(mine) << mine.Error();
+    Open(60.0f, {testing::MakeLevel("Screens", 6.0f), *mine});
+    if (Player().Help->ActiveSelf()) {
+        ASSERT_TRUE(Player().HelpCloseButton->Click());
+    }
+    ZRM::GorvaSaveData::SetIntValue("Demo_HIGHSCORE", 420, true);
+    SongEditScreen& editor = GameScene::AddSongEditing(*m_scene, m_refs, levels);
+    Step();
+    auto edit = [this](int level) { return m_refs.LevelButton(level)->Owner().FindChild("Edit"); };
+    EXPECT_FALSE(edit(0)->ActiveSelf()) << "a bundled song offers EDIT";
+    ASSERT_TRUE(edit(1)->ActiveSelf());
+    ASSERT_TRUE(edit(1)->GetComponent<platform::UiButton>()->Click());
+    ASSERT_TRUE(editor.Owner().ActiveSelf());
+    EXPECT_FALSE(m_refs.LevelSelection->ActiveSelf());
+    EXPECT_EQ(editor.Typed(), "Demo");
+
+    // Typed through the window's text input, with a Backspace.
+    editor.SetTyped("");
+    m_events.TextTyped("Night Drivx");
+    Step();
+    m_events.KeyDown(eKey::Backspace);
+    Step();
+    m_events.KeyUp(eKey::Backspace);
+    m_events.TextTyped("e");
+    Step();
+    EXPECT_EQ(editor.Typed(), "Night Drive");
+
+    editor.SetTyped("Screens");
+    EXPECT_FALSE(editor.Rename());
+    EXPECT_TRUE(editor.Owner().ActiveSelf());
+    EXPECT_EQ(m_scene->Find("Song Edit")->FindChild("Message")->GetComponent<platform::UiLabel>()->Text(),
+              "\"Screens\" is the title of another song already");
+    editor.SetTyped("Night Drive");
+    ASSERT_TRUE(editor.Rename());
+    EXPECT_TRUE(m_refs.LevelSelection->ActiveSelf());
+    ASSERT_EQ(Game().LevelsList().size(), 2u);
+    EXPECT_EQ(Game().LevelsList()[1]->TrackName, "Night Drive");
+    EXPECT_EQ(LevelLoader().Load(levels / "demo" / "demo.level.json").Value()->TrackName, "Night Drive");
+    EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue("Night Drive_HIGHSCORE", 0), 420);
+    EXPECT_EQ(m_refs.LevelButton(1)->Owner().FindChild("Score")->GetComponent<platform::UiLabel>()->Text(),
+              "BEST: 420");
+
+    ASSERT_TRUE(edit(1)->GetComponent<platform::UiButton>()->Click());
+    EXPECT_FALSE(editor.Remove());  // asks first
+    EXPECT_TRUE(fs::exists(levels / "demo"));
+    ASSERT_TRUE(editor.Remove());
+    EXPECT_FALSE(fs::exists(levels / "demo"));
+    EXPECT_TRUE(fs::exists(levels));
+    ASSERT_EQ(Game().LevelsList().size(), 1u);
+    EXPECT_EQ(m_refs.LevelButton(1), nullptr);
+    EXPECT_TRUE(m_refs.LevelSelection->ActiveSelf());
 }
 
 TEST_F(PlayerScreensTest, FirstRunHelpShowsOnceOverAnEmptySave) {
