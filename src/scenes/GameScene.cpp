@@ -352,8 +352,9 @@ void AddIngame(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& setup, 
     SceneObject& ingame = scene.CreateObject("Ingame", &canvas);
     AddRect(ingame, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto& scoreLine = AddLabel(scene, "Score", ingame, {0.0f, 1.0f}, {30, -24}, {420, 120}, 40, eTextAlignment::Left);
+    // Top right, under the pause button: the score line's corner has the first run's captions under it.
     setup.StreakLabel =
-        &AddLabel(scene, "Streak", ingame, {0.0f, 1.0f}, {30, -150}, {420, 40}, 28, eTextAlignment::Left);
+        &AddLabel(scene, "Streak", ingame, {1.0f, 1.0f}, {-30, -110}, {300, 40}, 28, eTextAlignment::Right);
     auto& countdown = AddLabel(scene, "Countdown", ingame, {0.5f, 0.5f}, {0, 40}, {400, 240}, 180);
     countdown.SetColor(c_accent);
     SceneObject& progressBar = scene.CreateObject("Progress Bar", &ingame);
@@ -398,8 +399,15 @@ SceneObject& AddLevelList(Scene& scene, SceneObject& levelSelection, GameSceneRe
 // The menu: the titles over the list of levels.
 void AddLevelSelection(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& setup, GameSceneRefs& refs) {
     SceneObject& levelSelection = AddPanel(scene, "Level Selection", canvas, c_panel);
-    AddLabel(scene, "Title", levelSelection, {0.5f, 1.0f}, {0, -60}, {900, 90}, 64).SetText("kelno");
-    AddLabel(scene, "Subtitle", levelSelection, {0.5f, 1.0f}, {0, -120}, {900, 40}, 28).SetText("pick a song");
+    UiLabel& title = AddLabel(scene, "Title", levelSelection, {0.5f, 1.0f}, {0, -50}, {900, 90}, 64);
+    title.SetText("kelno");
+    // Between the corner buttons (20 from the edge, up to 220 wide), smaller where they leave too little room.
+    UiRect& titleRect = *title.Owner().GetComponent<UiRect>();
+    titleRect.AnchorMin.x = 0.0f;
+    titleRect.AnchorMax.x = 1.0f;
+    titleRect.SizeDelta.x = -2.0f * 240.0f;
+    title.SetShrinksToFit(true);
+    AddLabel(scene, "Subtitle", levelSelection, {0.5f, 1.0f}, {0, -128}, {900, 40}, 28).SetText("pick a song");
     setup.LevelSelectionList = &AddLevelList(scene, levelSelection, refs);
     setup.LevelSelection = &levelSelection;
 }
@@ -416,8 +424,9 @@ void AddPauseMenu(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& setu
 void AddSummaryScreen(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& setup, GameSceneRefs& refs) {
     SceneObject& summaryScreen = AddPanel(scene, "Summary Screen", canvas, c_panel);
     // As wide as the screen allows, a long title wrapping within it.
-    setup.Summary = &AddLabel(scene, "Summary", summaryScreen, {0.5f, 0.5f}, {0, 90}, {900, 420}, 48);
+    setup.Summary = &AddLabel(scene, "Summary", summaryScreen, {0.5f, 0.5f}, {0, 90}, {900, 400}, 48);
     SpanWidth(*setup.Summary, 30.0f);
+    setup.Summary->SetShrinksToFit(true);  // within its height, between the badge and the streak
     setup.SummaryStreak = &AddLabel(scene, "Streak", summaryScreen, {0.5f, 0.5f}, {0, -150}, {900, 50}, 32);
     refs.ReplayButton = &AddButton(scene, "Replay", summaryScreen, "REPLAY", {0.5f, 0.0f}, {-150, 90});
     refs.SummaryBackButton = &AddButton(scene, "Back", summaryScreen, "BACK", {0.5f, 0.0f}, {150, 90});

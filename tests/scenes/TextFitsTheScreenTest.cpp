@@ -81,9 +81,17 @@ protected:
             for (int i = 0; i < object->ChildCount(); ++i) stack.push_back(&object->Child(i));
         }
     }
-    // Each drawn glyph of each shown label (the part its clips let show) is on the screen.
+    // Each drawn glyph of each shown label (the part its clips let show) is on
+    // the screen, and no two labels' texts are drawn over each other.
     void ExpectAllTextOnScreen(const std::string& screen) {
         int labels = 0;
+        struct Drawn {
+            std::string Text;
+            const SceneObject* Object;
+            const SceneObject* Panel;  // the canvas's child it is on: a later panel covers an earlier one
+            std::vector<Rect> Glyphs;
+        };
+        std::vector<Drawn> drawnTexts;
         ForEachShown([&](SceneObject& object) {
             const platform::UiLabel* label = object.GetComponent<platform::UiLabel>();
             const platform::UiRect* rect = object.GetComponent<platform::UiRect>();
@@ -95,6 +103,9 @@ protected:
                                           placement.WrapWidth, placement.ShrinkWidth, placement.ShrinkHeight);
             const Vector2 at = platform::LabelOrigin(label->Alignment(), placement.Area, block.Size);
             const auto clip = platform::ScreenClip(object, Screen());
+            const SceneObject* panel = &object;
+            while (panel->Parent() && panel->Parent()->Parent()) panel = panel->Parent();
+            Drawn drawnText{label->Text(), &object, panel, {}};
             for (const platform::GlyphQuad& quad : block.Quads) {
                 Rect drawn{at + quad.Min, quad.Max - quad.Min};
                 if (clip) {
@@ -112,9 +123,45 @@ protected:
                 if (placement.WrapWidth > 0.0f || placement.ShrinkWidth > 0.0f) {
                     EXPECT_LE(drawn.Max().x, placement.Area.Max().x + 1.0f) << screen << ": " << label->Text();
                 }
+                drawnText.Glyphs.push_back(drawn);
             }
+            drawnTexts.push_back(std::move(drawnText));
         });
         EXPECT_GT(labels, 0) << screen;
+        // Nor over a button of its panel that it is not on.
+        ForEachShown([&](SceneObject& object) {
+            if (!object.GetComponent<platform::UiButton>() || !object.GetComponent<platform::UiRect>()) return;
+            const SceneObject* panel = &object;
+            while (panel->Parent() && panel->Parent()->Parent()) panel = panel->Parent();
+            Rect button = OnScreen(object);
+            if (const auto clip = platform::ScreenClip(object, Screen()))
+                button = platform::Intersection(button, *clip);
+            if (button.Size.x <= 0.0f || button.Size.y <= 0.0f) return;
+            for (const Drawn& text : drawnTexts) {
+                if (text.Panel != panel) continue;
+                bool onIt = false;  // the button's own text, or its level's
+                for (const SceneObject* up = text.Object; up && !onIt; up = up->Parent()) onIt = up == &object;
+                if (onIt) continue;
+                bool over = false;
+                for (const Rect& glyph : text.Glyphs) {
+                    const Rect overlap = platform::Intersection(glyph, button);
+                    over = over || (overlap.Size.x > 0.5f && overlap.Size.y > 0.5f);
+                }
+                EXPECT_FALSE(over) << screen << ": \"" << text.Text << "\" is drawn over the button " << object.Name();
+            }
+        });
+        for (size_t a = 0; a < drawnTexts.size(); ++a)
+            for (size_t b = a + 1; b < drawnTexts.size(); ++b) {
+                if (drawnTexts[a].Panel != drawnTexts[b].Panel) continue;
+                bool over = false;
+                for (const Rect& one : drawnTexts[a].Glyphs)
+                    for (const Rect& other : drawnTexts[b].Glyphs) {
+                        const Rect overlap = platform::Intersection(one, other);
+                        over = over || (overlap.Size.x > 0.5f && overlap.Size.y > 0.5f);
+                    }
+                EXPECT_FALSE(over) << screen << ": \"" << drawnTexts[a].Text << "\" is drawn over \""
+                                   << drawnTexts[b].Text << "\"";
+            }
     }
     Rect OnScreen(const SceneObject& object) const {
         return platform::ScreenRect(*object.GetComponent<platform::UiRect>(), Screen());
