@@ -7,6 +7,7 @@
 #include "../platform/files/ScopedEnvironment.h"
 #include "game/KelnoAudioGame.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioPlayer.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/files/TemporaryFolder.h"
 #include "platform/input/Input.h"
@@ -20,9 +21,11 @@
 #include "scenes/CalibrationScreen.h"
 #include "scenes/GameScene.h"
 #include "scenes/SettingsScreen.h"
+#include "scenes/SongEditScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -222,8 +225,30 @@ TEST_P(TextFitsTheScreen, OnEveryScreen) {
     ASSERT_TRUE(player.CalibrateButton->Click());
     Step();
     ExpectAllTextOnScreen("the calibration");
+    ASSERT_TRUE(player.CalibrationStartButton->Click());
+    for (int frame = 0; frame < 15 * 60 && player.Calibration->Running(); ++frame) {
+        const int click = static_cast<int>(std::lround(
+            (player.CalibrationClicks->Time() - CalibrationScreen::c_firstClick) / CalibrationScreen::c_interval));
+        const float due = CalibrationScreen::c_firstClick + CalibrationScreen::c_interval * float(click) + 0.3f;
+        const float now = player.CalibrationClicks->Time();
+        m_scene->Service<platform::Input>().SetPointer(now >= due && now < due + 1.0f / 60.0f, 10.0f, 10.0f);
+        Step();
+    }
+    ASSERT_TRUE(player.Calibration->Result().Valid);
+    ExpectAllTextOnScreen("the calibration's result");
     ASSERT_TRUE(player.CalibrationBackButton->Click());
     ASSERT_TRUE(player.SettingsBackButton->Click());
+
+    // The song editor with a long title typed and a refusal said.
+    SongEditScreen& editor = GameScene::AddSongEditing(*m_scene, m_refs, m_data.Path() / "levels");
+    editor.Open(m_refs.Game->LevelsList().front());
+    editor.SetTyped("A title typed as long as the field takes, and some more");
+    editor.Rename();  // not an imported song: refused, with the reason on the screen
+    Step();
+    ASSERT_TRUE(editor.Owner().ActiveSelf());
+    EXPECT_FALSE(editor.Owner().FindChild("Message")->GetComponent<platform::UiLabel>()->Text().empty());
+    ExpectAllTextOnScreen("the song editor");
+    editor.Close();
 
     ASSERT_TRUE(m_refs.LevelButton(0)->Click());
     m_scene->Service<platform::Input>().SetPointer(true, Screen().x / 2.0f, 0);
