@@ -74,16 +74,23 @@ void GameCameraFraming::Apply(int screenWidth, int screenHeight) {
     const float across = std::min(1.0f, (tanHalf * aspect) / (authoredTanHalf * c_authoredAspect));
     const float upright = tanHalf / authoredTanHalf;
 
-    // The kept boxes' widest reach sideways (as x over depth) and how deep they go.
-    // and their lowest (as y over depth).
-    float keptSlope = 0.0f;
-    float keptLowest = 0.0f;
-    float keptFarthest = 0.0f;
-    for (const Vector3& corner : KeptCorners()) {
-        if (corner.z < c_nearest) continue;
-        keptSlope = std::max(keptSlope, std::fabs(corner.x) / corner.z);
-        keptLowest = std::min(keptLowest, corner.y / corner.z);
-        keptFarthest = std::max(keptFarthest, corner.z);
+    // Each kept box's widest reach sideways and its lowest (as x and y over
+    // depth), and how deep it goes: a plane's rows in front of a box must stay
+    // outside the one, or below the other.
+    struct Reach {
+        float Slope = 0.0f, Lowest = 0.0f, Farthest = 0.0f;
+    };
+    std::vector<Reach> reaches;
+    const std::vector<Vector3> corners = KeptCorners();
+    for (size_t box = 0; box + 8 <= corners.size(); box += 8) {
+        Reach reach;
+        for (size_t c = box; c < box + 8; ++c) {
+            if (corners[c].z < c_nearest) continue;
+            reach.Slope = std::max(reach.Slope, std::fabs(corners[c].x) / corners[c].z);
+            reach.Lowest = std::min(reach.Lowest, corners[c].y / corners[c].z);
+            reach.Farthest = std::max(reach.Farthest, corners[c].z);
+        }
+        reaches.push_back(reach);
     }
 
     for (const Rider& rider : m_riders) {
@@ -103,19 +110,24 @@ void GameCameraFraming::Apply(int screenWidth, int screenHeight) {
             }
         }
         if (rider.Width > 0.0f) {
-            // Its edge towards the middle, and the depth up to which its rows lie nearer than the kept boxes:
-            // there the edge must be outside the kept boxes' reach, or a tall cell would stand over them.
+            // Its edge towards the middle must be outside the reach of every box
+            // its rows lie in front of, or a tall cell would stand over it.
             const float width = rider.Width * scale.x;
             const bool left = position.x + 0.5f * width < 0.0f;
             const float inner = left ? position.x + width : position.x;
-            const float nearer = std::min(position.z + rider.Depth * scale.z, keptFarthest);
-            const float least = keptSlope * c_margin * nearer;
+            const float farRow = position.z + rider.Depth * scale.z;
+            float least = 0.0f, top = position.y + rider.Height * scale.y;
+            for (const Reach& reach : reaches) {
+                if (position.z >= reach.Farthest) continue;  // all of it behind the box
+                const float nearer = std::min(farRow, reach.Farthest);
+                least = std::max(least, reach.Slope * c_margin * nearer);
+                top = std::min(top, reach.Lowest * c_margin * nearer);
+            }
             const float outward = left ? std::max(0.0f, inner + least) : std::max(0.0f, least - inner);
             // Moved out that far its edge would leave the picture (an upright
             // screen): it stays where it is across and goes down instead,
             // until its tallest cells there stay below the kept boxes.
             if (outward > 0.0f && least > position.z * tanHalf * aspect) {
-                const float top = keptLowest * c_margin * nearer;
                 position.y = std::min(position.y, top - rider.Height * scale.y);
             } else {
                 position.x += left ? -outward : outward;

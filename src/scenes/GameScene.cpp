@@ -197,8 +197,9 @@ ObjectTemplate EqualizerCellTemplate(float side, std::shared_ptr<Material> mater
 // The camera and what rides with it, fitted to the screen's shape every frame.
 // What must stay in the picture is laid out at a run's start (the camera moves
 // along the track but never sideways or up, so the same offsets hold all run):
-// the spring, which hops from the platform behind the aim line to the one on
-// it and reaches the outermost offset the pointer gives; each landing's label,
+// the spring, which hops from the platform behind the aim line (a second of
+// track back at 60 beats a minute) to the one on it and reaches the outermost
+// offset the pointer gives; each landing's label,
 // from 2 above the landing point rising 1.2 over its second while the camera
 // closes in on it by a second of track; the spring at its start; and the five
 // lanes of the platforms ahead.
@@ -222,7 +223,7 @@ void FrameForTheScreen(SceneObject& mainCamera, Camera& camera, SceneObject& sun
     constexpr float aimLine = 0.0f;  // where the aim is at a run's start
     auto box = [&](Vector3 low, Vector3 high) { return GameCameraFraming::Kept{low - from, high - from}; };
     std::vector<GameCameraFraming::Kept> kept = {
-        box({-c_side - 0.55f, -0.1f, aimLine - 0.6f * c_second}, {c_side + 0.55f, 2.0f, aimLine + 0.5f}),
+        box({-c_side - 0.55f, -0.1f, aimLine - 1.05f * c_second}, {c_side + 0.55f, 2.0f, aimLine + 0.5f}),
         box({-c_side - 0.5f, 1.7f, aimLine - 1.05f * c_second}, {c_side + 0.5f, 3.7f, aimLine + 0.5f}),
         box({-0.55f, -0.1f, -5.5f}, {0.55f, 2.0f, -4.5f}),
         box({-2.5f, 0.0f, aimLine}, {2.5f, 0.0f, aimLine + 3.0f * c_second}),
