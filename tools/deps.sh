@@ -29,7 +29,7 @@ KELNO_BUILD_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsndfile1-dev libkissfft-dev libaubio-dev
     libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libstb-dev fonts-dejavu-core
-    libimgui-dev
+    libimgui-dev libicu-dev
     xvfb xauth
     clang libclang-rt-14-dev
 )

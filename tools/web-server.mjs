@@ -2,27 +2,36 @@
 // Serves a built web page (build/web/) to a browser on this machine, with no
 // dependency beyond Node itself so a fresh checkout can run it at once.
 //
-//   node tools/web-server.mjs DIR [--port N] [--host ADDR] [--verbose]
+//   node tools/web-server.mjs DIR [--port N] [--host ADDR] [--tls-cert FILE --tls-key FILE] [--verbose]
 //
 // It listens on 127.0.0.1 unless told otherwise: reaching it from a phone is a
 // deliberate choice (--host 0.0.0.0), never a default. --port 0 picks a free
 // port, which is what tests use so two runs never clash. The first line on
 // stdout is the page's address and nothing else, so a caller can read it.
+// With a certificate and its key it serves HTTPS, the secure origin a phone's
+// browser needs for the offline copy and the screen's wake lock.
 // Files are sent with the MIME type the browser insists on (application/wasm
-// for streaming compilation) and no caching, so a rebuild shows on reload.
+// for streaming compilation). Where the build wrote a Brotli (FILE.br) or gzip
+// (FILE.gz) copy no older than the file, a browser that takes that encoding
+// gets the copy, with Content-Encoding and Vary: Accept-Encoding. Every answer
+// says no-cache with an ETag: the browser asks each time, and a file it has
+// costs a 304 of a few bytes, so a rebuild shows on reload.
 // Nothing outside DIR is ever served: not through "..", not through a symlink.
 import { createServer } from 'node:http';
-import { createReadStream, promises as fs } from 'node:fs';
+import { createServer as createSecureServer } from 'node:https';
+import { createReadStream, promises as fs, readFileSync } from 'node:fs';
 import path from 'node:path';
 import process from 'node:process';
 
-const c_usage = `usage: node tools/web-server.mjs DIR [--port N] [--host ADDR] [--verbose]
+const c_usage = `usage: node tools/web-server.mjs DIR [--port N] [--host ADDR] [--tls-cert FILE --tls-key FILE] [--verbose]
 
 Serves the files under DIR over HTTP and prints the address on the first line.
-  --port N     port to listen on (default 8000; 0 picks a free one)
-  --host ADDR  address to listen on (default 127.0.0.1, this machine only;
-               0.0.0.0 lets a phone on the same network open the page)
-  --verbose    log every request on stderr
+  --port N         port to listen on (default 8000; 0 picks a free one)
+  --host ADDR      address to listen on (default 127.0.0.1, this machine only;
+                   0.0.0.0 lets a phone on the same network open the page)
+  --tls-cert FILE  serve HTTPS with this certificate (PEM) ...
+  --tls-key FILE   ... and its private key (PEM); both or neither
+  --verbose        log every request on stderr
 Stops on Ctrl-C (SIGINT) or SIGTERM.`;
 
 const c_mimeTypes = {
@@ -32,6 +41,8 @@ const c_mimeTypes = {
     '.mjs': 'text/javascript; charset=utf-8',
     '.css': 'text/css; charset=utf-8',
     '.json': 'application/json; charset=utf-8',
+    '.webmanifest': 'application/manifest+json; charset=utf-8',
+    '.crt': 'application/x-x509-ca-cert',
     '.wasm': 'application/wasm',
     '.data': 'application/octet-stream',
     '.bin': 'application/octet-stream',
@@ -54,7 +65,7 @@ function Fail(message) {
 }
 
 function ParseArguments(argv) {
-    const options = { dir: null, port: 8000, host: '127.0.0.1', verbose: false };
+    const options = { dir: null, port: 8000, host: '127.0.0.1', verbose: false, tlsCert: null, tlsKey: null };
     for (let i = 0; i < argv.length; ++i) {
         const arg = argv[i];
         const value = () => {
@@ -71,6 +82,10 @@ function ParseArguments(argv) {
             options.port = port;
         } else if (arg === '--host') {
             options.host = value();
+        } else if (arg === '--tls-cert') {
+            options.tlsCert = value();
+        } else if (arg === '--tls-key') {
+            options.tlsKey = value();
         } else if (arg === '--verbose') {
             options.verbose = true;
         } else if (arg.startsWith('-')) {
@@ -82,6 +97,7 @@ function ParseArguments(argv) {
         }
     }
     if (options.dir === null) Fail(`no DIR given\n${c_usage}`);
+    if ((options.tlsCert === null) !== (options.tlsKey === null)) Fail('--tls-cert and --tls-key go together');
     return options;
 }
 
@@ -142,19 +158,71 @@ async function Handle(root, request, response) {
         SendText(response, 404, `not found: ${urlPath}`);
         return;
     }
-    response.writeHead(200, {
-        'Content-Type': c_mimeTypes[path.extname(found.file).toLowerCase()] ?? 'application/octet-stream',
-        'Content-Length': found.size,
+    const type = c_mimeTypes[path.extname(found.file).toLowerCase()] ?? 'application/octet-stream';
+    const sent = await PickEncoding(root, found, request.headers['accept-encoding']);
+    const tag = `"${sent.size.toString(16)}-${Math.floor(sent.mtimeMs).toString(16)}${sent.encoding ? `-${sent.encoding}` : ''}"`;
+    const headers = {
+        'Content-Type': type,
         'Cache-Control': 'no-cache',
+        ETag: tag,
+        Vary: 'Accept-Encoding',
         'X-Content-Type-Options': 'nosniff',
-    });
+    };
+    if (sent.encoding) headers['Content-Encoding'] = sent.encoding;
+    if (IsFresh(request.headers['if-none-match'], tag)) {
+        response.writeHead(304, headers);
+        response.end();
+        return;
+    }
+    response.writeHead(200, { ...headers, 'Content-Length': sent.size });
     if (request.method === 'HEAD') {
         response.end();
         return;
     }
-    const stream = createReadStream(found.file);
+    const stream = createReadStream(sent.file);
     stream.on('error', () => response.destroy());
     stream.pipe(response);
+}
+
+// The encodings the browser takes, by their q values: "br;q=0" refuses Brotli.
+function Accepted(header) {
+    const accepted = new Set();
+    for (const part of (header ?? '').split(',')) {
+        const [name, ...parameters] = part.trim().toLowerCase().split(';');
+        const q = parameters.map((p) => p.trim()).find((p) => p.startsWith('q='));
+        if (name && !(q && Number(q.slice(2)) === 0)) accepted.add(name);
+    }
+    return accepted;
+}
+
+// The smallest copy of the file the browser takes: Brotli, then gzip, then
+// the file itself. A copy older than its file is stale (a rebuild that has
+// not written it yet) and is passed over, and so is one whose real place is
+// outside the root (a symlink), as any other file there would be.
+async function PickEncoding(root, found, acceptEncoding) {
+    const stat = await fs.stat(found.file);
+    const accepted = Accepted(acceptEncoding);
+    for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+        if (!accepted.has(encoding) && !accepted.has('*')) continue;
+        try {
+            const real = await fs.realpath(found.file + suffix);
+            const copy = await fs.stat(real);
+            if (IsInside(root, real) && copy.isFile() && copy.mtimeMs >= stat.mtimeMs) {
+                return { file: real, size: copy.size, mtimeMs: copy.mtimeMs, encoding };
+            }
+        } catch {
+            // no copy in this encoding
+        }
+    }
+    return { file: found.file, size: stat.size, mtimeMs: stat.mtimeMs, encoding: null };
+}
+
+function IsFresh(ifNoneMatch, tag) {
+    if (!ifNoneMatch) return false;
+    return ifNoneMatch.split(',').some((candidate) => {
+        const trimmed = candidate.trim();
+        return trimmed === '*' || trimmed === tag || trimmed === `W/${tag}`;
+    });
 }
 
 async function Main() {
@@ -167,8 +235,16 @@ async function Main() {
         Fail(`${options.dir}: ${error.code === 'ENOENT' ? 'no such folder' : error.message}`);
     }
 
+    let tls = null;
+    if (options.tlsCert !== null) {
+        try {
+            tls = { cert: readFileSync(options.tlsCert), key: readFileSync(options.tlsKey) };
+        } catch (error) {
+            Fail(`cannot read the certificate or its key: ${error.message}`);
+        }
+    }
     const sockets = new Set();
-    const server = createServer((request, response) => {
+    const listener = (request, response) => {
         if (options.verbose) {
             response.on('finish', () =>
                 process.stderr.write(`${request.method} ${request.url} ${response.statusCode}\n`));
@@ -177,7 +253,8 @@ async function Main() {
             if (!response.headersSent) SendText(response, 500, 'internal error');
             else response.destroy();
         });
-    });
+    };
+    const server = tls ? createSecureServer(tls, listener) : createServer(listener);
     server.on('connection', (socket) => {
         sockets.add(socket);
         socket.on('close', () => sockets.delete(socket));
@@ -201,7 +278,7 @@ async function Main() {
     server.listen(options.port, options.host, () => {
         const { port } = server.address();
         const shown = options.host.includes(':') ? `[${options.host}]` : options.host;
-        process.stdout.write(`http://${shown}:${port}/\n`);
+        process.stdout.write(`${tls ? 'https' : 'http'}://${shown}:${port}/\n`);
         process.stderr.write(`web-server: serving ${root}; stop with Ctrl-C\n`);
     });
 }

@@ -82,8 +82,11 @@ int RunAudioClock(const AudioClockOptions& options) {
     // then. The measurement starts once the device has played half a second.
     const auto opened = Clock::now();
     device.BeginFrame(mixer);
-    while (device.RawHeardFrames() < 0.5 * rate && Clock::now() - opened < std::chrono::seconds(10)) frame();
+    const auto started = [&] { return device.RawHeardFrames() >= 0.5 * rate; };
+    while (!started() && Clock::now() - opened < std::chrono::seconds(10)) frame();
     const double settled = std::chrono::duration<double>(Clock::now() - opened).count();
+    const std::string playing = started() ? fmt::format("playing after {:.2f} s", settled)
+                                          : fmt::format("not playing after {:.2f} s (measured anyway)", settled);
     const std::uint64_t underrunsBefore = device.Underruns();
 
     player.Play();
@@ -113,9 +116,9 @@ int RunAudioClock(const AudioClockOptions& options) {
     const Spread frameTimes = Measure(frameSteps), smooth = Measure(smoothSteps), rough = Measure(rawSteps);
     auto ms = [](double s) { return s * 1000.0; };
     std::cout << fmt::format(
-        "device: {}, playing after {:.2f} s, output latency {:.1f} ms; {} frames over {:.1f} s, "
+        "device: {}, {}, output latency {:.1f} ms; {} frames over {:.1f} s, "
         "frame time {:.2f} ms (sd {:.2f} ms)\n",
-        device.Silent() ? "silent" : "sound", settled, ms(device.OutputLatency()), frameSteps.size(), options.Seconds,
+        device.Silent() ? "silent" : "sound", playing, ms(device.OutputLatency()), frameSteps.size(), options.Seconds,
         ms(frameTimes.Mean), ms(frameTimes.Deviation));
     std::cout << fmt::format("song time step minus frame step, smoothed: sd {:.3f} ms, p99 {:.3f} ms, max {:.3f} ms\n",
                              ms(smooth.Deviation), ms(smooth.P99), ms(smooth.Max));

@@ -16,6 +16,7 @@ void AddMeshDemoCommand(CLI::App& app, CommandRunner& runner);
 void AddSaveCommand(CLI::App& app, CommandRunner& runner);
 void AddRenderDemoCommand(CLI::App& app, CommandRunner& runner);
 void AddAudioClockCommand(CLI::App& app, CommandRunner& runner);
+void AddAppIconCommand(CLI::App& app, CommandRunner& runner);
 #ifdef KELNO_WITH_IMPORT
 // `kelno import` and `kelno analyze`.
 void AddImportCommand(CLI::App& app, CommandRunner& runner);

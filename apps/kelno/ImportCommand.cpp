@@ -22,6 +22,21 @@ namespace {
 
 using namespace kelno::analysis;
 
+// Runs `step` with what it logs as errors held back, into `flaws`: a song
+// that is refused then gets the one line that says why, and one taken with a
+// flaw (its audio ends early, say) gets its flaws once the outcome is known.
+template <class Step>
+auto HoldingFlaws(std::vector<std::string>& flaws, Step&& step) {
+    platform::ScopedLogCapture capture(platform::eLogLevel::Error);
+    auto result = step();
+    flaws = capture.Sink().Texts(platform::eLogLevel::Error);
+    return result;
+}
+
+void PrintFlaws(const char* command, const std::vector<std::string>& flaws) {
+    for (const std::string& flaw : flaws) std::cerr << command << ": " << flaw << "\n";
+}
+
 struct ImportCommandOptions {
     std::vector<std::string> Files;
     std::string Name;
@@ -29,7 +44,6 @@ struct ImportCommandOptions {
 };
 
 int RunImport(const ImportCommandOptions& options) {
-    platform::ScopedStderrLog log(platform::eLogLevel::Error);
     if (!options.Name.empty() && options.Files.size() > 1) {
         std::cerr << "kelno import: --name names one song; give one file with it\n";
         return 1;
@@ -47,7 +61,9 @@ int RunImport(const ImportCommandOptions& options) {
     for (const std::string& file : options.Files) {
         const auto started = std::chrono::steady_clock::now();
         ImportProgress bar(std::filesystem::path(file).filename().string());
-        kelno::SongImport imported = kelno::ImportSong(file, levels, options.Name, [&](double f) { bar.Show(f); });
+        std::vector<std::string> flaws;
+        kelno::SongImport imported = HoldingFlaws(
+            flaws, [&] { return kelno::ImportSong(file, levels, options.Name, [&](double f) { bar.Show(f); }); });
         bar.Clear();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (!imported.Result.Ok()) {
@@ -55,6 +71,7 @@ int RunImport(const ImportCommandOptions& options) {
             ++failed;
             continue;
         }
+        PrintFlaws("kelno import", flaws);
         std::cout << fmt::format("{} \"{}\": {}, {} platforms, {:.1f} s of music in {:.1f} s -> {}\n",
                                  imported.Result->Replaced ? "updated" : "imported", imported.Result->TrackName,
                                  kelno::TempoText(imported.Result->Analysis.Tempo), imported.Platforms,
@@ -69,14 +86,17 @@ struct AnalyzeOptions {
 };
 
 int RunAnalyze(const AnalyzeOptions& options) {
-    platform::ScopedStderrLog log(platform::eLogLevel::Error);
-    SongAudioLoadResult loaded = SongAudioLoader::Load(options.File);
-    if (!loaded.Ok()) {
-        std::cerr << "kelno analyze: " << loaded.Error() << "\n";
+    std::vector<std::string> flaws;
+    SongAnalysisResult analyzed = HoldingFlaws(flaws, [&] {
+        return SongAnalyzer::Analyze(options.File,
+                                     LevelImporter::FileName(std::filesystem::path(options.File).stem().string()));
+    });
+    if (!analyzed.Ok()) {
+        std::cerr << "kelno analyze: " << analyzed.Error() << "\n";
         return 1;
     }
-    const SongAnalysis analysis =
-        SongAnalyzer::Analyze(*loaded, LevelImporter::FileName(std::filesystem::path(options.File).stem().string()));
+    PrintFlaws("kelno analyze", flaws);
+    const SongAnalysis& analysis = *analyzed;
     nlohmann::ordered_json tempo = nlohmann::ordered_json::array();
     for (const TempoSection& section : analysis.Tempo.Sections)
         tempo.push_back({{"start", section.Start}, {"bpm", section.Bpm()}});
@@ -87,8 +107,8 @@ int RunAnalyze(const AnalyzeOptions& options) {
         const nlohmann::ordered_json out = {
             {"file", options.File},
             {"seconds", analysis.Seconds},
-            {"sampleRate", loaded->SampleRate},
-            {"channels", loaded->Channels},
+            {"sampleRate", analysis.SampleRate},
+            {"channels", analysis.Channels},
             {"firstBeat", analysis.Tempo.FirstBeat()},
             {"tempo", tempo},
             {"segments", segments},
@@ -98,8 +118,8 @@ int RunAnalyze(const AnalyzeOptions& options) {
         std::cout << out.dump(1) << "\n";
         return 0;
     }
-    std::cout << fmt::format("{}: {:.1f} s, {} Hz, {} channel(s)\n", options.File, analysis.Seconds, loaded->SampleRate,
-                             loaded->Channels);
+    std::cout << fmt::format("{}: {:.1f} s, {} Hz, {} channel(s)\n", options.File, analysis.Seconds,
+                             analysis.SampleRate, analysis.Channels);
     std::cout << fmt::format("tempo: {}, first beat at {:.3f} s\n", kelno::TempoText(analysis.Tempo),
                              analysis.Tempo.FirstBeat());
     std::cout << fmt::format("melody: {} notes, MIDI {} to {}\n", analysis.Notes, analysis.Streams.Melody->MinValue(),

@@ -17,6 +17,7 @@
 #include "scenes/GameScene.h"
 #include "scenes/UserLevelsRescan.h"
 
+#include <limits>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -113,7 +114,7 @@ void AddPlayCommand(CLI::App& app, CommandRunner& runner) {
         "bundled levels, then the player's imported ones)");
     command->add_flag("--fullscreen", options->Fullscreen, "Start in fullscreen (F11 toggles it)");
     command->add_option("--frames", options->Frames, "Quit after this many frames (0: when the window closes)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     command->add_flag("--verbose", options->Verbose, "Print the game's log lines to the error stream");
     command->footer(
         "Pick a song, then steer the aim with the mouse or a finger (or the arrow keys).\n"

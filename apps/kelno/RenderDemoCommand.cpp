@@ -25,6 +25,7 @@
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiLayout.h"
 
+#include <limits>
 #include <fmt/format.h>
 
 #include <cmath>
@@ -244,6 +245,6 @@ void AddRenderDemoCommand(CLI::App& app, CommandRunner& runner) {
         app.add_subcommand("render-demo", "Show a lit scene with meshes, text and UI to check the renderer");
     command->add_option("--screenshot", options->Screenshot, "Draw a fixed moment into this PNG file and exit");
     command->add_option("--frames", options->Frames, "Stop after this many frames (screenshots: the moment drawn)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     command->callback([options, &runner] { runner = [options] { return RunRenderDemo(*options); }; });
 }

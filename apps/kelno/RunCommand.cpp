@@ -3,10 +3,9 @@
 // scratch copy of the player's save and leaves the player's own save alone;
 // `--save` records it like a real run.
 #include "Commands.h"
+#include "LevelByName.h"
 #include "RunScreenshots.h"
 
-#include "game/LevelLoader.h"
-#include "platform/assets/AssetsDirectory.h"
 #include "platform/core/Log.h"
 #include "platform/files/DataDirectory.h"
 #include "platform/files/TemporaryFolder.h"
@@ -16,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 namespace fs = std::filesystem;
@@ -39,7 +40,36 @@ struct RunOptions {
     std::string Screen = "1280x720";
     bool Save = false;        // into the player's own save
     std::string ScratchSave;  // where the scratch save is kept; empty: a temporary folder
+    std::vector<std::string> Pauses;  // AT:FOR, song second and seconds
 };
+
+// "AT:FOR": two plain numbers of seconds, neither negative.
+platform::Result<kelno::HeadlessPause> ParsePause(const std::string& given) {
+    const auto fail = [&] {
+        return platform::Fail("--pause wants AT:FOR, the song second to pause at and the seconds to stay paused "
+                              "(numbers, 0 or more; a pause of at most an hour), not '" +
+                              given + "'");
+    };
+    const size_t colon = given.find(':');
+    if (colon == std::string::npos) return fail();
+    kelno::HeadlessPause pause;
+    const std::string at = given.substr(0, colon);
+    const std::string length = given.substr(colon + 1);
+    size_t used = 0;
+    try {
+        pause.At = std::stof(at, &used);
+        if (used != at.size()) return fail();
+        pause.For = std::stof(length, &used);
+        if (used != length.size()) return fail();
+    } catch (const std::exception&) {
+        return fail();
+    }
+    // An hour of pause is more than any run needs and keeps the frames to play through few.
+    if (!std::isfinite(pause.At) || !std::isfinite(pause.For) || pause.At < 0.0f || pause.For < 0.0f ||
+        pause.For > 3600.0f)
+        return fail();
+    return pause;
+}
 
 // The scratch save of a run: a fresh copy of the player's save (so the summary
 // shows the real best), at the given file or in a folder removed afterwards.
@@ -83,34 +113,6 @@ private:
     fs::path m_player;
 };
 
-// The levels the run's game lists, and which of them it plays.
-struct FoundLevel {
-    std::vector<std::shared_ptr<kelno::LevelScriptable>> Levels;
-    int Index = 0;
-};
-
-// A level file, or the track name or file name of a bundled level.
-platform::Result<FoundLevel> FindLevel(const std::string& given) {
-    kelno::LevelLoader loader;
-    if (fs::is_regular_file(given)) {
-        kelno::LevelLoadResult loaded = loader.Load(given);
-        if (!loaded.Ok()) return platform::Fail(loaded.Error());
-        return FoundLevel{{*loaded}, 0};
-    }
-    const fs::path folder = platform::AssetsDirectory() / "levels";
-    kelno::LevelSet set = loader.LoadFolder(folder);
-    for (size_t i = 0; i < set.Levels.size(); ++i) {
-        const auto& level = *set.Levels[i];
-        std::string stem = level.SourcePath.filename().string();
-        stem = stem.substr(0, stem.find(".level.json"));
-        if (level.TrackName == given || stem == given) return FoundLevel{set.Levels, static_cast<int>(i)};
-    }
-    std::string error =
-        "no level file or bundled level named '" + given + "' (bundled levels are in " + folder.string() + ")";
-    for (const auto& problem : set.Errors) error += "\n  " + problem;
-    return platform::Fail(std::move(error));
-}
-
 int RunLevel(const RunOptions& options) {
     static const std::map<std::string, kelno::eAutopilot> autopilots{{"perfect", kelno::eAutopilot::Perfect},
                                                                      {"random", kelno::eAutopilot::Random},
@@ -125,6 +127,14 @@ int RunLevel(const RunOptions& options) {
     run.Autopilot = autopilots.at(options.Autopilot);
     run.FramesPerSecond = options.Fps;
     run.Seed = options.Seed;
+    for (const std::string& given : options.Pauses) {
+        platform::Result<kelno::HeadlessPause> pause = ParsePause(given);
+        if (!pause) {
+            std::cerr << "kelno run: " << pause.Error() << "\n";
+            return 1;
+        }
+        run.Pauses.push_back(*pause);
+    }
     ScratchSave scratch;
     if (!options.Save) {
         if (platform::Result<void> opened = scratch.Open(options.ScratchSave); !opened) {
@@ -164,11 +174,20 @@ int RunLevel(const RunOptions& options) {
         nlohmann::ordered_json out = {{"trackName", result.TrackName}, {"platforms", result.Platforms},
                                       {"points", result.Points},       {"rank", result.Rank},
                                       {"best", result.Best},           {"newBest", result.NewBest},
-                                      {"landings", landings}};
+                                      {"frames", result.Frames},       {"seconds", result.Seconds},
+                                      {"pauses", result.PausesTaken},  {"landings", landings}};
         std::cout << out.dump() << "\n";
     } else {
         // The in-game text carries the label's size markup; a terminal shows it plain.
         std::cout << platform::StripRichText(result.Summary) << "\n";
+    }
+    if (result.PausesTaken < static_cast<int>(run.Pauses.size()))
+        std::cerr << "kelno run: the run reached its summary before " << run.Pauses.size() - result.PausesTaken
+                  << " of its pauses\n";
+    if (!result.BestSaved) {
+        std::cerr << "kelno run: the new best could not be saved in "
+                  << (options.Save ? std::string("your save") : "the scratch save") << " (the reason is above)\n";
+        return 1;
     }
     if (!options.Save) std::cerr << scratch.Report() << "\n";
     return 0;
@@ -204,6 +223,10 @@ void AddRunCommand(CLI::App& app, CommandRunner& runner) {
                      "Keep the scratch save in this file (made anew from a copy of the player's save) instead of "
                      "a temporary folder")
         ->excludes(command->get_option("--save"));
+    command->add_option("--pause", options->Pauses,
+                        "AT:FOR pauses at song second AT for FOR seconds, then resumes as a player does "
+                        "(repeatable)")
+        ->allow_extra_args(false);
     command->add_flag("--verbose", options->Verbose, "Print the game's log lines to the error stream");
     command->callback([options, &runner] { runner = [options] { return RunLevel(*options); }; });
 }

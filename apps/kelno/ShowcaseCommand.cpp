@@ -1,6 +1,7 @@
 // `kelno showcase [NAME]`: the gallery of audio-reactive components, in a
 // window, or drawn headless into one picture per station.
 #include "Commands.h"
+#include "LevelByName.h"
 
 #include "game/LevelLoader.h"
 #include "inspector/Inspector.h"
@@ -10,11 +11,16 @@
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/inspect/FieldJson.h"
 #include "scenes/Showcase.h"
 #include "scenes/ShowcaseDump.h"
 
+#include "platform/inspect/FieldJson.h"
+
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -31,21 +37,30 @@ struct ShowcaseOptions {
     std::string Song;
     bool List = false;
     bool Dump = false;
+    // The song second the dump shows: by default the moment the screenshots show.
+    float Time = 20.5f;
 };
 
-// Where the dump looks at a station: the same moment of the song the screenshots show.
-constexpr float c_dumpSongTime = 20.0f;
+// The dump plays up to this many frames before its moment, so what a station shows has built up.
 constexpr int c_dumpFrames = 30;
 
 // The station's fields as JSON after a short headless run, no window needed.
-int DumpStation(const std::shared_ptr<kelno::LevelScriptable>& song, const std::string& station) {
+int DumpStation(const std::shared_ptr<kelno::LevelScriptable>& song, const std::string& station, float time) {
+    const float length = song->AudioClip ? song->AudioClip->Length() : 0.0f;
+    if (!(time >= 0.0f && time <= length)) {
+        std::cerr << "kelno showcase: --time wants a song second from 0 to " << length << " (the song's length), not "
+                  << time << "\n";
+        return 1;
+    }
     platform::Scene scene;
     kelno::ShowcaseRefs refs = kelno::Showcase::Build(scene, song, {station});
-    refs.Song->SetTime(c_dumpSongTime);
     platform::HeadlessDriver driver(scene);
+    const int frames =
+        std::min(c_dumpFrames, static_cast<int>(std::floor(time / driver.FrameTimeStep() + 1e-3f)));
+    refs.Song->SetTime(time - static_cast<float>(frames) * driver.FrameTimeStep());
     platform::AttachHeadlessAudio(driver, scene);
-    driver.Step(c_dumpFrames);
-    nlohmann::ordered_json out = {{"station", station}, {"songTime", refs.Song->Time()}};
+    driver.Step(frames);
+    nlohmann::ordered_json out = {{"station", station}, {"songTime", platform::FloatJson(refs.Song->Time())}};
     if (const platform::SceneObject* content = refs.StationContents.front().Get())
         out["content"] = kelno::DumpStationContent(*content);
     std::cout << out.dump(2) << "\n";
@@ -75,12 +90,12 @@ int RunShowcase(const ShowcaseOptions& options) {
     kelno::LevelLoader loader;
     std::shared_ptr<kelno::LevelScriptable> song;
     if (!options.Song.empty()) {
-        kelno::LevelLoadResult loaded = loader.Load(options.Song);
-        if (!loaded.Ok()) {
-            std::cerr << "kelno showcase: " << loaded.Error() << "\n";
+        platform::Result<FoundLevel> found = FindLevel(options.Song);
+        if (!found) {
+            std::cerr << "kelno showcase: " << found.Error() << "\n";
             return 1;
         }
-        song = *loaded;
+        song = found->Levels[static_cast<size_t>(found->Index)];
     } else {
         kelno::LevelSet set = loader.LoadFolder(platform::AssetsDirectory() / "levels");
         if (set.Levels.empty()) {
@@ -95,7 +110,7 @@ int RunShowcase(const ShowcaseOptions& options) {
             std::cerr << "kelno showcase: --dump needs a station (kelno showcase --list names them)\n";
             return 1;
         }
-        return DumpStation(song, options.Station);
+        return DumpStation(song, options.Station, options.Time);
     }
 
     const bool shots = !options.Screenshots.empty();
@@ -158,8 +173,11 @@ void AddShowcaseCommand(CLI::App& app, CommandRunner& runner) {
     command->add_option("--screen", options->Screen, "The window's size, WIDTHxHEIGHT (390x844 is an upright phone)")
         ->capture_default_str();
     command->add_option("--song", options->Song,
-                        "A level whose song and streams drive the gallery (default: the first bundled level)");
+                        "A level file or a bundled level's name, whose song and streams drive the gallery (default: the first "
+                        "bundled level)");
     command->add_flag("--list", options->List, "List the stations and exit");
     command->add_flag("--dump", options->Dump, "Print the station's objects and component fields as JSON and exit");
+    command->add_option("--time", options->Time, "The song second --dump shows the station at")
+        ->capture_default_str();
     command->callback([options, &runner] { runner = [options] { return RunShowcase(*options); }; });
 }

@@ -3,6 +3,12 @@
 // must load through the game's own loader and lay out a track with
 // platforms before it replaces anything. Shared by `kelno import` and the
 // window's drop-a-file import.
+//
+// The level's folder is named after the track in any script
+// (LevelFolderName). It replaces a level only of the same song (the stored
+// song's bytes are the same); a different song whose name folds to a taken
+// folder goes to "NAME-2" and so on. Before it starts, what killed imports
+// left in the levels folder is undone (UserLevels::Tidy).
 #include "analysis/LevelImporter.h"
 
 #include <filesystem>
@@ -16,8 +22,7 @@ struct SongImport {
 };
 
 // The title a song's tags give ("Artist - Title"), or empty when they give
-// none that can name its folder; an empty trackName below takes it, then the
-// file's name.
+// none; an empty trackName below takes it, then the file's name.
 std::string TitleFromTags(const std::filesystem::path& song);
 SongImport ImportSong(const std::filesystem::path& song, const std::filesystem::path& levels,
                       const std::string& trackName, const analysis::SongAnalyzer::Progress& progress);

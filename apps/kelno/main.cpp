@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     AddSaveCommand(app, runner);
     AddRenderDemoCommand(app, runner);
     AddAudioClockCommand(app, runner);
+    AddAppIconCommand(app, runner);
 #ifdef KELNO_WITH_IMPORT
     AddImportCommand(app, runner);
 #endif

@@ -24,7 +24,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kelno_extra_levels_fetched(const char* file
 
 // Each level goes to /extra/N/, its files at their paths relative to it. A
 // path that is absolute or climbs out with ".." is refused here, before it
-// could reach any other folder of the file system (the save's among them).
+// could reach any other folder of the file system (the save's among them);
+// so is one whose URL, once resolved (where "%2e%2e" is ".." too), leaves the
+// level's folder on the server. A level file that is not JSON is still handed
+// to the level loader, which refuses it in the same words as on the desktop.
 EM_JS(void, kelno_fetch_extra_levels, (), {
     const names = [];
     for (const value of new URLSearchParams(location.search).getAll("levels"))
@@ -58,17 +61,23 @@ EM_JS(void, kelno_fetch_extra_levels, (), {
         const folder = "/extra/" + index;
         const file = folder + "/" + url.pathname.substring(url.pathname.lastIndexOf("/") + 1);
         const bytes = await get(url);
-        let level;
+        let level = null;
         try {
             level = JSON.parse(new TextDecoder().decode(bytes));
         } catch (e) {
-            throw new Error(name + ": not a level file (" + e.message + ")");
+            level = null;
         }
+        const under = url.pathname.substring(0, url.pathname.lastIndexOf("/") + 1);
+        const inside = (path) => {
+            const resolved = new URL(path, url);
+            return resolved.origin === url.origin && resolved.pathname.startsWith(under);
+        };
         const wanted = [];
         for (const field of ["melody", "energy", "segments", "equalizer", "audio"]) {
-            const path = level && level[field];
-            if (path === undefined) continue;  // the level loader names what is missing
-            if (!safe(path)) throw new Error(name + ": the " + field + " path " + JSON.stringify(path) + " leaves the level folder");
+            const path = level && typeof level === "object" ? level[field] : undefined;
+            if (typeof path !== "string") continue;  // the level loader names what is missing or wrong
+            if (!safe(path) || !inside(path))
+                throw new Error(name + ": the " + field + " path " + JSON.stringify(path) + " leaves the level folder");
             wanted.push(path);
         }
         const fetched = await Promise.all(wanted.map((path) => get(new URL(path, url))));

@@ -63,6 +63,31 @@ void CollectButtons(platform::SceneObject& object, const platform::WebApp& app, 
     for (int i = 0; i < object.ChildCount(); ++i) CollectButtons(object.Child(i), app, out);
 }
 
+// Every text shown: its words and the height of its letters in CSS pixels
+// (the label's font size through its canvas's scale), and whether any of it
+// lies in the area its list shows.
+void CollectTexts(platform::SceneObject& object, const platform::WebApp& app, float canvasScale,
+                  nlohmann::json& out) {
+    if (!object.ActiveSelf()) return;
+    const platform::Vector2 screen(static_cast<float>(app.PixelWidth()), static_cast<float>(app.PixelHeight()));
+    if (const auto* canvas = object.GetComponent<platform::UiCanvas>()) canvasScale = canvas->ScaleFor(screen);
+    const auto* label = object.GetComponent<platform::UiLabel>();
+    const auto* rect = object.GetComponent<platform::UiRect>();
+    if (label && rect && label->GetColor().a > 0.0f) {
+        const std::string shown = platform::StripRichText(label->Text());
+        bool visible = true;
+        if (const auto clip = platform::ScreenClip(object, screen)) {
+            const platform::Rect area = platform::Intersection(platform::ScreenRect(*rect, screen), *clip);
+            visible = area.Size.x > 0.0f && area.Size.y > 0.0f;
+        }
+        if (!shown.empty())
+            out.push_back({{"text", shown},
+                           {"css", label->FontSize() * canvasScale / app.PixelRatio()},
+                           {"visible", visible}});
+    }
+    for (int i = 0; i < object.ChildCount(); ++i) CollectTexts(object.Child(i), app, canvasScale, out);
+}
+
 // A spring cell's ring reaches this far from the cell's place (its radius and
 // tube, rounded up), whichever way it is turned.
 constexpr float c_cellReach = 0.5f;
@@ -182,6 +207,8 @@ std::string TestHook::StateJson() const {
     const KelnoAudioGame* game = m_refs.Game.Get();
     nlohmann::json buttons = nlohmann::json::array();
     for (int i = 0; i < m_scene.RootCount(); ++i) CollectButtons(m_scene.Root(i), m_app, buttons);
+    nlohmann::json texts = nlohmann::json::array();
+    for (int i = 0; i < m_scene.RootCount(); ++i) CollectTexts(m_scene.Root(i), m_app, 1.0f, texts);
     const std::size_t kept = static_cast<std::size_t>(std::min<long>(m_frames, static_cast<long>(m_frameMs.size())));
     std::vector<double> times(m_frameMs.begin(), m_frameMs.begin() + static_cast<std::ptrdiff_t>(kept));
     double median = 0.0;
@@ -205,6 +232,7 @@ std::string TestHook::StateJson() const {
         {"spring", SpringJson(m_scene, m_refs.Spring.Get(), m_app)},
         {"countdownSeen", m_countdownSeen},
         {"buttons", buttons},
+        {"texts", texts},
         {"listScroll", m_refs.LevelScroll ? m_refs.LevelScroll->Position() : 0.0f},
         {"listScrollMax", m_refs.LevelScroll ? m_refs.LevelScroll->MaxPosition() : 0.0f},
         {"messages", m_messages},

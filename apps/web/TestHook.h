@@ -1,7 +1,7 @@
 #pragma once
 // What the browser test reads of the running game (window.kelnoTest in the
 // page): the screen shown, the run's progress, the steering and where the
-// spring stands and is drawn, the visible buttons and messages, the canvas's
+// spring stands and is drawn, the visible buttons, texts and messages, the canvas's
 // size, frame times and the song time of the last frames. It only reads; the
 // test drives the game with real input.
 //

@@ -10,6 +10,8 @@
 #include "platform/backend/web/WebStorage.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/input/DeviceFeatures.h"
+#include "save/GorvaSaveData.h"
 #include "scenes/GameScene.h"
 
 #include <emscripten.h>
@@ -71,11 +73,14 @@ void StartGame(kelno::ExtraLevels extra) {
         Show(messages, true);
         return;
     }
-    Show(messages, false);
     s_game = new Game();
     s_game->App = std::move(app);
     s_game->Scene = std::make_unique<platform::Scene>();
+    s_game->App->DescribeDevice(s_game->Scene->Service<platform::DeviceFeatures>());
     kelno::GameSceneRefs refs = kelno::GameScene::Build(*s_game->Scene, levels.Levels);
+    // The scene's save store has read the stored progress: a damaged file is the player's to know of.
+    if (std::string damage = ZRM::GorvaSaveData::DamageNotice(); !damage.empty()) messages.push_back(damage);
+    Show(messages, false);
     s_game->Hook = std::make_unique<kelno::TestHook>(*s_game->Scene, refs, *s_game->App, messages);
     // A hidden page pauses a run (the song stops with the page's sound); back on it, the player resumes.
     s_game->App->OnVisibility([refs](bool visible) {

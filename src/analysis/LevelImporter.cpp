@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <span>
 
 namespace kelno::analysis {
 namespace fs = std::filesystem;
@@ -30,16 +32,25 @@ bool IsOggVorbis(const fs::path& path) {
     return in.gcount() >= 36 && std::string_view(head, 4) == "OggS" && std::string_view(head + 29, 6) == "vorbis";
 }
 
-// The Ogg serial only has to be stable: it is taken from the audio itself.
-std::uint32_t SerialOf(const std::vector<float>& mono) {
-    std::uint32_t hash = 2166136261u;
-    for (std::size_t i = 0; i < mono.size(); i += 97) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &mono[i], sizeof bits);
-        hash = (hash ^ bits) * 16777619u;
+// The Ogg serial only has to be stable: it is taken from the audio itself,
+// every 97th sample of the mono mix, as the song goes by.
+class SerialOfAudio {
+public:
+    void Add(std::span<const float> mono) {
+        for (; m_next < m_seen + mono.size(); m_next += 97) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &mono[m_next - m_seen], sizeof bits);
+            m_hash = (m_hash ^ bits) * 16777619u;
+        }
+        m_seen += mono.size();
     }
-    return hash;
-}
+    std::uint32_t Value() const { return m_hash; }
+
+private:
+    std::uint32_t m_hash = 2166136261u;
+    std::size_t m_seen = 0;
+    std::size_t m_next = 0;
+};
 
 // A hidden name beside the target, unique to this process and call.
 fs::path Beside(const fs::path& target, const char* what) {
@@ -77,14 +88,9 @@ ImportResult LevelImporter::Import(const fs::path& song, const ImportOptions& op
                                    const SongAnalyzer::Progress& progress) {
     ImportedLevel result;
     result.TrackName = options.TrackName.empty() ? song.stem().string() : options.TrackName;
-    SongAudioLoadResult loaded = SongAudioLoader::Load(song);
-    if (!loaded.Ok()) return platform::Fail(loaded.Error());
+    SongReaderResult reader = SongReader::Open(song);
+    if (!reader.Ok()) return platform::Fail(reader.Error());
     const std::string name = FileName(result.TrackName);
-    result.Analysis = SongAnalyzer::Analyze(*loaded, name, [&](double fraction) {
-        if (progress) progress(0.9 * fraction);
-    });
-    if (result.Analysis.Tempo.Sections.empty())
-        return platform::Fail(song.string() + ": no beat could be found in the song");
 
     const fs::path target = options.LevelsFolder / name;
     std::error_code ec;
@@ -93,16 +99,39 @@ ImportResult LevelImporter::Import(const fs::path& song, const ImportOptions& op
     if (ec || !fs::create_directory(scratch.Path, ec))
         return platform::Fail(options.LevelsFolder.string() + ": cannot write into the levels folder" +
                               (ec ? ": " + ec.message() : ""));
+    // An Ogg Vorbis song is kept as it is; any other is encoded as its mono mix while it is analysed.
+    const fs::path audio = scratch.Path / (name + ".ogg");
+    std::optional<composer::OggVorbisWriter> encoder;
+    if (!IsOggVorbis(song)) {
+        composer::OggVorbisWriterResult opened =
+            composer::OggVorbisWriter::Open(audio, reader->SampleRate(), options.Quality);
+        if (!opened) return platform::Fail(opened.Error());
+        encoder.emplace(std::move(*opened));
+    }
+    SerialOfAudio serial;
+    SongAnalysisResult analysis = SongAnalyzer::Analyze(
+        *reader, name,
+        [&](double fraction) {
+            if (progress) progress(0.9 * fraction);
+        },
+        [&](std::span<const float> mono) -> std::string {
+            if (!encoder) return {};
+            serial.Add(mono);
+            platform::Result<void> written = encoder->Write(mono.data(), mono.size());
+            return written ? std::string() : written.Error();
+        });
+    if (!analysis.Ok()) return platform::Fail(analysis.Error());
+    result.Analysis = std::move(*analysis);
+    if (result.Analysis.Tempo.Sections.empty())
+        return platform::Fail(song.string() + ": no beat could be found in the song");
+
     composer::LevelWriteResult written =
         composer::LevelWriter::WriteLevel(scratch.Path, name, result.TrackName, result.Analysis.Streams);
     if (!written.Ok()) return platform::Fail(written.Error());
-    const fs::path audio = scratch.Path / (name + ".ogg");
-    if (IsOggVorbis(song)) {
+    if (!encoder) {
         if (!fs::copy_file(song, audio, ec))
             return platform::Fail(audio.string() + ": cannot copy the song: " + ec.message());
-    } else if (platform::Result<void> encoded = composer::OggVorbisWriter::Write(
-                   audio, loaded->Mono, loaded->SampleRate, options.Quality, SerialOf(loaded->Mono));
-               !encoded) {
+    } else if (platform::Result<void> encoded = encoder->Finish(serial.Value()); !encoded) {
         return platform::Fail(encoded.Error());
     }
     if (progress) progress(0.95);

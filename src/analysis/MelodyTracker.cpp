@@ -9,11 +9,6 @@
 namespace kelno::analysis {
 namespace {
 
-struct Frame {
-    double Time;
-    float Pitch;  // MIDI, 0 when unpitched
-};
-
 float Median(std::vector<float> values) {
     if (values.empty()) return 0.0f;
     const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
@@ -24,31 +19,42 @@ float Median(std::vector<float> values) {
 }  // namespace
 
 MelodyNotes MelodyTracker::Track(const std::vector<float>& mono, int songRate, const OnsetEnvelope& onsets) {
-    const int sampleRate = aubio::AnalysisRate(songRate);
-    MelodyNotes melody;
-    const unsigned hop = aubio::HopFrames(c_hopSeconds, sampleRate);
-    const unsigned window = 2 * hop;
-    aubio::Pitch pitch(new_aubio_pitch("yinfft", window, hop, static_cast<uint_t>(sampleRate)));
-    if (!pitch) return melody;
-    aubio_pitch_set_unit(pitch.get(), "midi");
-    aubio_pitch_set_silence(pitch.get(), -45.0f);
-    aubio::Fvec out(new_fvec(1));
-    aubio::HopReader reader(mono, songRate, hop);
-    std::vector<Frame> frames;
-    frames.reserve(mono.size() / hop + 1);
-    // A frame's pitch is that of the window ending at the hop: its centre lies half a window back.
-    const double latency = (static_cast<double>(window) * 0.5 - hop) / sampleRate;
-    // The bass, the kick and the chords would outweigh the lead in the tracker's choice: it hears the song above them.
-    composer::StateVariableFilter highPass;
-    highPass.SetCutoff(c_lowestHertz, 0.7f, static_cast<float>(sampleRate));
-    while (reader.Next()) {
-        fvec_t* buffer = reader.Buffer();
-        for (unsigned i = 0; i < buffer->length; ++i) buffer->data[i] = highPass.Process(buffer->data[i]).High;
-        aubio_pitch_do(pitch.get(), buffer, out.get());
-        const float midi = out->data[0];
-        frames.push_back({static_cast<double>(reader.Start() + hop) / sampleRate - latency,
-                          midi >= c_lowestPitch && midi <= c_highestPitch ? midi : 0.0f});
+    MelodyTracker tracker(songRate, mono.size() / aubio::HopFrames(c_hopSeconds, aubio::AnalysisRate(songRate)) + 1);
+    aubio::ForEachHop(mono, songRate, tracker.Hop(),
+                      [&](const fvec_t* hop, std::size_t start) { tracker.Add(hop, start); });
+    return tracker.Notes(onsets);
+}
+
+MelodyTracker::MelodyTracker(int songRate, std::size_t expectedHops)
+    : m_rate(aubio::AnalysisRate(songRate)), m_hop(aubio::HopFrames(c_hopSeconds, m_rate)),
+      m_pitch(new_aubio_pitch("yinfft", 2 * m_hop, m_hop, static_cast<uint_t>(m_rate))), m_buffer(new_fvec(m_hop)),
+      m_out(new_fvec(1)) {
+    if (m_pitch) {
+        aubio_pitch_set_unit(m_pitch.get(), "midi");
+        aubio_pitch_set_silence(m_pitch.get(), -45.0f);
     }
+    // The bass, the kick and the chords would outweigh the lead in the tracker's choice: it hears the song above them.
+    m_highPass.SetCutoff(c_lowestHertz, 0.7f, static_cast<float>(m_rate));
+    m_frames.reserve(expectedHops);
+}
+
+void MelodyTracker::Add(const fvec_t* hop, std::size_t start) {
+    if (!m_pitch) return;
+    for (unsigned i = 0; i < m_hop; ++i) m_buffer->data[i] = m_highPass.Process(hop->data[i]).High;
+    aubio_pitch_do(m_pitch.get(), m_buffer.get(), m_out.get());
+    const float midi = m_out->data[0];
+    // A frame's pitch is that of the window ending at the hop: its centre lies half a window back.
+    const double latency = (static_cast<double>(2 * m_hop) * 0.5 - m_hop) / m_rate;
+    m_frames.push_back({static_cast<double>(start + m_hop) / m_rate - latency,
+                        midi >= c_lowestPitch && midi <= c_highestPitch ? midi : 0.0f});
+}
+
+MelodyNotes MelodyTracker::Notes(const OnsetEnvelope& onsets) {
+    MelodyNotes melody;
+    if (!m_pitch) return melody;
+    const int sampleRate = m_rate;
+    const unsigned hop = m_hop;
+    std::vector<Frame>& frames = m_frames;
     // The tracker names a pitch in every frame; a frame is part of a note when
     // a neighbour agrees with it, since noise and chords give no steady pitch.
     std::vector<float> steady(frames.size(), 0.0f);

@@ -3,8 +3,11 @@
 // song; a note starts at each onset that a steady lead pitch follows, and
 // wherever a steady pitch begins or moves by more than half a semitone. Each note is one cell of a
 // SingleEvents stream: its start, its pitch in semitones (MIDI numbers), its
-// length in seconds.
+// length in seconds. The pitch is heard hop by hop as the song is read
+// (Add), and the notes are made at the end from those frames and the onsets.
+#include "analysis/Aubio.h"
 #include "analysis/OnsetEnvelope.h"
+#include "composer/StateVariableFilter.h"
 #include "streams/KelnoDataCell.h"
 
 #include <vector>
@@ -37,6 +40,28 @@ public:
     static constexpr double c_listen = 0.08;
 
     static MelodyNotes Track(const std::vector<float>& mono, int sampleRate, const OnsetEnvelope& onsets);
+
+    // expectedHops, when known, sizes the frames once.
+    explicit MelodyTracker(int songRate, std::size_t expectedHops = 0);
+    // The hop in frames at the analysis rate, which the hops given must have.
+    unsigned Hop() const { return m_hop; }
+    // One hop at the analysis rate (HopDecimator's), and its Start().
+    void Add(const fvec_t* hop, std::size_t start);
+    MelodyNotes Notes(const OnsetEnvelope& onsets);
+
+private:
+    struct Frame {
+        double Time;
+        float Pitch;  // MIDI, 0 when unpitched
+    };
+
+    int m_rate;
+    unsigned m_hop;
+    aubio::Pitch m_pitch;
+    aubio::Fvec m_buffer;
+    aubio::Fvec m_out;
+    composer::StateVariableFilter m_highPass;
+    std::vector<Frame> m_frames;
 };
 
 }  // namespace kelno::analysis

@@ -18,6 +18,11 @@ struct OnsetEnvelope {
     std::vector<float> Low;
     std::vector<float> Mid;
     std::vector<float> High;
+    // The rise of the low band's power itself, one per hop: unlike the rises
+    // of its level above, which any onset makes from a quiet floor, it says how
+    // hard the low end is hit, a kick's attack far above a bass note's.
+    std::vector<float> LowFlux;
+    std::vector<float> MidFlux;  // the same for the band of snares and claps
     std::vector<double> Onsets;  // seconds
 
     // The envelope at a time in seconds, read linearly between hops (0 outside).

@@ -25,7 +25,8 @@ std::vector<KelnoDataCell> SegmentsPlanner::Plan(const TempoMap& map) {
         add(0.0, first.Bpm());
     } else {
         double target = first.Start;
-        while (target - c_startTime < c_minimumStep) target += first.Period;
+        // Whole steps, so the walk keeps to the beats the section starts on.
+        while (target - c_startTime < c_minimumStep) target += StepOf(first.Period);
         add(0.0, 60.0 / (target - c_startTime));
         previous = platform;
         platform = target;
@@ -48,7 +49,7 @@ std::vector<KelnoDataCell> SegmentsPlanner::Plan(const TempoMap& map) {
         }
         // A bridging step from the last old platform to the new grid.
         double target = now.Start;
-        while (target - platform < c_minimumStep) target += now.Period;
+        while (target - platform < c_minimumStep) target += StepOf(now.Period);
         add(platform - 0.5 * (platform - previous), 60.0 / (target - platform));
         previous = platform;
         platform = target;

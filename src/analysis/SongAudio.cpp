@@ -1,6 +1,6 @@
 #include "analysis/SongAudio.h"
 
-#include "platform/audio/AudioClipLoader.h"
+#include "analysis/SongReader.h"
 
 #include <fmt/format.h>
 
@@ -30,29 +30,15 @@ std::string SongAudioLoader::Check(const SongAudio& audio, const std::filesystem
 }
 
 SongAudioLoadResult SongAudioLoader::Load(const std::filesystem::path& path) {
-    platform::AudioClipLoadResult loaded = platform::AudioClipLoader::Load(path, platform::eClipDecoding::Full);
-    if (!loaded.Ok()) return platform::Fail(loaded.Error());
-    std::shared_ptr<platform::AudioClip> held = std::move(*loaded);
-    const platform::AudioClip& clip = *held;
+    SongReaderResult reader = SongReader::Open(path);
+    if (!reader.Ok()) return platform::Fail(reader.Error());
     SongAudio audio;
-    audio.SampleRate = clip.Frequency();
-    audio.Channels = clip.Channels();
-    // Refuse an absurd length before mixing, from the header's count alone.
-    if (audio.SampleRate >= SongAudio::c_minimumRate &&
-        static_cast<double>(clip.Frames()) > SongAudio::c_maximumSeconds * audio.SampleRate * 1.5)
-        return platform::Fail(path.string() + ": the song is longer than 20 min");
-    const auto channels = static_cast<std::size_t>(std::max(clip.Channels(), 1));
-    const std::vector<float>& samples = clip.Samples();
-    const std::size_t frames = samples.size() / channels;
-    audio.Mono.resize(frames);
-    const float gain = 1.0f / static_cast<float>(channels);
-    for (std::size_t i = 0; i < frames; ++i) {
-        float sum = 0.0f;
-        for (std::size_t c = 0; c < channels; ++c) sum += samples[i * channels + c];
-        audio.Mono[i] = sum * gain;
-    }
-    held.reset();
-    if (std::string problem = Check(audio, path); !problem.empty()) return platform::Fail(std::move(problem));
+    audio.SampleRate = reader->SampleRate();
+    audio.Channels = reader->Channels();
+    if (reader->StatedFrames() > 0) audio.Mono.reserve(reader->StatedFrames());
+    for (std::span<const float> block; !(block = reader->Next()).empty();)
+        audio.Mono.insert(audio.Mono.end(), block.begin(), block.end());
+    if (!reader->Problem().empty()) return platform::Fail(reader->Problem());
     return audio;
 }
 

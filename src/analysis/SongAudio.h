@@ -31,6 +31,8 @@ using SongAudioLoadResult = platform::Result<SongAudio>;
 
 class SongAudioLoader {
 public:
+    // The whole song in memory, for tests and tools; the analyzer reads a
+    // song's file through SongReader instead, a block at a time.
     static SongAudioLoadResult Load(const std::filesystem::path& path);
     // The checks of Load on audio already in memory; source names it in the error.
     static std::string Check(const SongAudio& audio, const std::filesystem::path& source);

@@ -1,5 +1,7 @@
 #include "analysis/TempoMap.h"
 
+#include "analysis/SegmentsPlanner.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -23,9 +25,56 @@ constexpr double c_subdivided = -0.5;
 constexpr double c_nothingBetween = -0.97;
 constexpr double c_unaccented = 0.2;
 constexpr int c_soundHops = 3;            // see ShiftOfSums
-constexpr double c_offBeat = 0.13;        // see ChoosePhase
-constexpr double c_asWellOnPeaks = 0.75;  // see ChooseLevel
-constexpr double c_explained = 0.9;       // see TempoMap::Fit
+// See ChoosePhase: a phase has a backbeat where Backbeat measures
+// c_backbeat or more and c_backbeatMargin above the other phase (on the beat,
+// the corpus songs with claps or snares on 2 and 4 measure 0.33 or more, at
+// least 0.25 above the off-beat). Kicks decide where their Shift between the
+// phases passes c_lowDecides, and outweigh any backbeat past c_lowDominates
+// (the corpus songs measure 0.27 or less).
+constexpr double c_backbeat = 0.3;
+constexpr double c_backbeatMargin = 0.15;
+constexpr double c_lowDecides = 0.15;
+constexpr double c_lowDominates = 0.5;
+constexpr double c_asWellOnPeaks = 0.9;  // see ChooseLevel
+// See ChooseLevel: the pulse half as fast as a beat has its half-way points
+// at -0.9 or more in the corpus songs and -0.4 or more in real songs, at least
+// -1.1 at twice the beat; an even pulse's half pulse measures -0.32 or more
+// in real songs with no more than +0.03 in the low band, where the composer's
+// slow songs, whose bass plays on the "and", measure +0.2 or more.
+constexpr double c_alternating = -1.0;
+constexpr double c_evenHalves = -0.37;
+constexpr double c_lowOnTheAnd = 0.1;
+// A pulse whose beats alternate kick and snare (see KickAndSnare) by 0.36 or
+// more is a rock beat's; pulses twice as fast as the beat measure 0.27 or less.
+constexpr double c_kickAndSnare = 0.33;
+constexpr double c_soundsThere = 0.5;  // see KickAndSnare
+constexpr double c_fastestTapped = 192.0;  // bpm: faster pulses are heard at half their tempo
+constexpr double c_slowerFamily = 1.1;   // see ChooseFamily
+// A stretch apart from the song's tempo becomes a section of its own only
+// where the song's grid explains less than c_explained of its beats (against
+// its own grid at the same octave), the song's pulse fades below
+// c_pulseGoesOn of its contrast elsewhere (a riff accenting every fifth
+// eighth keeps the song's pulse under it: 0.6 or more in real songs; a real
+// change of tempo leaves 0.3 or less), and it lasts c_shortestChange
+// seconds (real songs' passing accents last 12 s or less, the corpus's
+// changes 16 s or more).
+constexpr double c_explained = 0.9;
+constexpr double c_pulseGoesOn = 0.45;
+constexpr double c_shortestChange = 14.0;
+constexpr std::size_t c_changeWindows = 3;  // local estimates a change of tempo lasts at least
+constexpr double c_sameTempo = 0.01;  // fitted periods this close, after octave folding, are one tempo
+// See FollowPhase: real songs' grids stray from the onsets by 36 ms or less
+// in passing, over two windows at most; a moved beat leaves them 40 ms or
+// more off for 12 s or more, where the onsets sit many times better.
+constexpr double c_followWindow = 8.0;  // seconds
+constexpr double c_followStep = 4.0;
+constexpr double c_drift = 0.035;
+constexpr double c_driftGain = 1.5;
+constexpr std::size_t c_driftWindows = 3;
+constexpr double c_bpmStep = 0.25;  // of the tempi Salience weighs
+const std::size_t c_tempi =
+    static_cast<std::size_t>(std::lround((TempoMap::c_maximumBpm - TempoMap::c_minimumBpm) / c_bpmStep)) + 1;
+double BpmAt(std::size_t index) { return TempoMap::c_minimumBpm + c_bpmStep * static_cast<double>(index); }
 
 // The envelope's peaks alone: less its running mean over about a quarter
 // second and floored at 0, so steady noise and sustained sound weigh nothing.
@@ -52,17 +101,19 @@ float Read(const std::vector<float>& e, double hop, double seconds) {
     return e[index] + (e[index + 1] - e[index]) * fraction;
 }
 
-// The most salient beat period (seconds) of hops [from, to): the one whose
-// first multiples the envelope's autocorrelation likes best, with a mild
-// preference for moderate tempi. 0 when the stretch has no peaks.
-double LocalPeriod(const std::vector<float>& e, double hop, std::size_t from, std::size_t to) {
-    const double shortest = 60.0 / TempoMap::c_maximumBpm, longest = 60.0 / TempoMap::c_minimumBpm;
+// How well every tempo of c_minimumBpm … c_maximumBpm (steps of c_bpmStep)
+// fits hops [from, to): the envelope's autocorrelation at the tempo's first
+// multiples, with a mild preference for moderate tempi. All zero when the
+// stretch has no peaks.
+std::vector<double> Salience(const std::vector<float>& e, double hop, std::size_t from, std::size_t to) {
+    std::vector<double> salience(c_tempi, 0.0);
+    const double longest = 60.0 / TempoMap::c_minimumBpm;
     const auto maxLag = static_cast<std::size_t>(std::ceil(longest * c_combMultiples / hop)) + 2;
-    if (to <= from + maxLag) return 0.0;
+    if (to <= from + maxLag) return salience;
     std::vector<double> r(maxLag + 1, 0.0);
     double energy = 0.0;
     for (std::size_t i = from; i < to; ++i) energy += static_cast<double>(e[i]) * e[i];
-    if (energy <= 0.0) return 0.0;
+    if (energy <= 0.0) return salience;
     for (std::size_t lag = 1; lag <= maxLag; ++lag) {
         double sum = 0.0;
         for (std::size_t i = from; i + lag < to; ++i) sum += static_cast<double>(e[i]) * e[i + lag];
@@ -74,20 +125,21 @@ double LocalPeriod(const std::vector<float>& e, double hop, std::size_t from, st
         const double fraction = lag - static_cast<double>(index);
         return r[index] + (r[index + 1] - r[index]) * fraction;
     };
-    double best = 0.0, bestScore = 0.0;
-    for (double bpm = TempoMap::c_minimumBpm; bpm <= TempoMap::c_maximumBpm; bpm += 0.25) {
+    for (std::size_t i = 0; i < c_tempi; ++i) {
+        const double bpm = BpmAt(i);
         const double lag = 60.0 / bpm / hop;
         double score = 0.0;
         for (int k = 1; k <= c_combMultiples; ++k) score += at(lag * k);
         const double octaves = std::log2(bpm / 115.0);
-        score *= std::exp(-0.5 * octaves * octaves);
-        if (score > bestScore) {
-            bestScore = score;
-            best = 60.0 / bpm;
-        }
+        salience[i] = std::max(0.0, score * std::exp(-0.5 * octaves * octaves));
     }
-    (void)shortest;
-    return best;
+    return salience;
+}
+
+// The most salient beat period (seconds) of a salience curve, 0 when it has none.
+double BestPeriod(const std::vector<double>& salience) {
+    const auto best = std::max_element(salience.begin(), salience.end());
+    return *best > 0.0 ? 60.0 / BpmAt(static_cast<std::size_t>(best - salience.begin())) : 0.0;
 }
 
 struct GridFit {
@@ -164,20 +216,6 @@ double Shift(const std::vector<float>& band, double hop, double from, double to,
     return on + between > 0.0 ? (between - on) / (between + on) : 0.0;
 }
 
-// Of the two phases half a beat apart, the beat is the one with the kicks
-// and snares; hats mark the off-beat. Moving the grid needs the bands to
-// agree clearly: on the beat the corpus songs measure 0.07 or less, on the
-// off-beat 0.20 or more (eighth hats, louder on the beat, pull the figure up
-// even where the snares sit squarely on the beat).
-GridFit ChoosePhase(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to, GridFit fit) {
-    const double hop = envelope.HopSeconds;
-    auto shift = [&](const std::vector<float>& band) { return Shift(band, hop, from, to, fit.Period, fit.Phase); };
-    if (shift(envelope.Low) + shift(envelope.Mid) - shift(envelope.High) > c_offBeat) fit.Phase += 0.5 * fit.Period;
-    GridFit refit = FitGrid(e, hop, from, to, fit.Period, 0.002, fit.Phase);
-    refit.Heard = fit.Heard;
-    return refit;
-}
-
 // As Shift, but with the whole of each sound: a band summed over 35 ms around
 // the beats and the half-way points. A sound's peak depends on where it falls
 // within a hop, so equal sounds whose beat is an odd number of half hops long
@@ -193,6 +231,45 @@ double ShiftOfSums(const std::vector<float>& band, double hop, double from, doub
     return on + between > 0.0 ? (between - on) / (between + on) : 0.0;
 }
 
+// How strongly a grid's beats alternate as a backbeat does, 0 … 1: snares or
+// claps on every other beat, and the kicks, if they alternate too, on the
+// beats between. On the beat a backbeat makes it large; half a beat off, the
+// off-beats hold the same sounds, or a kick on some "and" alternates the low
+// and the snares' band together, which is no backbeat.
+double Backbeat(const OnsetEnvelope& envelope, double from, double to, double period, double phase) {
+    const double hop = envelope.HopSeconds;
+    double mid[2] = {0.0, 0.0}, low[2] = {0.0, 0.0};
+    int k = 0;
+    for (double t = phase + std::ceil((from - phase) / period) * period; t < to; t += period, ++k)
+        for (int d = -c_soundHops; d <= c_soundHops; ++d) {
+            mid[k % 2] += Read(envelope.MidFlux, hop, t + d * hop);
+            low[k % 2] += Read(envelope.LowFlux, hop, t + d * hop);
+        }
+    const double midAlternation = mid[0] + mid[1] > 0.0 ? (mid[0] - mid[1]) / (mid[0] + mid[1]) : 0.0;
+    const double lowAlternation = low[0] + low[1] > 0.0 ? (low[0] - low[1]) / (low[0] + low[1]) : 0.0;
+    if (midAlternation * lowAlternation <= 0.0) return std::fabs(midAlternation);
+    return std::max(0.0, std::fabs(midAlternation) - std::fabs(lowAlternation));
+}
+
+// Of the two phases half a beat apart, the beat is the one where the low end
+// is hit clearly hardest (kicks); else the one with the backbeat (snares or
+// claps on every other beat, see Backbeat) where one phase clearly has it;
+// else the one where the low end is hit harder, a bass on the "and" hitting
+// softer than a kick. Otherwise the grid stays where the envelope's
+// peaks put it. Hats decide nothing: they play on the beat as often as between.
+GridFit ChoosePhase(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to, GridFit fit) {
+    const double hop = envelope.HopSeconds;
+    const double on = Backbeat(envelope, from, to, fit.Period, fit.Phase);
+    const double off = Backbeat(envelope, from, to, fit.Period, fit.Phase + 0.5 * fit.Period);
+    const double low = ShiftOfSums(envelope.LowFlux, hop, from, to, fit.Period, fit.Phase);
+    const bool backbeat = std::max(on, off) > c_backbeat && std::fabs(on - off) > c_backbeatMargin;
+    const bool move = std::fabs(low) > c_lowDominates ? low > 0.0 : backbeat ? off > on : low > c_lowDecides;
+    if (move) fit.Phase += 0.5 * fit.Period;
+    GridFit refit = FitGrid(e, hop, from, to, fit.Period, 0.002, fit.Phase);
+    refit.Heard = fit.Heard;
+    return refit;
+}
+
 // How much a grid's beats stand out from its half-way points, in the band
 // where they stand out most (0 … 1): 0 where the half-way points hold the same
 // sounds as the beats, as strongly, in every band, so that nothing marks the
@@ -205,58 +282,497 @@ double Accent(const OnsetEnvelope& envelope, const std::vector<float>& e, double
     return accent;
 }
 
-// The beat among the pulses a grid could be (its period doubled or halved):
-// the fastest whose half-way points still hold the music's subdivision, the
-// hats and the off-beat onsets. The half-way points of a grid twice too fast
-// fall on the sixteenths, where these songs have almost nothing; a grid too
-// slow has eighths, kicks or snares half-way, so a faster one passes too.
-// Tested on the envelope and the hats together so that neither a song without
-// hats nor one whose hats alone are sparse decides it.
-//
+// How clearly a grid's beats alternate kick and snare (the kicks on one beat
+// of each two, the snares on the other), at either of its two phases where
+// its beats hold onsets: 0 where they do not, else the smaller of the two
+// alternations.
+double KickAndSnare(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to,
+                    const GridFit& grid) {
+    const double hop = envelope.HopSeconds;
+    double best = 0.0;
+    for (const double phase : {grid.Phase, grid.Phase + 0.5 * grid.Period}) {
+        // A phase whose beats hold no onsets to speak of alternates only the tails of other sounds.
+        if (GridScore(e, hop, from, to, grid.Period, phase) < c_soundsThere * grid.Score) continue;
+        double mid[2] = {0.0, 0.0}, low[2] = {0.0, 0.0};
+        int k = 0;
+        for (double t = phase + std::ceil((from - phase) / grid.Period) * grid.Period; t < to; t += grid.Period, ++k)
+            for (int d = -c_soundHops; d <= c_soundHops; ++d) {
+                mid[k % 2] += Read(envelope.MidFlux, hop, t + d * hop);
+                low[k % 2] += Read(envelope.LowFlux, hop, t + d * hop);
+            }
+        const double midAlternation = mid[0] + mid[1] > 0.0 ? (mid[0] - mid[1]) / (mid[0] + mid[1]) : 0.0;
+        const double lowAlternation = low[0] + low[1] > 0.0 ? (low[0] - low[1]) / (low[0] + low[1]) : 0.0;
+        if (midAlternation * lowAlternation < 0.0)
+            best = std::max(best, std::min(std::fabs(midAlternation), std::fabs(lowAlternation)));
+    }
+    return best;
+}
+
+// What a pulse's half-way points hold, against its beats (see Shift): in the
+// whole envelope and the hats together, and in the low band alone.
+struct Halves {
+    double Filled = -2.0;  // Shift of the envelope plus Shift of the hats, -2 … 2
+    double Low = 0.0;
+    double Mid = 0.0;
+};
+Halves HalvesOf(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to,
+                const GridFit& grid) {
+    const double hop = envelope.HopSeconds;
+    return {Shift(e, hop, from, to, grid.Period, grid.Phase) +
+                Shift(envelope.High, hop, from, to, grid.Period, grid.Phase),
+            Shift(envelope.Low, hop, from, to, grid.Period, grid.Phase),
+            ShiftOfSums(envelope.MidFlux, hop, from, to, grid.Period, grid.Phase)};
+}
+
+// The beat among the pulses a grid could be (its period doubled or halved),
+// from the fastest down, is the first that is either
+// - subdivided: its half-way points hold the music's subdivision (hats,
+//   off-beat onsets), while the pulse half as fast still has sound on those
+//   beats of this one that fall between its own (a pulse twice too fast has
+//   nearly nothing there, and nothing half-way either);
+// - or a backbeat's: its beats alternate kick and snare;
+// - or even: the pulse half as fast has its half-way points as full as its
+//   beats, and no low-frequency weight on them (a bass line or kick pattern on
+//   the "and" marks them as off-beats of a slower beat), within the band where
+//   listeners tap (up to c_fastestTapped, as for the first test).
 // Music with no hierarchy (the same sound on every pulse and nothing between)
-// passes that test one level too slow, its half-way points being the other
-// half of the pulses: there the pulse every sound sits on is the beat.
-//
-// When no such level passes, the grid may be three beats heard as two (or two
-// as three), so the pulses half as fast again (or two thirds as fast) are
-// tried the same way. Their half-way points fall between a true grid's beats
-// as often as on them, so such a pulse must also sit on the envelope's peaks
-// as well as the grid it replaces. The tempo the autocorrelation liked best is
-// kept, not Heard, when nothing passes.
+// passes the first test one level too slow, its half-way points being the
+// other half of the pulses: there the pulse every sound sits on is the beat.
+// When no level passes, the grid may be three beats heard as two (or two as
+// three), so the pulses half as fast again (or two thirds as fast) are tried
+// the same way, where they sit on the envelope's peaks as well as the grid they
+// replace. The tempo the autocorrelation liked best is kept, not Heard, when
+// nothing passes.
 GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to, GridFit fit) {
     const double hop = envelope.HopSeconds;
-    auto filled = [&](const GridFit& grid) {
-        return 0.5 * (Shift(e, hop, from, to, grid.Period, grid.Phase) +
-                      Shift(envelope.High, hop, from, to, grid.Period, grid.Phase));
-    };
     const GridFit heard = fit;
     for (const double ratio : {1.0, 2.0 / 3.0, 1.5}) {
         double fastest = heard.Period * ratio;
         while (120.0 / fastest <= TempoMap::c_maximumBpm) fastest *= 0.5;
+        while (60.0 / fastest > TempoMap::c_maximumBpm) fastest *= 2.0;
+        auto fitAt = [&](double period) {
+            return std::fabs(period / heard.Period - 1.0) < 1e-9 ? heard : FitGrid(e, hop, from, to, period, 0.002);
+        };
         GridFit faster;  // the pulse tried before, twice as fast
+        GridFit candidate = fitAt(fastest);
+        Halves halves = HalvesOf(envelope, e, from, to, candidate);
         for (double period = fastest; 60.0 / period >= TempoMap::c_minimumBpm; period *= 2.0) {
-            GridFit candidate =
-                std::fabs(period / heard.Period - 1.0) < 1e-9 ? heard : FitGrid(e, hop, from, to, period, 0.002);
-            const bool passes =
-                filled(candidate) > c_subdivided && (ratio == 1.0 || candidate.Score >= c_asWellOnPeaks * heard.Score);
-            if (!passes) {
-                faster = candidate;
-                continue;
+            const GridFit slower = fitAt(2.0 * period);
+            const Halves slowerHalves = HalvesOf(envelope, e, from, to, slower);
+            const bool onPeaks = ratio == 1.0 || candidate.Score >= c_asWellOnPeaks * heard.Score;
+            const bool subdivided = 60.0 / period <= c_fastestTapped && 0.5 * halves.Filled > c_subdivided &&
+                                    slowerHalves.Filled > c_alternating;
+            const bool even = 60.0 / period <= c_fastestTapped && slowerHalves.Filled > c_evenHalves &&
+                              slowerHalves.Low <= c_lowOnTheAnd;
+            const bool backbeat = 60.0 / period <= c_fastestTapped &&
+                                  KickAndSnare(envelope, e, from, to, candidate) > c_kickAndSnare;
+            if (onPeaks && (subdivided || even || backbeat)) {
+                if (faster.Period > 0.0 && 0.5 * HalvesOf(envelope, e, from, to, faster).Filled <= c_nothingBetween &&
+                    Accent(envelope, e, from, to, candidate) <= c_unaccented)
+                    candidate = faster;
+                candidate.Heard = true;
+                return candidate;
             }
-            if (faster.Period > 0.0 && filled(faster) <= c_nothingBetween &&
-                Accent(envelope, e, from, to, candidate) <= c_unaccented)
-                candidate = faster;
-            candidate.Heard = true;
-            return ChoosePhase(envelope, e, from, to, candidate);
+            faster = candidate;
+            candidate = slower;
+            halves = slowerHalves;
         }
     }
-    return ChoosePhase(envelope, e, from, to, heard);
+    return heard;
 }
 
-struct Group {
-    double From, To;  // seconds covered by the group's local estimates
-    double Period;
+// The grid's period and phase from where the envelope's peaks near its beats
+// really fall: a weighted line through them. Over a long song the grid search's
+// finest step still leaves a drift; the peaks pin the period to the music's.
+GridFit Refine(const std::vector<float>& e, double hop, double from, double to, GridFit fit) {
+    for (int pass = 0; pass < 3; ++pass) {
+        double sw = 0.0, sk = 0.0, st = 0.0, skk = 0.0, skt = 0.0;
+        const double first = fit.Phase + std::ceil((from - fit.Phase) / fit.Period) * fit.Period;
+        const double reach = 0.08 * fit.Period;
+        int k = 0;
+        for (double t = first; t < to; t += fit.Period, ++k) {
+            const long long lo = std::max(1LL, static_cast<long long>(std::floor((t - reach) / hop)));
+            const long long hi =
+                std::min(static_cast<long long>(e.size()) - 2, static_cast<long long>(std::ceil((t + reach) / hop)));
+            long long peak = -1;
+            for (long long i = lo; i <= hi; ++i)
+                if (peak < 0 || e[static_cast<std::size_t>(i)] > e[static_cast<std::size_t>(peak)]) peak = i;
+            if (peak < 0) continue;
+            const double y0 = e[static_cast<std::size_t>(peak - 1)], y1 = e[static_cast<std::size_t>(peak)],
+                         y2 = e[static_cast<std::size_t>(peak + 1)];
+            if (y1 <= 0.0) continue;
+            const double curve = y0 - 2.0 * y1 + y2;
+            const double offset = curve < 0.0 ? std::clamp(0.5 * (y0 - y2) / curve, -0.5, 0.5) : 0.0;
+            const double time = (static_cast<double>(peak) + offset) * hop;
+            const double w = y1;
+            sw += w;
+            sk += w * k;
+            st += w * time;
+            skk += w * k * k;
+            skt += w * k * time;
+        }
+        const double det = sw * skk - sk * sk;
+        if (k < 8 || det <= 0.0) break;
+        GridFit refined = fit;
+        refined.Period = (sw * skt - sk * st) / det;
+        refined.Phase = (st - refined.Period * sk) / sw;
+        if (!(std::fabs(refined.Period / fit.Period - 1.0) < 0.01)) break;
+        refined.Score = GridScore(e, hop, from, to, refined.Period, refined.Phase);
+        if (refined.Score < fit.Score) break;
+        fit = refined;
+    }
+    return fit;
+}
+
+// A grid's mean over its beats of each whole sound (the envelope summed over
+// c_soundHops either side): unlike a peak, it does not depend on where a sound
+// falls within a hop, which would let a slower grid pick the beats that
+// happened to peak highest.
+double SoundScore(const std::vector<float>& e, double hop, double from, double to, const GridFit& grid) {
+    double sum = 0.0;
+    int count = 0;
+    for (double t = grid.Phase + std::ceil((from - grid.Phase) / grid.Period) * grid.Period; t < to;
+         t += grid.Period, ++count)
+        for (int d = -c_soundHops; d <= c_soundHops; ++d) sum += Read(e, hop, t + d * hop);
+    return count > 0 ? sum / count : 0.0;
+}
+
+// The grid whose tempo stands to the seed's in a ratio that is no octave and
+// sits better on the envelope's sounds: the pulse the autocorrelation liked
+// best can be the beat heard against an accent pattern (4 beats as 5, 3 as 4,
+// 2 as 3) or a triplet feel heard as a duple one (3 as 2). A slower grid picks
+// the stronger beats by itself, so it must win by c_slowerFamily; a faster one
+// wins by sitting on the sounds at all as well. Slower ratios other than 2:3
+// are left out: on sparse songs they win by that bias alone.
+GridFit ChooseFamily(const std::vector<float>& e, double hop, double from, double to, const GridFit& seed) {
+    GridFit best = seed;
+    double bestGain = 1.0;
+    for (const double ratio : {1.25, 4.0 / 3.0, 1.5, 2.0 / 3.0}) {
+        const double bpm = 60.0 / seed.Period * ratio;
+        if (bpm < TempoMap::c_minimumBpm || bpm > 2.0 * TempoMap::c_maximumBpm) continue;
+        const GridFit other = Refine(e, hop, from, to, FitGrid(e, hop, from, to, seed.Period / ratio, 0.005));
+        const double gain = SoundScore(e, hop, from, to, other) / std::max(SoundScore(e, hop, from, to, seed), 1e-9) /
+                            (ratio < 1.0 ? c_slowerFamily : 1.0);
+        if (gain > bestGain) {
+            bestGain = gain;
+            best = other;
+        }
+    }
+    return best;
+}
+
+// Folded by octaves to within a factor of sqrt(2) of `reference`.
+double FoldOnto(double period, double reference) {
+    while (period > reference * 1.4142) period *= 0.5;
+    while (period < reference / 1.4142) period *= 2.0;
+    return period;
+}
+
+// How well `other`'s grid explains [from, to) against the stretch's own grid,
+// read at other's octave: a slower grid picks the stronger beats by itself, so
+// grids are compared only at like tempi.
+double ExplainedShare(const std::vector<float>& e, double hop, double from, double to, const GridFit& own,
+                      const GridFit& other) {
+    const GridFit folded = FitGrid(e, hop, from, to, FoldOnto(own.Period, other.Period), 0.002);
+    const double explained = GridScore(e, hop, from, to, other.Period, other.Phase);
+    return folded.Score > 0.0 ? explained / folded.Score : 1.0;
+}
+
+// How far a grid's beats stand above the envelope's mean over [from, to): 1
+// for a grid that falls anywhere.
+double Contrast(const std::vector<float>& e, double hop, double from, double to, const GridFit& grid) {
+    const auto first = static_cast<std::size_t>(std::max(0.0, from / hop));
+    const auto last = std::min(e.size(), static_cast<std::size_t>(std::max(0.0, to / hop)));
+    double sum = 0.0;
+    for (std::size_t i = first; i < last; ++i) sum += e[i];
+    const double mean = last > first ? sum / static_cast<double>(last - first) : 0.0;
+    return mean > 0.0 ? GridScore(e, hop, from, to, grid.Period, grid.Phase) / mean : 1.0;
+}
+
+struct Part {
+    double From, To;
+    GridFit Fit;
 };
+
+// The beat sum of grid a before c and grid b from c on, per beat: where a change of grid is heard.
+double MeetingScore(const std::vector<float>& e, double hop, double from, double c, double to, const GridFit& a,
+                    const GridFit& b) {
+    const BeatSum left = SumOnGrid(e, hop, from, c, a.Period, a.Phase);
+    const BeatSum right = SumOnGrid(e, hop, c, to, b.Period, b.Phase);
+    const int count = left.Count + right.Count;
+    return count > 0 ? (left.Sum + right.Sum) / count : 0.0;
+}
+
+
+// The phase offset, within `reach` of a beat either way, at which a grid's
+// period sits best over [from, to), and how much better it sits there than
+// at its own phase.
+struct Offset {
+    double Seconds = 0.0;
+    double Gain = 1.0;
+};
+Offset BestOffset(const std::vector<float>& e, double hop, double from, double to, const GridFit& grid,
+                  double reach) {
+    Offset best;
+    double bestScore = -1.0;
+    const double own = GridScore(e, hop, from, to, grid.Period, grid.Phase);
+    for (double d = -reach * grid.Period; d < reach * grid.Period; d += 0.5 * hop) {
+        const double score = GridScore(e, hop, from, to, grid.Period, grid.Phase + d);
+        if (score > bestScore) {
+            bestScore = score;
+            best.Seconds = d;
+        }
+    }
+    best.Gain = own > 0.0 ? bestScore / own : (bestScore > 0.0 ? 1e9 : 1.0);
+    return best;
+}
+
+// A song can hold its tempo yet move its beats: a bar of another length, a
+// pause, a part played a little faster. Where a section's grid falls off the
+// onsets for long (its beats c_drift or more away from where the onsets are,
+// which sit there c_driftGain times better), that stretch gets a grid of its
+// own at the same tempo, and the section's grid is fitted again on each side.
+std::vector<Part> FollowPhase(const OnsetEnvelope& envelope, const std::vector<float>& e,
+                              const std::vector<Part>& sections) {
+    const double hop = envelope.HopSeconds;
+    std::vector<Part> followed;
+    for (const Part& s : sections) {
+        struct Window {
+            double From;
+            bool Off;
+        };
+        std::vector<Window> windows;
+        for (double w = s.From; w + c_followWindow <= s.To; w += c_followStep) {
+            const Offset offset = BestOffset(e, hop, w, w + c_followWindow, s.Fit, 0.2);
+            windows.push_back({w, std::fabs(offset.Seconds) >= c_drift && offset.Gain >= c_driftGain});
+        }
+        double cursor = s.From;
+        auto refit = [&](double from, double to, const GridFit& near) {
+            return Refine(e, hop, from, to, FitGrid(e, hop, from, to, near.Period, 0.002, near.Phase));
+        };
+        for (std::size_t i = 0; i < windows.size();) {
+            if (!windows[i].Off) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < windows.size() && windows[j].Off) ++j;
+            if (j - i >= c_driftWindows) {
+                const double from = i == 0 ? s.From : windows[i].From + 0.5 * c_followStep;
+                const double to = j == windows.size() ? s.To : windows[j - 1].From + c_followWindow - 0.5 * c_followStep;
+                // The moved beats may lie anywhere within a beat of the old ones, on the beat or half-way.
+                GridFit shifted = s.Fit;
+                shifted.Phase += BestOffset(e, hop, from, to, s.Fit, 0.5).Seconds;
+                shifted = ChoosePhase(envelope, e, from, to, shifted);
+                if (from > cursor + c_followWindow) followed.push_back({cursor, from, refit(cursor, from, s.Fit)});
+                else if (!followed.empty() && from > cursor) followed.back().To = from;
+                followed.push_back({std::max(from, cursor), to, refit(std::max(from, cursor), to, shifted)});
+                cursor = to;
+            }
+            i = j;
+        }
+        if (cursor == s.From) {
+            followed.push_back(s);
+        } else if (s.To > cursor + c_followWindow) {
+            followed.push_back({cursor, s.To, refit(cursor, s.To, s.Fit)});
+        } else {
+            followed.back().To = s.To;
+        }
+    }
+    return followed;
+}
+
+// Where the track steps several beats at a time (a fast song, see
+// SegmentsPlanner::StepOf), every step lands on the same beat of each group:
+// the first beat at or after `start` of the group whose beats hold the
+// strongest kicks and snares, so that no step lands on the weak beats.
+double OnStrongBeat(const OnsetEnvelope& envelope, const Part& section, double start) {
+    const GridFit& grid = section.Fit;
+    const auto beats = static_cast<int>(std::lround(SegmentsPlanner::StepOf(grid.Period) / grid.Period));
+    if (beats < 2) return start;
+    const double hop = envelope.HopSeconds;
+    std::vector<double> strength(static_cast<std::size_t>(beats), 0.0);
+    int k = 0;
+    for (double t = start; t < section.To; t += grid.Period, ++k)
+        for (int d = -c_soundHops; d <= c_soundHops; ++d)
+            strength[static_cast<std::size_t>(k % beats)] +=
+                Read(envelope.Low, hop, t + d * hop) + Read(envelope.Mid, hop, t + d * hop);
+    const auto strongest = std::max_element(strength.begin(), strength.end()) - strength.begin();
+    return start + static_cast<double>(strongest) * grid.Period;
+}
+
+// The song's tempo first, from every stretch at once: real songs hold one
+// tempo for long, and a stretch heard alone (a break, a riff, a fill) often
+// suggests another. Sections of another tempo are opened only where the song's
+// grid fails for long, its pulse fades and the stretch's own grid agrees.
+TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
+    TempoMap map;
+    map.End = seconds;
+    const double hop = envelope.HopSeconds;
+    const std::vector<float> e = Emphasize(envelope.Values, hop);
+    const std::size_t hops = e.size();
+    const auto window = static_cast<std::size_t>(c_windowSeconds / hop);
+    const auto stride = static_cast<std::size_t>(c_stepSeconds / hop);
+
+    // Each stretch's own tempo, and the song's: the tempo most stretches agree on.
+    struct Local {
+        double From, To, Center, Period;
+    };
+    std::vector<Local> locals;
+    std::vector<double> total(c_tempi, 0.0);
+    auto listen = [&](std::size_t from, std::size_t to) {
+        const std::vector<double> salience = Salience(e, hop, from, to);
+        const double peak = *std::max_element(salience.begin(), salience.end());
+        if (peak <= 0.0) return;
+        for (std::size_t i = 0; i < c_tempi; ++i) total[i] += salience[i] / peak;
+        locals.push_back({static_cast<double>(from) * hop, static_cast<double>(to) * hop,
+                          0.5 * static_cast<double>(from + to) * hop, BestPeriod(salience)});
+    };
+    if (hops <= window) {
+        listen(0, hops);
+    } else {
+        for (std::size_t from = 0; from + window <= hops; from += stride) listen(from, from + window);
+    }
+    if (locals.empty()) return map;
+    const double seed = BestPeriod(total);
+
+    GridFit song = Refine(e, hop, 0.0, seconds, FitGrid(e, hop, 0.0, seconds, seed, 0.03));
+    song = ChooseFamily(e, hop, 0.0, seconds, song);
+    song = ChooseLevel(envelope, e, 0.0, seconds, song);
+    song = Refine(e, hop, 0.0, seconds, song);
+
+    const double songContrast = Contrast(e, hop, 0.0, seconds, song);
+    // Stretches whose tempo the song's grid does not explain, at any level.
+    std::vector<bool> apart(locals.size(), false);
+    for (std::size_t i = 0; i < locals.size(); ++i) {
+        const Local& l = locals[i];
+        if (std::fabs(FoldOnto(l.Period, song.Period) / song.Period - 1.0) < TempoMap::c_changeRatio) continue;
+        const GridFit own = FitGrid(e, hop, l.From, l.To, FoldOnto(l.Period, song.Period), 0.03);
+        const double explained = GridScore(e, hop, l.From, l.To, song.Period, song.Phase);
+        apart[i] = explained < c_explained * own.Score;
+    }
+    // Runs of such stretches that agree among themselves, long enough to be heard as a change.
+    std::vector<Part> parts;
+    for (std::size_t i = 0; i < locals.size();) {
+        if (!apart[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < locals.size() && apart[j] &&
+               std::fabs(FoldOnto(locals[j].Period, locals[i].Period) / locals[i].Period - 1.0) < TempoMap::c_changeRatio)
+            ++j;
+        if (j - i >= c_changeWindows) {
+            std::vector<double> periods;
+            for (std::size_t k = i; k < j; ++k) periods.push_back(FoldOnto(locals[k].Period, locals[i].Period));
+            std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2),
+                             periods.end());
+            const double from = i == 0 ? 0.0 : locals[i].Center - 0.5 * c_windowSeconds + c_stepSeconds;
+            const double to = j == locals.size() ? seconds : locals[j - 1].Center + 0.5 * c_windowSeconds - c_stepSeconds;
+            GridFit fit = FitGrid(e, hop, from, to, periods[periods.size() / 2], 0.03);
+            fit = Refine(e, hop, from, to, ChooseFamily(e, hop, from, to, fit));
+            const double share = ExplainedShare(e, hop, from, to, fit, song);
+            const bool octave = std::fabs(FoldOnto(fit.Period, song.Period) / song.Period - 1.0) < c_sameTempo;
+            const double pulse = Contrast(e, hop, from, to, song) / songContrast;
+            if (!octave && share < c_explained && pulse < c_pulseGoesOn && to - from >= c_shortestChange)
+                parts.push_back({from, to, Refine(e, hop, from, to, ChooseLevel(envelope, e, from, to, fit))});
+        }
+        i = j;
+    }
+    // The song's grid holds between them; each stretch fitted on its own.
+    std::vector<Part> sections;
+    double cursor = 0.0;
+    for (const Part& part : parts) {
+        if (part.From > cursor + 1.0) sections.push_back({cursor, part.From, song});
+        sections.push_back(part);
+        cursor = part.To;
+    }
+    if (cursor < seconds - 1.0 || sections.empty()) sections.push_back({cursor, seconds, song});
+    sections.front().From = 0.0;
+    sections.back().To = seconds;
+    for (std::size_t i = 0; i + 1 < sections.size(); ++i) sections[i].To = sections[i + 1].From;
+    if (sections.size() > 1) {
+        // The song's level was chosen over stretches of another tempo too: choose it again where it plays.
+        const Part* longest = nullptr;
+        for (const Part& s : sections)
+            if (s.Fit.Period == song.Period && (!longest || s.To - s.From > longest->To - longest->From)) longest = &s;
+        GridFit level = song;
+        if (longest) {
+            level = FitGrid(e, hop, longest->From, longest->To, song.Period, 0.002, song.Phase);
+            level = ChooseLevel(envelope, e, longest->From, longest->To, level);
+        }
+        for (Part& s : sections)
+            if (s.Fit.Period == song.Period)
+                s.Fit = Refine(e, hop, s.From, s.To, FitGrid(e, hop, s.From, s.To, level.Period, 0.002));
+    }
+
+    // Where each change is heard: the meeting point that best explains the beats around it.
+    for (std::size_t i = 0; i + 1 < sections.size(); ++i) {
+        Part& a = sections[i];
+        Part& b = sections[i + 1];
+        const double around = a.To;
+        const double lo = std::max(a.From + 1.0, around - c_windowSeconds * 0.5);
+        const double hi = std::min(b.To - 1.0, around + c_windowSeconds * 0.5);
+        double best = around, bestScore = -1.0;
+        for (double c = lo; c <= hi; c += 2.0 * hop) {
+            const double score = MeetingScore(e, hop, lo, c, hi, a.Fit, b.Fit);
+            if (score > bestScore) {
+                bestScore = score;
+                best = c;
+            }
+        }
+        a.To = best;
+        b.From = best;
+    }
+    // A stretch its neighbours' grids explain as well as its own is theirs.
+    for (std::size_t i = 0; i < sections.size() && sections.size() > 1;) {
+        const Part& s = sections[i];
+        double share = 0.0;
+        if (i > 0) share = std::max(share, ExplainedShare(e, hop, s.From, s.To, s.Fit, sections[i - 1].Fit));
+        if (i + 1 < sections.size())
+            share = std::max(share, ExplainedShare(e, hop, s.From, s.To, s.Fit, sections[i + 1].Fit));
+        const bool agrees = (i > 0 && std::fabs(sections[i - 1].Fit.Period / s.Fit.Period - 1.0) < TempoMap::c_changeRatio) ||
+                            (i + 1 < sections.size() && std::fabs(sections[i + 1].Fit.Period / s.Fit.Period - 1.0) < TempoMap::c_changeRatio);
+        if (share < c_explained && !agrees) {
+            ++i;
+            continue;
+        }
+        if (i > 0) {
+            sections[i - 1].To = s.To;
+        } else {
+            sections[i + 1].From = s.From;
+        }
+        sections.erase(sections.begin() + static_cast<std::ptrdiff_t>(i));
+        i = 0;
+    }
+
+    for (Part& s : sections) s.Fit = Refine(e, hop, s.From, s.To, ChoosePhase(envelope, e, s.From, s.To, s.Fit));
+    sections = FollowPhase(envelope, e, sections);
+
+    // The first beat: the first of the grid with a real peak under it, so a
+    // lead-in of silence or noise gets no beats.
+    {
+        const GridFit& fit = sections.front().Fit;
+        double beat = fit.Phase - std::floor(fit.Phase / fit.Period) * fit.Period;
+        std::vector<float> peaks;
+        for (double t = beat; t < sections.front().To; t += fit.Period) peaks.push_back(Peak(e, hop, t));
+        std::vector<float> sorted = peaks;
+        std::sort(sorted.begin(), sorted.end());
+        const float typical = sorted.empty() ? 0.0f : sorted[sorted.size() / 2];
+        std::size_t k = 0;
+        while (k + 1 < peaks.size() && peaks[k] < 0.25f * typical) ++k;
+        const double first = beat + static_cast<double>(k) * fit.Period;
+        map.Sections.push_back({OnStrongBeat(envelope, sections.front(), first), fit.Period});
+    }
+    // A new tempo takes over on its first beat at the meeting point.
+    for (std::size_t i = 1; i < sections.size(); ++i) {
+        const GridFit& now = sections[i].Fit;
+        double start = now.Phase + std::ceil((sections[i].From - now.Phase) / now.Period) * now.Period;
+        while (start <= map.Sections.back().Start + sections[i - 1].Fit.Period) start += now.Period;
+        map.Sections.push_back({OnStrongBeat(envelope, sections[i], start), now.Period});
+    }
+    return map;
+}
 
 }  // namespace
 
@@ -270,197 +786,7 @@ std::vector<double> TempoMap::Beats() const {
 }
 
 TempoMap TempoMap::Fit(const OnsetEnvelope& envelope, double seconds) {
-    TempoMap map;
-    map.End = seconds;
-    const double hop = envelope.HopSeconds;
-    const std::vector<float> e = Emphasize(envelope.Values, hop);
-    const std::size_t hops = e.size();
-    const auto window = static_cast<std::size_t>(c_windowSeconds / hop);
-    const auto stride = static_cast<std::size_t>(c_stepSeconds / hop);
-
-    // Local tempi over the song, folded by octaves onto the song's main tempo.
-    struct Local {
-        double Center, Period;
-    };
-    std::vector<Local> locals;
-    if (hops <= window) {
-        const double p = LocalPeriod(e, hop, 0, hops);
-        if (p > 0.0) locals.push_back({seconds * 0.5, p});
-    } else {
-        for (std::size_t from = 0; from + window <= hops; from += stride) {
-            const double p = LocalPeriod(e, hop, from, from + window);
-            if (p > 0.0) locals.push_back({(static_cast<double>(from) + window * 0.5) * hop, p});
-        }
-    }
-    if (locals.empty()) return map;
-    std::vector<double> periods;
-    for (const Local& l : locals) periods.push_back(l.Period);
-    std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2), periods.end());
-    const double main = periods[periods.size() / 2];
-    for (Local& l : locals) {
-        while (l.Period > main * 1.45) l.Period *= 0.5;
-        while (l.Period < main / 1.45) l.Period *= 2.0;
-        // Three beats heard as two (or two as three) in a sparse stretch.
-        if (std::fabs(l.Period / main - 1.5) < c_changeRatio) l.Period /= 1.5;
-        if (std::fabs(l.Period / main - 2.0 / 3.0) < c_changeRatio) l.Period *= 1.5;
-    }
-
-    // Runs of local tempi that agree; a run too short to trust joins its neighbour.
-    std::vector<Group> groups;
-    for (const Local& l : locals) {
-        if (!groups.empty() && std::fabs(l.Period / groups.back().Period - 1.0) < c_changeRatio) {
-            groups.back().To = l.Center;
-        } else {
-            groups.push_back({l.Center, l.Center, l.Period});
-        }
-    }
-    std::vector<Group> merged;
-    for (const Group& g : groups) {
-        const bool tooShort = g.To - g.From < c_stepSeconds * 1.5;
-        if (!merged.empty() && tooShort) continue;
-        if (!merged.empty() && std::fabs(g.Period / merged.back().Period - 1.0) < c_changeRatio) {
-            merged.back().To = g.To;
-            continue;
-        }
-        merged.push_back(g);
-    }
-    // A run's local windows reach half a window beyond their centres.
-    merged.front().From = 0.0;
-    merged.back().To = seconds;
-    for (std::size_t i = 0; i + 1 < merged.size(); ++i) {
-        const double middle = 0.5 * (merged[i].To + merged[i + 1].From);
-        merged[i].To = middle;
-        merged[i + 1].From = middle;
-    }
-
-    std::vector<GridFit> fits;
-    for (std::size_t i = 0; i < merged.size(); ++i) {
-        // Fit inside the run, clear of the uncertain change around its edges.
-        const double margin = merged.size() > 1 ? 2.0 : 0.0;
-        const double from = merged[i].From + (i > 0 ? margin : 0.0);
-        const double to = merged[i].To - (i + 1 < merged.size() ? margin : 0.0);
-        fits.push_back(FitGrid(e, hop, from, std::max(to, from + 4.0 * merged[i].Period), merged[i].Period, 0.03));
-    }
-    for (std::size_t i = 0; i < merged.size(); ++i)
-        fits[i] = ChooseLevel(envelope, e, merged[i].From, merged[i].To, fits[i]);
-
-    // A section whose level the music did not decide (a sparse intro, a
-    // break) is taken to share the song's tempo, read at another level: it is
-    // folded by octaves, and by three beats to two, onto the longest section
-    // whose level was heard. Sections that were heard keep their own tempo,
-    // however far it is from the rest of the song.
-    std::size_t longest = merged.size();
-    for (std::size_t i = 0; i < merged.size(); ++i)
-        if (fits[i].Heard &&
-            (longest == merged.size() || merged[i].To - merged[i].From > merged[longest].To - merged[longest].From))
-            longest = i;
-    for (std::size_t i = 0; longest < merged.size() && i < merged.size(); ++i) {
-        if (fits[i].Heard) continue;
-        const double reference = fits[longest].Period;
-        double period = fits[i].Period;
-        while (period < reference / 1.45) period *= 2.0;
-        while (period > reference * 1.45) period *= 0.5;
-        // After octave folding, two beats heard as three show as 3:4 or 4:3.
-        for (double ratio : {1.5, 2.0 / 3.0, 0.75, 4.0 / 3.0})
-            if (std::fabs(period / reference / ratio - 1.0) < c_changeRatio) period = reference;
-        if (std::fabs(period / fits[i].Period - 1.0) > 1e-9) {
-            fits[i] = FitGrid(e, hop, merged[i].From, merged[i].To, period, 0.002);
-            fits[i] = ChoosePhase(envelope, e, merged[i].From, merged[i].To, fits[i]);
-        }
-    }
-    // Neighbours that now agree are one section.
-    auto joinAgreeing = [&] {
-        for (std::size_t i = 1; i < merged.size();) {
-            if (std::fabs(fits[i].Period / fits[i - 1].Period - 1.0) >= c_changeRatio) {
-                ++i;
-                continue;
-            }
-            merged[i - 1].To = merged[i].To;
-            const bool heard = fits[i - 1].Heard || fits[i].Heard;
-            fits[i - 1] =
-                FitGrid(e, hop, merged[i - 1].From, merged[i - 1].To, fits[i - 1].Period, 0.002, fits[i - 1].Phase);
-            fits[i - 1].Heard = heard;
-            merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(i));
-            fits.erase(fits.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-    };
-    joinAgreeing();
-
-    // A run of local estimates can come from the windows that straddle a
-    // change, which hear both tempi at once and agree on neither. Such a
-    // section's beats are explained as well by its neighbours' grids, each
-    // carried on to a meeting point inside it: it is given to them.
-    // The section the neighbours explain best, against its own grid, goes first.
-    while (merged.size() > 1) {
-        std::size_t weakest = 0;
-        double weakestRatio = -1.0, weakestMeeting = 0.0;
-        for (std::size_t i = 0; i < merged.size(); ++i) {
-            const double from = merged[i].From, to = merged[i].To;
-            const BeatSum ownBeats = SumOnGrid(e, hop, from, to, fits[i].Period, fits[i].Phase);
-            const double own = ownBeats.Count > 0 ? ownBeats.Sum / ownBeats.Count : 0.0;
-            // A first section can only go whole to the next, a last one to the one before.
-            const double earliest = i + 1 < merged.size() ? from : to;
-            const double latest = i > 0 ? to : from;
-            double best = -1.0, meeting = from;
-            for (double c = earliest; c <= latest + 1e-9; c += 4.0 * hop) {
-                BeatSum left, right;
-                if (i > 0) left = SumOnGrid(e, hop, from, c, fits[i - 1].Period, fits[i - 1].Phase);
-                if (i + 1 < merged.size()) right = SumOnGrid(e, hop, c, to, fits[i + 1].Period, fits[i + 1].Phase);
-                const int count = left.Count + right.Count;
-                const double score = count > 0 ? (left.Sum + right.Sum) / count : 0.0;
-                if (score > best) {
-                    best = score;
-                    meeting = c;
-                }
-            }
-            const double ratio = own > 0.0 ? best / own : 1.0;
-            if (ratio > weakestRatio) {
-                weakest = i;
-                weakestRatio = ratio;
-                weakestMeeting = meeting;
-            }
-        }
-        if (weakestRatio < c_explained) break;
-        if (weakest > 0) merged[weakest - 1].To = weakestMeeting;
-        if (weakest + 1 < merged.size()) merged[weakest + 1].From = weakestMeeting;
-        merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(weakest));
-        fits.erase(fits.begin() + static_cast<std::ptrdiff_t>(weakest));
-    }
-
-    joinAgreeing();
-
-    // The first beat: the first of the grid with a real peak under it, so a
-    // lead-in of silence or noise gets no beats.
-    {
-        const GridFit& fit = fits.front();
-        double beat = fit.Phase - std::floor(fit.Phase / fit.Period) * fit.Period;
-        std::vector<float> peaks;
-        for (double t = beat; t < merged.front().To; t += fit.Period) peaks.push_back(Peak(e, hop, t));
-        std::vector<float> sorted = peaks;
-        std::sort(sorted.begin(), sorted.end());
-        const float typical = sorted.empty() ? 0.0f : sorted[sorted.size() / 2];
-        std::size_t k = 0;
-        while (k + 1 < peaks.size() && peaks[k] < 0.25f * typical) ++k;
-        map.Sections.push_back({beat + static_cast<double>(k) * fit.Period, fit.Period});
-    }
-    // A new tempo takes over on the beat where its grid meets the old one.
-    for (std::size_t i = 1; i < fits.size(); ++i) {
-        const GridFit& old = fits[i - 1];
-        const GridFit& now = fits[i];
-        const double around = merged[i].From;
-        double best = around, bestGap = 1e9;
-        const double first = now.Phase + std::floor((around - 3.0 - now.Phase) / now.Period) * now.Period;
-        for (double c = first; c < around + 3.0; c += now.Period) {
-            const double k = std::round((c - old.Phase) / old.Period);
-            const double gap = std::fabs(c - (old.Phase + k * old.Period));
-            if (c > map.Sections.back().Start + old.Period && gap < bestGap) {
-                bestGap = gap;
-                best = c;
-            }
-        }
-        map.Sections.push_back({best, now.Period});
-    }
-    return map;
+    return FitMap(envelope, seconds);
 }
 
 }  // namespace kelno::analysis

@@ -1,8 +1,12 @@
 #pragma once
 // The song's beat grid: sections of evenly spaced beats, each from its first
 // beat on at its own period until the next section's first beat; the last
-// runs on to the end of the song. A new section starts only where the tempo
-// really changes (by more than c_changeRatio), not on every wobble.
+// runs on to the end of the song. Periods are fractional (fitted to where the
+// onsets fall over the whole section), and the level is the one a listener
+// taps: the song's beat, not its half or double, nor a ratio of it such as 3:2
+// or 5:4 that an accent pattern suggests. A new section starts only where the
+// tempo really changes (by more than c_changeRatio) for long, not on every
+// wobble, break or riff.
 #include "analysis/OnsetEnvelope.h"
 
 #include <vector>

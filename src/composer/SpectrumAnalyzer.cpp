@@ -28,12 +28,18 @@ SpectrumAnalyzer::SpectrumAnalyzer(int sampleRate, int bands, float lowHertz, fl
 SpectrumAnalyzer::~SpectrumAnalyzer() = default;
 
 std::vector<float> SpectrumAnalyzer::Analyze(const std::vector<float>& audio, std::size_t center) const {
+    return Analyze(audio.data(), 0, audio.size(), center);
+}
+
+std::vector<float> SpectrumAnalyzer::Analyze(const float* samples, std::size_t begin, std::size_t end,
+                                             std::size_t center) const {
     std::vector<std::complex<float>> in(c_fftSize), out(c_fftSize);
     const long long first = static_cast<long long>(center) - c_fftSize / 2;
     for (int i = 0; i < c_fftSize; ++i) {
         const long long at = first + i;
-        const float sample =
-            at >= 0 && at < static_cast<long long>(audio.size()) ? audio[static_cast<std::size_t>(at)] : 0.0f;
+        const float sample = at >= static_cast<long long>(begin) && at < static_cast<long long>(end)
+                                 ? samples[static_cast<std::size_t>(at) - begin]
+                                 : 0.0f;
         in[static_cast<std::size_t>(i)] = {sample * m_window[static_cast<std::size_t>(i)], 0.0f};
     }
     m_fft->transform(in.data(), out.data());

@@ -26,6 +26,10 @@ public:
     // The amplitude in each band of the window centred on sample `center`
     // (silence outside the audio). A full-scale sine reads about 1 in its band.
     std::vector<float> Analyze(const std::vector<float>& audio, std::size_t center) const;
+    // The same of audio held in part: `samples` are the audio's samples from
+    // index `begin` to `end`, and the window must not reach outside them but
+    // where the audio itself ends (at `end`) or begins (at 0).
+    std::vector<float> Analyze(const float* samples, std::size_t begin, std::size_t end, std::size_t center) const;
 
 private:
     int m_sampleRate;

@@ -84,20 +84,22 @@ std::shared_ptr<KelnoData_Scriptable> StreamBuilder::Equalizer(const std::vector
     const SpectrumAnalyzer analyzer(sampleRate);
     std::vector<KelnoDataCell> cells;
     for (double t : CellTimes(audio.size(), sampleRate, c_equalizerStep)) {
-        const std::vector<float> bands =
-            analyzer.Analyze(audio, static_cast<std::size_t>(std::llround(t * sampleRate)));
-        double power = 0.0, weighted = 0.0;
-        for (std::size_t k = 0; k < bands.size(); ++k) {
-            const double p = static_cast<double>(bands[k]) * bands[k];
-            power += p;
-            weighted += p * (static_cast<double>(k) + 0.5);
-        }
-        const float position = power > 0.0 ? static_cast<float>(weighted / power) : 0.0f;
-        const float loudness = static_cast<float>(std::min(1.0, std::sqrt(power)));
-        cells.emplace_back(static_cast<float>(t), position, loudness);
+        cells.push_back(EqualizerCell(t, analyzer.Analyze(audio, static_cast<std::size_t>(std::llround(t * sampleRate)))));
     }
     return MakeStream(std::move(name), eKelnoAudioDataInterpretation::Continuous, std::move(cells),
                       AudioSeconds(audio, sampleRate));
+}
+
+KelnoDataCell StreamBuilder::EqualizerCell(double time, const std::vector<float>& bands) {
+    double power = 0.0, weighted = 0.0;
+    for (std::size_t k = 0; k < bands.size(); ++k) {
+        const double p = static_cast<double>(bands[k]) * bands[k];
+        power += p;
+        weighted += p * (static_cast<double>(k) + 0.5);
+    }
+    const float position = power > 0.0 ? static_cast<float>(weighted / power) : 0.0f;
+    const float loudness = static_cast<float>(std::min(1.0, std::sqrt(power)));
+    return {static_cast<float>(time), position, loudness};
 }
 
 LevelStreams StreamBuilder::Build(const Composition& song, const std::vector<float>& audio, int sampleRate) {

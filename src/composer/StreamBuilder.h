@@ -46,6 +46,8 @@ public:
                                                         std::string name);
     static std::shared_ptr<KelnoData_Scriptable> Equalizer(const std::vector<float>& audio, int sampleRate,
                                                            std::string name);
+    // The equalizer's cell at `time` from the spectrum's band amplitudes there.
+    static KelnoDataCell EqualizerCell(double time, const std::vector<float>& bands);
     static LevelStreams Build(const Composition& song, const std::vector<float>& audio, int sampleRate);
 };
 

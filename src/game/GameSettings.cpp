@@ -15,6 +15,7 @@ GameSettings GameSettings::Load() {
     // Any value but 0 is on, as a hand-edited save may have it.
     settings.ReducedMotion = GorvaSaveData::GetIntValue(c_reducedMotionId, 0) != 0;
     settings.LargerText = GorvaSaveData::GetIntValue(c_largerTextId, 0) != 0;
+    settings.Vibration = GorvaSaveData::GetIntValue(c_vibrationId, settings.Vibration);
     return settings.Clamped();
 }
 
@@ -23,6 +24,7 @@ GameSettings GameSettings::Clamped() const {
     clamped.MusicVolume = std::clamp(MusicVolume, 0, 100);
     clamped.EffectsVolume = std::clamp(EffectsVolume, 0, 100);
     clamped.AudioOffsetMs = std::clamp(AudioOffsetMs, -c_maxOffsetMs, c_maxOffsetMs);
+    clamped.Vibration = std::clamp(Vibration, -1, 1);
     return clamped;
 }
 
@@ -32,7 +34,8 @@ void GameSettings::Save() const {
     GorvaSaveData::SetIntValue(c_effectsVolumeId, clamped.EffectsVolume, false);
     GorvaSaveData::SetIntValue(c_audioOffsetId, clamped.AudioOffsetMs, false);
     GorvaSaveData::SetIntValue(c_reducedMotionId, clamped.ReducedMotion ? 1 : 0, false);
-    GorvaSaveData::SetIntValue(c_largerTextId, clamped.LargerText ? 1 : 0, true);
+    GorvaSaveData::SetIntValue(c_largerTextId, clamped.LargerText ? 1 : 0, false);
+    GorvaSaveData::SetIntValue(c_vibrationId, clamped.Vibration, true);
 }
 
 }  // namespace kelno

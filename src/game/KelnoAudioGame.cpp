@@ -147,6 +147,7 @@ void KelnoAudioGame::StartNewGame(std::shared_ptr<LevelScriptable> levelData) {
     }
     m_currentPlatformIndex = 0;
     m_timer = 0.0f;
+    m_songEnded = false;
 
     if (!m_audio) {
         SceneObject& source = GetScene().CreateObject("Audio Source", &Owner());
@@ -294,12 +295,19 @@ void KelnoAudioGame::PlaceAimAndCamera() {
 }
 
 void KelnoAudioGame::RunCountdown() {
+    // A frame whose time reaches a step's boundary to within rounding is on it:
+    // frame times do not add up exactly, and a boundary missed by a rounding
+    // error would show one frame late.
+    constexpr double c_onBoundary = 1e-5;
     PlaceAimAndCamera();
     if (!m_isPaused) m_cooldown -= Time().UnscaledDeltaTime();
-    SetText(m_setup.CountDown,
-            fmt::format("{}", static_cast<int>(std::ceil(m_cooldown / c_countdownSeconds * c_countdownSteps))));
-    if (m_cooldown <= 0.0f) {
-        if (m_audio) m_audio->Play();
+    if (m_cooldown <= c_onBoundary) m_cooldown = std::min(m_cooldown, 0.0);
+    const double steps = (m_cooldown - c_onBoundary) / c_countdownSeconds * c_countdownSteps;
+    SetText(m_setup.CountDown, fmt::format("{}", static_cast<int>(std::ceil(std::max(steps, 0.0)))));
+    if (m_cooldown <= 0.0) {
+        // A clip that has played to its end stays ended: the run goes on to its
+        // finish on the game's clock, as it did before the pause.
+        if (m_audio && !m_songEnded) m_audio->Play();
         SetText(m_setup.CountDown, "");
         if (m_setup.ProgressBar) m_setup.ProgressBar->Owner().SetActive(true);
         GetScene().Time().SetTimeScale(1.0f);
@@ -307,10 +315,13 @@ void KelnoAudioGame::RunCountdown() {
 }
 
 void KelnoAudioGame::RunPlaying() {
-    if (m_audio && m_audio->IsPlaying())
+    if (m_audio && m_audio->IsPlaying()) {
         m_timer = HeardSongTime();
-    else
+    } else {
+        // Not playing while not paused: the clip has reached its end (or had none to play).
+        if (!m_isPaused) m_songEnded = true;
         m_timer += Time().DeltaTime();
+    }
 
     const float melodyDuration = m_levelData && m_levelData->MelodyData ? m_levelData->MelodyData->Duration() : 0.0f;
     if (m_timer > melodyDuration + c_finishAfterMelodySeconds &&
@@ -390,10 +401,13 @@ void KelnoAudioGame::Finish() {
     const std::string highScoreKey = TrackSelectionButton::HighScoreKey(*m_levelData);
     const int best = ZRM::GorvaSaveData::GetIntValue(highScoreKey, 0);
     m_lastRunBeatBest = m_points > best;
+    m_lastBestSaved = true;
     if (m_points > best) {
         const float average = static_cast<float>(m_points) / static_cast<float>(m_currentPlatformIndex);
-        ZRM::GorvaSaveData::SetStringValue(TrackSelectionButton::RankKey(*m_levelData), GetRank(average), true);
-        ZRM::GorvaSaveData::SetIntValue(highScoreKey, m_points, true);
+        // Both cells in one write, whose outcome the summary reports.
+        ZRM::GorvaSaveData::SetStringValue(TrackSelectionButton::RankKey(*m_levelData), GetRank(average), false);
+        ZRM::GorvaSaveData::SetIntValue(highScoreKey, m_points, false);
+        m_lastBestSaved = ZRM::GorvaSaveData::Save();
         RefreshLevelButtons();
     }
     const std::string streakKey = LongestStreakKey(*m_levelData);
@@ -403,8 +417,10 @@ void KelnoAudioGame::Finish() {
     SetText(m_setup.SummaryStreak, fmt::format("LONGEST STREAK: {}  (BEST {})", m_longestStreak, longest));
     Show(m_setup.SummaryScreen, true);
     const int platforms = m_setup.Track ? m_setup.Track->SamplesCount() : 0;
-    SetText(m_setup.Summary, fmt::format("{}\n\nPOINTS\n{}<size=50%>\nBEST: {}<size=100%>\n\nRANK: {}", name, m_points,
-                                         best, GetRank(static_cast<float>(m_points) / static_cast<float>(platforms))));
+    SetText(m_setup.Summary,
+            fmt::format("{}\n\nPOINTS\n{}<size=50%>\nBEST: {}<size=100%>\n\nRANK: {}{}", name, m_points, best,
+                        GetRank(static_cast<float>(m_points) / static_cast<float>(platforms)),
+                        m_lastBestSaved ? "" : std::string("<size=50%>\n\n") + c_bestNotSavedText));
     UISetup(false);
 }
 

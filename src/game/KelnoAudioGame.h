@@ -123,6 +123,9 @@ public:
     float AudioOffset() const { return m_audioOffset; }
     // Whether the last finished run beat the best it started with (the summary's BEST shows that old best).
     bool LastRunBeatBest() const { return m_lastRunBeatBest; }
+    // False when the last run's new best could not be written to the save (the summary then says so).
+    bool LastBestSaved() const { return m_lastBestSaved; }
+    static constexpr const char* c_bestNotSavedText = "THE NEW BEST COULD NOT BE SAVED";
 
     // Read access for the scene's own glue and for tests.
     int Points() const { return m_points; }
@@ -133,7 +136,7 @@ public:
     static std::string LongestStreakKey(const LevelScriptable& level) { return level.TrackName + "_LONGESTSTREAK"; }
     int CurrentPlatformIndex() const { return m_currentPlatformIndex; }
     float Timer() const { return m_timer; }
-    float Cooldown() const { return m_cooldown; }
+    float Cooldown() const { return static_cast<float>(m_cooldown); }
     bool IsPaused() const { return m_isPaused; }
     const platform::Vector3& Aim() const { return m_aim; }
     float HorizontalOffset() const { return m_horizontalOffset; }
@@ -176,12 +179,15 @@ private:
     int m_currentPlatformIndex = 0;
     platform::Vector3 m_defaultCameraPosition{0.0f};
     platform::Vector3 m_defaultAimPosition{0.0f};
-    float m_cooldown = c_countdownSeconds;
+    // Summed in double, so that frame times add up to the step boundaries they reach.
+    double m_cooldown = c_countdownSeconds;
     std::shared_ptr<LevelScriptable> m_levelData;
     bool m_isPaused = false;
+    bool m_songEnded = false;  // the clip has played to its end in this run; a resume does not start it again
     float m_musicVolume = 1.0f;
     float m_audioOffset = 0.0f;
     bool m_lastRunBeatBest = false;
+    bool m_lastBestSaved = true;
 };
 
 }  // namespace kelno

@@ -2,6 +2,7 @@
 
 #include "game/KelnoAudioGame.h"
 #include "game/TrackSelectionButton.h"
+#include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/files/DataDirectory.h"
@@ -10,8 +11,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <limits>
+#include <unistd.h>
 
 namespace kelno {
 namespace fs = std::filesystem;
@@ -27,6 +35,7 @@ platform::Result<fs::path> UserLevels::Folder() {
 }
 
 LevelSet UserLevels::Load(LevelLoader& loader, const fs::path& folder) {
+    Tidy(folder);
     LevelSet set;
     std::vector<fs::path> songs;
     std::error_code ec;
@@ -121,6 +130,78 @@ platform::Result<void> UserLevels::Remove(const LevelScriptable& level, const fs
     fs::remove_all(songFolder, ec);
     if (ec) return platform::Fail(songFolder.string() + ": cannot remove the song's folder: " + ec.message());
     return {};
+}
+
+namespace {
+
+// Whether a process of that number runs (one we may not signal runs too).
+bool Alive(long process) {
+    if (process <= 0) return false;
+    if (process == static_cast<long>(getpid())) return true;
+    return kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
+}
+
+bool Digits(std::string_view text, long& value) {
+    if (text.empty()) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string UserLevels::LeftoverName(const std::string& name, const std::string& kind) {
+    static std::atomic<unsigned> s_counter{0};
+    return fmt::format(".{}.{}-{}-{}", name, kind, static_cast<long>(getpid()), s_counter++);
+}
+
+std::optional<ImportLeftover> UserLevels::ParseLeftover(const std::string& fileName) {
+    // .NAME.KIND-PID-N, read from the end: NAME may hold dots and dashes of its own.
+    if (fileName.size() < 2 || fileName[0] != '.') return std::nullopt;
+    const std::size_t lastDash = fileName.rfind('-');
+    if (lastDash == std::string::npos || lastDash == 0) return std::nullopt;
+    const std::size_t pidDash = fileName.rfind('-', lastDash - 1);
+    if (pidDash == std::string::npos) return std::nullopt;
+    long counter = 0;
+    ImportLeftover leftover;
+    if (!Digits(std::string_view(fileName).substr(lastDash + 1), counter) ||
+        !Digits(std::string_view(fileName).substr(pidDash + 1, lastDash - pidDash - 1), leftover.Process))
+        return std::nullopt;
+    const std::size_t kindDot = fileName.rfind('.', pidDash);
+    if (kindDot == std::string::npos || kindDot == 0) return std::nullopt;
+    leftover.Kind = fileName.substr(kindDot + 1, pidDash - kindDot - 1);
+    leftover.Level = fileName.substr(1, kindDot - 1);
+    if ((leftover.Kind != "import" && leftover.Kind != "old") || leftover.Level.empty()) return std::nullopt;
+    return leftover;
+}
+
+UserLevels::Tidied UserLevels::Tidy(const fs::path& folder) {
+    Tidied tidied;
+    std::vector<std::pair<fs::path, ImportLeftover>> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entry;
+        if (!it->is_directory(entry) || it->is_symlink(entry)) continue;
+        if (auto leftover = ParseLeftover(it->path().filename().string()); leftover && !Alive(leftover->Process))
+            found.emplace_back(it->path(), *leftover);
+    }
+    // Earlier levels first: one may go back where the level it made way for never arrived.
+    std::stable_partition(found.begin(), found.end(), [](const auto& f) { return f.second.Kind == "old"; });
+    for (const auto& [path, leftover] : found) {
+        const fs::path level = folder / leftover.Level;
+        std::error_code failure;
+        if (leftover.Kind == "old" && !fs::exists(fs::symlink_status(level, failure))) {
+            // Should it not go back, it stays where it is rather than be lost.
+            fs::rename(path, level, failure);
+            if (!failure) {
+                ++tidied.Restored;
+                platform::Log::Info("{}: an import was cut off before its level was in place; the earlier level is back",
+                                    level.string());
+            }
+            continue;
+        }
+        if (fs::remove_all(path, failure) > 0 && !failure) ++tidied.Removed;
+    }
+    return tidied;
 }
 
 }  // namespace kelno

@@ -93,6 +93,7 @@ void KelnoAudio_MeshVerticesRadialOffset::DescribeFields(platform::FieldList& fi
     KelnoAudioVisualizer::DescribeFields(fields);
     fields.AddReference("m_meshFilter", m_meshFilter);
     fields.Add("m_offset", m_offset);
+    fields.Add("m_vectorZero", m_vectorZero);
     fields.Add("m_pointsPerSample", m_pointsPerSample);
     fields.Add("m_samplesPerSecond", m_samplesPerSecond);
     fields.Add("m_distanceOnX", m_distanceOnX);

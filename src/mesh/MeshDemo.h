@@ -1,7 +1,9 @@
 #pragma once
 // A small showcase of the mesh builder: a closed ring swept along a path that
 // turns sideways and then upwards, capped at both ends, and beside it a framed
-// quad. Both are built as scene objects with recalculated normals.
+// quad. Both are built as scene objects with recalculated normals. The tube
+// takes a texture as a picture wrapped round it: u round the ring from 0 to 1,
+// v along it (square texels), and the caps the picture laid flat.
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 

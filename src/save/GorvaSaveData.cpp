@@ -304,6 +304,7 @@ bool GorvaSaveData::SaveInternal() {
         Log::Error("Could not write the save file \"{}\": {}", path->string(), locked.Error());
         return false;
     }
+    platform::AtomicFileWriter::RemoveStaleTemporaries(*path);
     std::string error;
     if (!TakeInChangesOnDisk(*path)) return false;
     std::vector<uint8_t> bytes = WriteSaveFile(m_intCells, m_stringCells);
@@ -348,6 +349,7 @@ bool GorvaSaveData::TakeInChangesOnDisk(const std::filesystem::path& path) {
 }
 
 void GorvaSaveData::LoadInternal() {
+    m_damageNotice.clear();
     platform::Result<std::filesystem::path> path = FilePath();
     if (!path) {
         Log::Error("Could not read the save file: {}", path.Error());
@@ -380,19 +382,31 @@ void GorvaSaveData::LoadInternal() {
     RememberAsRead();
 }
 
+std::string GorvaSaveData::DamageNotice() {
+    return s_instance ? s_instance->m_damageNotice : std::string();
+}
+
 void GorvaSaveData::KeepDamagedFile(const std::filesystem::path& path, const std::string& problem) {
     // Kept before anything can write the save again, so no progress is lost for good.
     std::string error;
     uint64_t size = 0, hash = 0;
+    auto notice = [&](const std::string& copy) {
+        m_damageNotice = fmt::format("The save file {} is damaged ({}); the scores that could be read are kept{}",
+                                     path.filename().string(), problem,
+                                     copy.empty() ? ", but no copy of it could be kept"
+                                                  : fmt::format(", and the damaged file is kept as {}", copy));
+    };
     if (!platform::HashFilePrefix(path, c_maxFileBytes, size, hash, error)) {
         Log::Error("The save file \"{}\" is damaged ({}); no copy of it could be kept: {}", path.string(), problem,
                    error);
+        notice("");
         return;
     }
     // Every start meets the same damaged file again until a save replaces it: one copy is enough.
     if (std::filesystem::path kept = KeptCopyOf(path, size, hash); !kept.empty()) {
         Log::Error("The save file \"{}\" is damaged ({}); a copy of it is already kept as \"{}\"", path.string(),
                    problem, kept.filename().string());
+        notice(kept.filename().string());
         return;
     }
     std::string base = path.string() + ".damaged-" + UtcStamp();
@@ -401,13 +415,16 @@ void GorvaSaveData::KeepDamagedFile(const std::filesystem::path& path, const std
     for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(copy, ignored)) && n < 1000; ++n)
         copy = base + "-" + std::to_string(n);
     const bool whole = size < c_maxFileBytes;
-    if (CopyFilePrefix(path, copy, c_maxFileBytes, error))
+    if (CopyFilePrefix(path, copy, c_maxFileBytes, error)) {
         Log::Error("The save file \"{}\" is damaged ({}); {} kept as \"{}\"", path.string(), problem,
                    whole ? "it is" : fmt::format("its first {} bytes are", size),
                    std::filesystem::path(copy).filename().string());
-    else
+        notice(std::filesystem::path(copy).filename().string());
+    } else {
         Log::Error("The save file \"{}\" is damaged ({}); no copy of it could be kept: {}", path.string(), problem,
                    error);
+        notice("");
+    }
 }
 
 // Lifecycle --------------------------------------------------------------------
@@ -416,9 +433,9 @@ void GorvaSaveData::OnCreate() {
     m_intCells = {};
     if (!s_instance) {
         s_instance = this;
-        // Writers killed before their rename leave their temporary files; a minute is far past any live save.
+        // Writers killed before their rename leave their temporary files; a live writer's are kept.
         if (platform::Result<std::filesystem::path> path = FilePath())
-            platform::AtomicFileWriter::RemoveStaleTemporaries(*path, std::chrono::minutes(1));
+            platform::AtomicFileWriter::RemoveStaleTemporaries(*path);
     } else {
         GetScene().DestroyAtEndOfFrame(Owner());
     }

@@ -74,9 +74,15 @@ public:
     // A missing file leaves the lists as they are. A damaged one is kept
     // beside the save as "playerData.save.damaged-<UTC stamp>" (its first
     // c_maxFileBytes, and only once: a copy of the same size and digest
-    // already there is enough), reported in one error line, and leaves the
-    // list of each graph that did not decode whole empty.
+    // already there is enough), reported in one error line, and leaves in
+    // each list the cells that could still be read (none of a graph after
+    // the damage).
     void LoadInternal();
+
+    // What to tell the player about the save file the live store last found
+    // damaged (what was wrong, that what could be read is kept, and where the
+    // damaged copy is); empty when it found none.
+    static std::string DamageNotice();
 
     const CellList<IntCell>& IntCells() const { return m_intCells; }
     const CellList<StringCell>& StringCells() const { return m_stringCells; }
@@ -102,6 +108,7 @@ private:
     static bool AcceptsText(std::string_view operation, std::string_view id, const std::optional<std::string>& value);
     static FileIdentity IdentityOf(const std::vector<uint8_t>& bytes);
     void KeepDamagedFile(const std::filesystem::path& path, const std::string& problem);
+    std::string m_damageNotice;
     // False when the file must not be replaced.
     bool TakeInChangesOnDisk(const std::filesystem::path& path);
     void RememberAsRead();

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace ZRM {
 namespace {
 
@@ -207,6 +209,36 @@ platform::Result<CellList<T>> ReadCellList(const nrbf::Graph& graph, std::string
     return std::move(*stored);
 }
 
+// The cells of a graph that broke off: those of the list's slots, in order,
+// that decoded whole before the damage; nothing when the list and its array
+// are not among what decoded, or not the cells' own.
+template <class T>
+std::optional<CellList<T>> CellsBeforeTheDamage(const nrbf::Graph& graph, std::string_view className) {
+    const nrbf::Object* root = graph.Find(graph.RootId);
+    const auto* list = root ? std::get_if<nrbf::ClassObject>(root) : nullptr;
+    int32_t size = 0;
+    int32_t version = 0;
+    const nrbf::Value* items = list ? list->Member("_items") : nullptr;
+    if (!list || !IsListOf(list->Metadata->Name, className) || !items || !ReadInt32Member(*list, "_size", size) ||
+        !ReadInt32Member(*list, "_version", version) || items->Kind != nrbf::Value::eKind::Reference)
+        return std::nullopt;
+    const auto* array = graph.FindAs<nrbf::ArrayObject>(items->ObjectId);
+    if (!array || !array->SingleDimension || array->ItemType.Binary != eBinaryType::Class ||
+        array->ItemType.ClassName != className)
+        return std::nullopt;
+    std::vector<T> cells;
+    for (const nrbf::ArrayRun& run : array->Runs) {
+        if (static_cast<int32_t>(cells.size()) >= size || run.Item.Kind != nrbf::Value::eKind::Reference) break;
+        const auto* object = graph.FindAs<nrbf::ClassObject>(run.Item.ObjectId);
+        if (!object || object->Metadata->Name != className) break;
+        platform::Result<T> cell = ReadCell<T>(graph, *object);
+        if (!cell) break;
+        cells.push_back(std::move(*cell));
+    }
+    const int32_t capacity = std::max(array->Length, static_cast<int32_t>(cells.size()));
+    return CellList<T>::FromStored(std::move(cells), capacity, version);
+}
+
 enum class eGraphRead { Cells, OtherContent, Broken };
 
 // Broken: the graph itself did not decode, so where the next one starts is
@@ -214,9 +246,14 @@ enum class eGraphRead { Cells, OtherContent, Broken };
 template <class T>
 eGraphRead ReadGraphInto(nrbf::NrbfReader& reader, std::string_view className, std::string_view which,
                          std::optional<CellList<T>>& out, std::string& problem) {
-    platform::Result<nrbf::Graph> graph = reader.ReadGraph();
+    nrbf::Graph partial;
+    platform::Result<nrbf::Graph> graph = reader.ReadGraph(partial);
     if (!graph) {
         problem = fmt::format("{}: {}", which, graph.Error());
+        // Every cell that can still be read is kept, so one damaged byte costs only what follows it.
+        out = CellsBeforeTheDamage<T>(partial, className);
+        if (out)
+            problem += fmt::format(" ({} cell{} before the damage kept)", out->Count(), out->Count() == 1 ? "" : "s");
         return eGraphRead::Broken;
     }
     platform::Result<CellList<T>> cells = ReadCellList<T>(*graph, className);

@@ -18,6 +18,9 @@ namespace ZRM {
 inline constexpr std::string_view c_cellLibraryName =
     "KelnoGame, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
+// A graph that breaks off (a cut-off file, a bad length) still gives the
+// cells that decoded whole before the damage; the graphs after it are lost,
+// since where they start is unknown.
 struct SaveFileContents {
     std::optional<CellList<IntCell>> IntCells;        // absent when the first graph did not decode into the cells
     std::optional<CellList<StringCell>> StringCells;  // absent also when the file ends after the first graph

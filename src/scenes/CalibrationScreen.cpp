@@ -2,6 +2,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/DeviceFeatures.h"
 #include "platform/input/Input.h"
 #include "platform/input/PauseRequest.h"
 #include "scenes/SettingsScreen.h"
@@ -39,6 +40,8 @@ void CalibrationScreen::ShowIdle() {
     else if (m_calibration.Taps() > 0)
         m_parts.Status->SetText(fmt::format("Only {} steady taps: at least {} are needed.\nTry again.", m_result.Kept,
                                             AudioOffsetCalibration::c_leastTaps));
+    else if (GetScene().Service<platform::DeviceFeatures>().TouchScreen())
+        m_parts.Status->SetText("Tap START, then tap anywhere on the screen\nin time with each click you hear.");
     else
         m_parts.Status->SetText("Press START, then tap anywhere (or press Space)\nin time with each click you hear.");
 }

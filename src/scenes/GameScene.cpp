@@ -7,6 +7,7 @@
 #include "game/TrackBuilder.h"
 #include "game/TrackSelectionButton.h"
 #include "platform/audio/AudioPlayer.h"
+#include "platform/math/Mathf.h"
 #include "platform/math/Rotation.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/input/PauseRequest.h"
@@ -16,6 +17,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/SphereRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/WorldLabel.h"
 #include "platform/ui/UiButtonTint.h"
@@ -37,7 +39,10 @@
 #include "visualizers/multipoint/PlaneVisualizer.h"
 #include "visualizers/multipoint/SingleVisualizerGameObject.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace kelno {
 using namespace platform;
@@ -260,14 +265,38 @@ SceneObject& AddMainCamera(Scene& scene, KelnoAudioGame::Setup& setup) {
     return mainCamera;
 }
 
+// The sun's surface: bright flares round its axis over a warm glow, darker
+// towards its poles, in greys the melody's colour tints. Its flares are what
+// show it turning.
+std::shared_ptr<Texture> SunTexture() {
+    constexpr int c_width = 128, c_height = 64, c_flares = 7;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(c_width * c_height * 4));
+    for (int y = 0; y < c_height; ++y)
+        for (int x = 0; x < c_width; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / c_width;
+            const float v = (static_cast<float>(y) + 0.5f) / c_height;
+            const float latitude = std::sin(c_pi * v);  // 0 at the poles, 1 round the middle
+            const float flare = 0.5f + 0.5f * std::cos(2.0f * c_pi * (c_flares * u + 0.35f * std::sin(6.0f * c_pi * v)));
+            const float light = std::clamp(0.45f + 0.55f * latitude * (0.35f + 0.65f * flare), 0.0f, 1.0f);
+            const auto grey = static_cast<std::uint8_t>(std::lround(255.0f * light));
+            std::uint8_t* texel = &rgba[static_cast<std::size_t>((y * c_width + x) * 4)];
+            texel[0] = texel[1] = texel[2] = grey;
+            texel[3] = 255;
+        }
+    return std::make_shared<Texture>("Sun", c_width, c_height, std::move(rgba));
+}
+
 // The sun rides with the camera, far ahead and to the side: it turns with the
-// song's energy and its colour follows the melody. It is a sphere worked out
-// per pixel, not a mesh: at its size on screen a mesh needed some 1,600
-// triangles to keep its outline and highlight smooth, and setting up triangles
-// is what a software rasterizer (or a phone's tiling GPU) pays for most.
+// song's energy (its flares show the turn) and its colour follows the melody.
+// It is a sphere worked out per pixel, not a mesh: at its size on screen a
+// mesh needed some 1,600 triangles to keep its outline and highlight smooth,
+// and setting up triangles is what a software rasterizer (or a phone's tiling
+// GPU) pays for most.
 SceneObject& AddSun(Scene& scene, SceneObject& mainCamera, KelnoAudioGame::Setup& setup) {
     SceneObject& sun = scene.CreateObject("Sun", &mainCamera);
-    sun.AddComponent<SphereRenderer>(MakeMaterial("Sun", {1.0f, 0.6f, 0.25f, 1.0f}));
+    auto material = MakeMaterial("Sun", {1.0f, 0.6f, 0.25f, 1.0f});
+    material->SetMainTexture(SunTexture());
+    sun.AddComponent<SphereRenderer>(std::move(material));
     sun.GetTransform().SetLocalPosition({9.0f, 5.5f, 38.0f});
     sun.GetTransform().SetLocalScale({9.0f, 9.0f, 9.0f});
     auto& sunRotation = sun.AddComponent<KelnoAudio_RotationVisualizer>();

@@ -11,6 +11,7 @@
 #include "save/GorvaSaveData.h"
 #include "scenes/GameScene.h"
 
+#include <cmath>
 #include <random>
 
 namespace kelno {
@@ -69,12 +70,33 @@ HeadlessRunResult PlayLevelHeadless(const std::vector<std::shared_ptr<LevelScrip
         return result;
     }
 
+    std::vector<HeadlessPause> pauses = options.Pauses;
+    std::stable_sort(pauses.begin(), pauses.end(),
+                     [](const HeadlessPause& a, const HeadlessPause& b) { return a.At < b.At; });
+    // Every pause adds its own length and the countdown that follows it.
+    double pausedSeconds = 0.0;
+    for (const HeadlessPause& pause : pauses)
+        pausedSeconds += static_cast<double>(std::max(0.0f, pause.For)) + KelnoAudioGame::c_countdownSeconds;
     const float melody = level.MelodyData ? level.MelodyData->Duration() : 0.0f;
-    const float frames = (melody + 20.0f) * static_cast<float>(options.FramesPerSecond);
+    const double frames = (static_cast<double>(melody) + 20.0 + pausedSeconds) * options.FramesPerSecond;
     // The level loader bounds a melody's duration; one set by hand cannot make the cast overflow.
-    const long limit = frames > 0.0f ? static_cast<long>(std::min(frames, 1e12f)) : 0;
+    const long limit = frames > 0.0 ? static_cast<long>(std::min(frames, 1e12)) : 0;
+    const double frameTime = driver.FrameTimeStep();
+    size_t nextPause = 0;
+    long resumeAt = -1;  // the frame count at which the pause taken ends
     int scored = 0;
     for (long frame = 0; frame < limit; ++frame) {
+        if (resumeAt >= 0 && result.Frames >= resumeAt) {
+            refs.ResumeButton->Click();
+            resumeAt = -1;
+        }
+        if (resumeAt < 0 && nextPause < pauses.size() && !game.IsPaused() && game.Cooldown() <= 0.0f &&
+            game.Timer() >= pauses[nextPause].At && refs.PauseButton->Click()) {
+            ++result.PausesTaken;
+            resumeAt = result.Frames +
+                       static_cast<long>(std::ceil(std::max(0.0f, pauses[nextPause].For) / frameTime - 1e-6));
+            ++nextPause;
+        }
         const int pointsBefore = game.Points();
         driver.Step(1);
         ++result.Frames;
@@ -89,11 +111,13 @@ HeadlessRunResult PlayLevelHeadless(const std::vector<std::shared_ptr<LevelScrip
         }
     }
     if (!result.Finished) result.Error = "the run did not reach its summary";
+    result.Seconds = static_cast<double>(result.Frames) / std::max(1, options.FramesPerSecond);
 
     result.Platforms = refs.Track->SamplesCount();
     result.Points = game.Points();
     result.Best = bestBefore;
     result.NewBest = result.Points > bestBefore;
+    result.BestSaved = game.LastBestSaved();
     result.Rank = game.GetRank(static_cast<float>(result.Points) / static_cast<float>(result.Platforms));
     result.Summary = game.SceneSetup().Summary ? game.SceneSetup().Summary->Text() : "";
     return result;

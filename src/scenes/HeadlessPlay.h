@@ -24,6 +24,13 @@ enum class eAutopilot {
     Random,   // steers to a random spot for each platform (seeded)
 };
 
+// A pause the player takes: at the first frame of play whose song time has
+// reached At, the pause button; For seconds of real time later, resume.
+struct HeadlessPause {
+    float At = 0.0f;
+    float For = 0.0f;
+};
+
 struct HeadlessRunOptions {
     eAutopilot Autopilot = eAutopilot::Perfect;
     int FramesPerSecond = 60;
@@ -33,6 +40,8 @@ struct HeadlessRunOptions {
     // The save the run reads its best from and writes a new best into; empty:
     // the player's own save (only for runs that stand for the player).
     std::filesystem::path SaveFile;
+    // Taken in the order of their song times.
+    std::vector<HeadlessPause> Pauses;
     // Called once the scene is built, before the level's button is pressed; may be empty.
     std::function<void(platform::Scene&, const GameSceneRefs&)> BeforeStart;
     // Called after every frame (screenshots, inspection); may be empty.
@@ -57,7 +66,10 @@ struct HeadlessRunResult {
     int Points = 0;
     int Best = 0;  // the best before this run, as the summary shows it
     bool NewBest = false;
-    long Frames = 0;
+    bool BestSaved = true;  // false when the new best could not be written to the save
+    long Frames = 0;        // from the press of the level's button to the summary
+    double Seconds = 0;     // the same on the frames' real time
+    int PausesTaken = 0;
     std::vector<Landing> Landings;
 };
 

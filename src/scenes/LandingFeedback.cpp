@@ -2,7 +2,9 @@
 
 #include "game/KelnoAudioGame.h"
 #include "game/SpringToy.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/DeviceFeatures.h"
 
 #include <algorithm>
 
@@ -43,6 +45,11 @@ void LandingFeedback::OnFrame() {
         m_parts.Tick->SetTime(0.0f);
         m_parts.Tick->Play();
         ++m_ticks;
+    }
+    platform::DeviceFeatures& device = GetScene().Service<platform::DeviceFeatures>();
+    if (points > 0 && m_vibration && device.CanVibrate()) {
+        device.Vibrate(c_vibrationMs);
+        ++m_vibrations;
     }
 }
 

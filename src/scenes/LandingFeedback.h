@@ -1,9 +1,10 @@
 #pragma once
 // What a player sees and hears of each landing, without touching the score:
 // a burst of particles from the landing spot in the colour of the landing's
-// points (the rank colours), and a short tick when the landing scored full
-// points. It watches the controller's platform count and points, so the play
-// loop stays as it is.
+// points (the rank colours), a short tick when the landing scored full
+// points, and, where the device can and the player wants it, a short
+// vibration on every landing that scored. It watches the controller's
+// platform count and points, so the play loop stays as it is.
 #include "platform/audio/AudioPlayer.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
@@ -21,6 +22,7 @@ class LandingFeedback : public platform::Behaviour {
 public:
     static constexpr int c_particles = 28;
     static constexpr int c_fullPoints = 100;
+    static constexpr int c_vibrationMs = 15;  // felt, but short enough not to blur the next hop
 
     struct Parts {
         platform::Ref<KelnoAudioGame> Game;
@@ -37,6 +39,9 @@ public:
     platform::Color ColorFor(int points) const;
     int Bursts() const { return m_bursts; }
     int Ticks() const { return m_ticks; }
+    void SetVibration(bool on) { m_vibration = on; }
+    bool Vibration() const { return m_vibration; }
+    int Vibrations() const { return m_vibrations; }
 
 protected:
     void OnFrame() override;
@@ -48,6 +53,8 @@ private:
     int m_bursts = 0;
     int m_ticks = 0;
     bool m_withBursts = true;
+    int m_vibrations = 0;
+    bool m_vibration = false;
 };
 
 }  // namespace kelno

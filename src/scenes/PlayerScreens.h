@@ -45,16 +45,22 @@ struct PlayerScreensRefs {
     platform::Ref<platform::UiButton> SettingsBackButton;
     platform::Ref<platform::UiButton> MotionButton;
     platform::Ref<platform::UiButton> TextButton;
+    platform::Ref<platform::UiButton> VibrationButton;
+    platform::Ref<platform::UiLabel> HelpText;
     platform::Ref<platform::AudioPlayer> Tick;
     platform::Ref<platform::AudioPlayer> CalibrationClicks;
 };
 
-// Keeps the screens in step with the game: the first-run help and the score
-// line's captions, the Quit button where quitting is possible, the badge.
+// Keeps the screens in step with the game: the first-run help (in words for
+// a finger on a touch screen) and the score line's captions, the Quit button
+// where quitting is possible, the badge, and the screen kept on during a run.
 class PlayerScreens : public platform::Behaviour {
 public:
     void Configure(PlayerScreensRefs refs, platform::Ref<KelnoAudioGame> game,
                    platform::Ref<platform::SceneObject> summary, bool firstRunHelp);
+    void SetLevelSelection(platform::Ref<platform::SceneObject> levelSelection) {
+        m_levelSelection = std::move(levelSelection);
+    }
     void CloseHelp();
     // The settings or the calibration are open (Escape closes them, not the run).
     bool ScreenOpen() const;
@@ -67,6 +73,7 @@ private:
     PlayerScreensRefs m_refs;
     platform::Ref<KelnoAudioGame> m_game;
     platform::Ref<platform::SceneObject> m_summary;
+    platform::Ref<platform::SceneObject> m_levelSelection;
     bool m_firstRunHelp = true;
     bool m_firstSession = false;  // the help was shown at this start: captions explain the score line
 };

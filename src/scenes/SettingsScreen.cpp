@@ -2,6 +2,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/DeviceFeatures.h"
 #include "platform/input/PauseRequest.h"
 
 #include <fmt/format.h>
@@ -59,6 +60,16 @@ void SettingsScreen::ToggleLargerText() {
     Commit(changed);
 }
 
+bool SettingsScreen::VibrationOn() const {
+    return m_settings.VibrationOn(GetScene().Service<platform::DeviceFeatures>().Phone());
+}
+
+void SettingsScreen::ToggleVibration() {
+    GameSettings changed = m_settings;
+    changed.Vibration = VibrationOn() ? 0 : 1;
+    Commit(changed);
+}
+
 void SettingsScreen::Commit(const GameSettings& settings) {
     m_settings = settings;
     m_settings.Save();
@@ -72,6 +83,17 @@ void SettingsScreen::Refresh() {
     if (m_labels.Offset) m_labels.Offset->SetText(fmt::format("AUDIO OFFSET  {:+} ms", m_settings.AudioOffsetMs));
     if (m_labels.Motion) m_labels.Motion->SetText(m_settings.ReducedMotion ? "MOTION: REDUCED" : "MOTION: FULL");
     if (m_labels.Text) m_labels.Text->SetText(m_settings.LargerText ? "TEXT: LARGER" : "TEXT: NORMAL");
+    if (platform::UiLabel* vibration = m_labels.Vibration.Get()) {
+        vibration->SetText(VibrationOn() ? "VIBRATION  ON" : "VIBRATION  OFF");
+        const bool shown = GetScene().Service<platform::DeviceFeatures>().CanVibrate();
+        if (platform::SceneObject* toggle = vibration->Owner().Parent()) {
+            toggle->SetActive(shown);
+            if (platform::UiRect* beside = m_labels.BesideVibration.Get()) {
+                const auto* rect = toggle->GetComponent<platform::UiRect>();
+                beside->AnchoredPosition.x = shown && rect ? -rect->AnchoredPosition.x : 0.0f;
+            }
+        }
+    }
 }
 
 void SettingsScreen::OnFrame() {

@@ -1,13 +1,15 @@
 #pragma once
 // The settings screen: music volume, effects volume and the audio offset,
-// each with a step down and a step up, the comfort settings (reduced motion,
-// larger text) as switches, and the way to the calibration. Every
+// each with a step down and a step up, the vibration on landings (shown where
+// the device can vibrate), the comfort settings (reduced motion, larger text)
+// as switches, and the way to the calibration. Every
 // change is saved and applied at once. It opens over the screen it was called
 // from (the level selection or the pause menu) and returns there.
 #include "game/GameSettings.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/UiLabel.h"
+#include "platform/ui/UiRect.h"
 
 #include <functional>
 
@@ -25,6 +27,8 @@ public:
         platform::Ref<platform::UiLabel> Offset;
         platform::Ref<platform::UiLabel> Motion;
         platform::Ref<platform::UiLabel> Text;
+        platform::Ref<platform::UiLabel> Vibration;  // the text of its toggle, which hides with it
+        platform::Ref<platform::UiRect> BesideVibration;  // moves to the middle when the toggle hides
     };
     void Configure(Labels labels, ApplyAction apply);
     void SetApply(ApplyAction apply) { m_apply = std::move(apply); }
@@ -36,6 +40,9 @@ public:
     void SetAudioOffset(int milliseconds);
     void ToggleReducedMotion();
     void ToggleLargerText();
+    // Turns the vibration off where it is on (by the player's choice or the device's default), and on again.
+    void ToggleVibration();
+    bool VibrationOn() const;
     const GameSettings& Settings() const { return m_settings; }
     // Reads the saved settings and applies them (at start, before any screen opens).
     void LoadAndApply();

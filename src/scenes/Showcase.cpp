@@ -7,7 +7,9 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
-#include "platform/render/WorldLabel.h"
+#include "platform/render/Font.h"
+#include "platform/render/RichText.h"
+#include "platform/render/TextLayout.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiLayout.h"
 #include "scenes/StageLights.h"
@@ -53,10 +55,45 @@ void ShowcaseCamera::Configure(std::vector<std::string> titles, std::vector<std:
 void ShowcaseCamera::Show(int station) {
     if (m_titles.empty()) return;
     m_station = std::clamp(station, 0, StationCount() - 1);
-    if (m_title) m_title->SetText(m_titles[static_cast<size_t>(m_station)]);
-    if (m_note)
-        m_note->SetText(fmt::format("{}\n<size=70%>{} / {}   < > or swipe to move",
-                                    m_notes[static_cast<size_t>(m_station)], m_station + 1, StationCount()));
+    if (m_title) {
+        m_title->SetText(m_titles[static_cast<size_t>(m_station)]);
+        m_title->SetFontSize(FittingSize(m_title->Text(), c_titleSize, c_textWidth));
+    }
+    if (m_note) {
+        m_note->SetText(fmt::format("{}\n{} / {}   < > or swipe to move",
+                                    Wrapped(m_notes[static_cast<size_t>(m_station)], c_noteSize, c_textWidth),
+                                    m_station + 1, StationCount()));
+        m_note->SetFontSize(FittingSize(m_note->Text(), c_noteSize, c_textWidth));
+    }
+}
+
+std::string ShowcaseCamera::Wrapped(const std::string& text, float size, float width) {
+    const Font* font = DefaultFont();
+    if (!font) return text;
+    const auto wide = [&](const std::string& line) {
+        return LayoutText(*font, ParseRichText(line, size, Color::White()), eTextAlignment::Center).Size.x;
+    };
+    std::string out, line;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && wide(line + " " + word) > width) {
+            out += line + "\n";
+            line = word;
+        } else {
+            line += (line.empty() ? "" : " ") + word;
+        }
+    }
+    return out + line;
+}
+
+float ShowcaseCamera::FittingSize(const std::string& text, float size, float width) {
+    const Font* font = DefaultFont();
+    if (!font || size <= 0.0f) return size;
+    const float laidOut = LayoutText(*font, ParseRichText(text, size, Color::White()), eTextAlignment::Center).Size.x;
+    return laidOut > width ? size * width / laidOut : size;
 }
 
 Vector3 ShowcaseCamera::Target() const { return StationPosition(m_station) + c_viewOffset; }
@@ -169,9 +206,6 @@ ShowcaseRefs Showcase::Build(Scene& scene, std::shared_ptr<LevelScriptable> song
         floor.GetTransform().SetLocalScale({12, 0.2f, 8});
         floor.AddComponent<MeshFilter>(floorMesh);
         floor.AddComponent<MeshRenderer>().GetMaterial().SetMainColor({0.16f, 0.17f, 0.26f, 1.0f});
-        SceneObject& sign = scene.CreateObject("Sign", &root);
-        sign.GetTransform().SetLocalPosition({0, 5.2f, 0});
-        sign.AddComponent<WorldLabel>(station.Title, 0.7f);
         SceneObject& content = scene.CreateObject("Content", &root);
         context.StationCamera = nullptr;
         station.Build(context, content);
@@ -183,10 +217,14 @@ ShowcaseRefs Showcase::Build(Scene& scene, std::shared_ptr<LevelScriptable> song
     }
 
     SceneObject& canvas = AddCanvas(scene, "Canvas", {1280, 720});
-    // The title and the note are as wide as this; an upright phone shows them smaller, not cut.
-    canvas.GetComponent<UiCanvas>()->MinimumWidth = 860.0f;
-    UiLabel& title = AddLabel(scene, "Title", canvas, {0.5f, 1.0f}, {0, -20}, {1000, 70}, 52);
-    UiLabel& note = AddLabel(scene, "Note", canvas, {0.5f, 0.0f}, {0, 20}, {1100, 110}, 28);
+    // The canvas is never narrower than this; the title and the note are drawn
+    // smaller where they would be wider than their labels, so an upright phone
+    // shows them whole.
+    canvas.GetComponent<UiCanvas>()->MinimumWidth = ShowcaseCamera::c_canvasMinimumWidth;
+    UiLabel& title = AddLabel(scene, "Title", canvas, {0.5f, 1.0f}, {0, -20},
+                              {ShowcaseCamera::c_textWidth, 70}, ShowcaseCamera::c_titleSize);
+    UiLabel& note = AddLabel(scene, "Note", canvas, {0.5f, 0.0f}, {0, 20}, {ShowcaseCamera::c_textWidth, 150},
+                             ShowcaseCamera::c_noteSize);
     auto& showcaseCamera = cameraObject.AddComponent<ShowcaseCamera>();
     showcaseCamera.Configure(titles, notes, views, &title, &note);
     showcaseCamera.Snap();

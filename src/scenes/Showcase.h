@@ -62,6 +62,17 @@ class ShowcaseCamera : public platform::Behaviour {
 public:
     static constexpr float c_stationSpacing = 16.0f;
     static constexpr float c_fieldOfView = 60.0f;  // vertical, on a landscape screen
+    // The on-screen title and note: their largest sizes, the width they keep
+    // within, and the narrowest the canvas gets (an upright phone), in canvas units.
+    static constexpr float c_titleSize = 52.0f;
+    static constexpr float c_noteSize = 28.0f;
+    static constexpr float c_textWidth = 820.0f;
+    static constexpr float c_canvasMinimumWidth = 860.0f;
+    // The font size at which `text` is at most `width` wide: `size`, or smaller.
+    static float FittingSize(const std::string& text, float size, float width);
+    // `text` broken into lines between words, each at most `width` wide at
+    // `size` where its words allow.
+    static std::string Wrapped(const std::string& text, float size, float width);
     // Where the camera stands and looks, from a station's place.
     static const platform::Vector3 c_viewOffset;
     static const platform::Vector3 c_lookOffset;

@@ -8,7 +8,9 @@ namespace {
 
 nlohmann::ordered_json CellsJson(const std::vector<KelnoDataCell>& cells) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
-    for (const KelnoDataCell& cell : cells) out.push_back({cell.TimeStamp, cell.Value, cell.SecondaryValue});
+    for (const KelnoDataCell& cell : cells) 
+        out.push_back({platform::FloatJson(cell.TimeStamp), platform::FloatJson(cell.Value),
+                       platform::FloatJson(cell.SecondaryValue)});
     return out;
 }
 
@@ -19,7 +21,7 @@ void AddStream(const platform::Component& component, nlohmann::ordered_json& ent
     entry["stream"] = {
         {"name", stream.Name()},
         {"interpretation", InterpretationName(stream.DataInterpretation)},
-        {"clock", stream.CurrentTimeStamp()},
+        {"clock", platform::FloatJson(stream.CurrentTimeStamp())},
         {"active", stream.Active()},
         {"events", CellsJson(stream.Events())},
         {"normalizedEvents", CellsJson(stream.NormalizedEvents())},

@@ -67,6 +67,9 @@ void AddSpriteTextStations(std::vector<ShowcaseStation>& stations) {
                         [](ShowcaseContext& c, SceneObject& root) {
                             SceneObject& object = c.Scene.CreateObject("Text", &root);
                             object.GetTransform().SetLocalPosition({0, 2.0f, 0});
+                            // Square to the view: an upright text seen from above leans at its ends.
+                            object.GetTransform().LookAt(object.GetTransform().Position() +
+                                                         ShowcaseCamera::c_lookOffset - ShowcaseCamera::c_viewOffset);
                             object.AddComponent<WorldLabel>("", 1.1f).SetColor({0.5f, 1.0f, 0.8f, 1});
                             auto& v = object.AddComponent<KelnoAudio_TextVisualizer>();
                             v.SetAudioPlayer(&c.Song);

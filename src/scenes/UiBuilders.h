@@ -32,7 +32,7 @@ platform::UiLabel& AddLabel(platform::Scene& scene, const char* name, platform::
                             platform::Vector2 anchor, platform::Vector2 position, platform::Vector2 size,
                             float fontSize, platform::eTextAlignment alignment = platform::eTextAlignment::Center);
 platform::UiButton& AddButton(platform::Scene& scene, const char* name, platform::SceneObject& parent, const char* text,
-                              platform::Vector2 anchor, platform::Vector2 position, platform::Vector2 size = {260, 72},
+                              platform::Vector2 anchor, platform::Vector2 position, platform::Vector2 size = {260, 76},
                               float fontSize = 34, platform::Vector2 pivot = {0.5f, 0.5f});
 
 }  // namespace kelno

@@ -139,6 +139,35 @@ Problem ReadStream(const json& root, KelnoData_Scriptable& stream) {
     return std::nullopt;
 }
 
+// The parser's own account of what is wrong and where, taken from the error
+// it hands to a SAX reader (never thrown), without its "[json.exception...] " tag.
+std::string ParseErrorOf(std::string_view text) {
+    struct ErrorReader : nlohmann::json_sax<json> {
+        std::string Message = "parse error";
+        bool null() override { return true; }
+        bool boolean(bool) override { return true; }
+        bool number_integer(number_integer_t) override { return true; }
+        bool number_unsigned(number_unsigned_t) override { return true; }
+        bool number_float(number_float_t, const string_t&) override { return true; }
+        bool string(string_t&) override { return true; }
+        bool binary(binary_t&) override { return true; }
+        bool start_object(std::size_t) override { return true; }
+        bool key(string_t&) override { return true; }
+        bool end_object() override { return true; }
+        bool start_array(std::size_t) override { return true; }
+        bool end_array() override { return true; }
+        bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+            Message = error.what();
+            return false;
+        }
+    } reader;
+    json::sax_parse(text, &reader);
+    std::string_view message = reader.Message;
+    if (auto close = message.find("] "); message.rfind('[', 0) == 0 && close != std::string_view::npos)
+        message.remove_prefix(close + 2);
+    return std::string(message);
+}
+
 platform::Failure Refuse(const std::filesystem::path& source, std::string_view problem) {
     return platform::Fail(fmt::format("{}: {}", source.string(), problem));
 }
@@ -157,17 +186,10 @@ StreamLoadResult StreamLoader::Load(const std::filesystem::path& path) {
 }
 
 StreamLoadResult StreamLoader::Parse(std::string_view text, const std::filesystem::path& source) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::exception& e) {
-        // Drop the library's "[json.exception.parse_error.101] " tag.
-        std::string_view message = e.what();
-        if (auto close = message.find("] "); message.rfind('[', 0) == 0 && close != std::string_view::npos) {
-            message.remove_prefix(close + 2);
-        }
-        return Refuse(source, fmt::format("invalid JSON: {}", message));
-    }
+    // Parsed without exceptions: the browser build cannot catch them, and a bad
+    // file must be refused there as it is here.
+    json root = json::parse(text, nullptr, false);
+    if (root.is_discarded()) return Refuse(source, fmt::format("invalid JSON: {}", ParseErrorOf(text)));
     auto stream = std::make_shared<KelnoData_Scriptable>(DefaultName(source));
     if (Problem p = ReadStream(root, *stream)) return Refuse(source, *p);
     return stream;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ TEST_F(CommandFaultsTest, NumericOptionsOutOfRangeAreUsageErrors) {
         {"play", "--frames", "-1"},          {"render-demo", "--frames", "-5"},
         {"run", "neon-steps", "--fps", "0"}, {"run", "neon-steps", "--seed", "-1"},
         {"audio-clock", "--seconds", "0"},
+        {"play", "--frames", "x"},           {"render-demo", "--frames", "x"},
+        {"play", "--frames", "1e400"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -66,6 +69,8 @@ TEST_F(CommandFaultsTest, NumericOptionsOutOfRangeAreUsageErrors) {
         EXPECT_FALSE(run.TimedOut);
         EXPECT_NE(run.ExitCode, 0);
         EXPECT_NE(run.Err.find(args[args.size() - 2]), std::string::npos) << run.Err;  // names the option
+        // and a bound a player can read, not the largest double written out
+        EXPECT_FALSE(std::regex_search(run.Err, std::regex("[0-9]{16}"))) << run.Err;
     }
 }
 
@@ -87,6 +92,38 @@ TEST_F(CommandFaultsTest, AScreenshotThatCannotBeWrittenFailsTheCommand) {
     // With room on the disk the same commands succeed.
     EXPECT_EQ(Kelno({"render-demo", "--screenshot", picture.string()}).ExitCode, 0);
     EXPECT_GT(fs::file_size(picture), 64u * 1024u);
+}
+
+// The summary still shows the run, but a new best that did not reach the save
+// is an error, named, and the status says so; with a save that works, the same
+// run succeeds.
+TEST_F(CommandFaultsTest, ARunWhoseNewBestCannotBeSavedFailsAndSaysSo) {
+    struct Case {
+        const char* name;
+        long long fileSizeBytes;  // a full disk, without mounting one
+        bool saveIsAFolder;       // a save that cannot be read is never replaced
+        int exitCode;
+    };
+    const std::vector<Case> cases{
+        {"a full disk", 700, false, 1},  // room for the output, not for the save (759 bytes)
+        {"a save that cannot be read", 0, true, 1},
+        {"a save that works", 0, false, 0},
+    };
+    const fs::path data = m_folder.Path() / "data";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::create_directory(data);
+        if (c.saveIsAFolder) fs::create_directory(data / "playerData.save");
+        CommandRun run =
+            Kelno({"run", "neon-steps", "--fps", "10", "--save"}, {std::chrono::seconds(120), c.fileSizeBytes});
+        EXPECT_EQ(run.ExitCode, c.exitCode) << run.Err;
+        EXPECT_NE(run.Out.find("POINTS"), std::string::npos) << run.Out;
+        EXPECT_EQ(run.Err.find("the new best could not be saved in your save") != std::string::npos, c.exitCode != 0)
+            << run.Err;
+        // The summary is the window's own, which says it too.
+        EXPECT_EQ(run.Out.find("THE NEW BEST COULD NOT BE SAVED") != std::string::npos, c.exitCode != 0) << run.Out;
+    }
 }
 
 TEST_F(CommandFaultsTest, AFifoInALevelIsAnErrorNotAHang) {
@@ -113,8 +150,9 @@ TEST_F(CommandFaultsTest, AFifoInALevelIsAnErrorNotAHang) {
 }
 
 TEST_F(CommandFaultsTest, BadLevelDataIsRefusedAtLoadAndGoodDataPlaysAsBefore) {
+    // Cut inside the song's Vorbis headers (they end at 3266 bytes), so no sound decodes.
     std::ifstream ogg(c_levels / "neon-steps.ogg", std::ios::binary);
-    std::string cut(4096, '\0');
+    std::string cut(3000, '\0');
     ogg.read(cut.data(), static_cast<std::streamsize>(cut.size()));
     const std::string melody =
         R"({"name": "m", "interpretation": "SingleEvents", "cells": [[0.5, 1, 0]], "duration": )";

@@ -6,6 +6,7 @@
 #include "platform/files/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 
@@ -57,6 +58,40 @@ TEST_F(HeadlessRun, AnAutopilotRunLeavesThePlayersSaveAndPrintsPlainText) {
     EXPECT_NE(run.Out.find("Neon Steps_HIGHSCORE"), std::string::npos) << run.Out;
 }
 
+TEST_F(HeadlessRun, APauseAddsItsLengthAndACountdownWhereverItFalls) {
+    const auto run = [&](std::vector<std::string> pauses) {
+        std::vector<std::string> args{KELNO_COMMAND, "run", "neon-steps", "--json"};
+        for (const std::string& pause : pauses) args.insert(args.end(), {"--pause", pause});
+        const testing::CommandRun done = RunCommand(args, m_folder.Path());
+        EXPECT_EQ(done.ExitCode, 0) << done.Err;
+        return done.ExitCode == 0 ? nlohmann::json::parse(done.Out) : nlohmann::json::object();
+    };
+    const nlohmann::json plain = run({});
+    ASSERT_TRUE(plain.contains("frames"));
+    EXPECT_DOUBLE_EQ(plain["seconds"].get<double>(), plain["frames"].get<double>() / 60.0);
+    // Mid-song; just after the song's clip has ended (it ends with the melody);
+    // and both: each pause costs its own seconds and the three-second countdown.
+    struct Case {
+        std::vector<std::string> pauses;
+        double added;
+    } cases[] = {{{"30:2"}, 5.0}, {{"100.857:5"}, 8.0}, {{"100.857:5", "30:2"}, 13.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pauses.front());
+        const nlohmann::json paused = run(c.pauses);
+        ASSERT_TRUE(paused.contains("seconds"));
+        EXPECT_EQ(paused["pauses"], c.pauses.size());
+        EXPECT_NEAR(paused["seconds"].get<double>() - plain["seconds"].get<double>(), c.added, 1.5 / 60.0);
+        EXPECT_EQ(paused["points"], plain["points"]);
+    }
+
+    for (const char* bad : {"30", "a:1", "30:-1", "30:2x", "-1:2", "nan:1", "30:3601"}) {
+        const testing::CommandRun refused =
+            RunCommand({KELNO_COMMAND, "run", "neon-steps", "--pause", bad}, m_folder.Path());
+        EXPECT_EQ(refused.ExitCode, 1) << bad;
+        EXPECT_NE(refused.Err.find("--pause wants AT:FOR"), std::string::npos) << bad << ": " << refused.Err;
+    }
+}
+
 TEST_F(HeadlessRun, HeadlessPlayLeavesThePlayersSaveAndSaysWhereItWrote) {
     const fs::path out = m_folder.Path() / "out";
     m_environment.Set("DISPLAY", std::nullopt);
@@ -71,6 +106,19 @@ TEST_F(HeadlessRun, HeadlessPlayLeavesThePlayersSaveAndSaysWhereItWrote) {
     EXPECT_NE(run.Err.find(scratch.string()), std::string::npos) << run.Err;
     EXPECT_TRUE(fs::exists(out / "04-summary.png"));
     EXPECT_NE(run.Out.find("RANK: "), std::string::npos) << run.Out;
+}
+
+TEST(Commands, TheSilentAudioClockSaysWhenItStartedPlaying) {
+    platform::TemporaryFolder folder;
+    const testing::CommandRun run =
+        RunCommand({KELNO_COMMAND, "audio-clock", "--silent", "--seconds", "1"}, folder.Path());
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::string said = "device: silent, playing after ";
+    const size_t at = run.Out.find(said);
+    ASSERT_NE(at, std::string::npos) << run.Out;
+    // It plays from the start in real time: the half second it waits for, not
+    // the ten seconds a sound server that never starts is given.
+    EXPECT_LT(std::stod(run.Out.substr(at + said.size())), 9.0) << run.Out;
 }
 
 TEST(Commands, AnUnknownWordIsNamed) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <regex>
+
 namespace kelno {
 namespace {
 
@@ -36,6 +38,34 @@ TEST(ShowcaseDump, PrintsAStationsFieldsAndStreamWindowAsJson) {
     // The live spectrum: one event per band in the window.
     EXPECT_EQ((*ring)["stream"]["events"].size(), 64u);
     EXPECT_EQ((*ring)["stream"]["normalizedEvents"].size(), 64u);
+}
+
+TEST(ShowcaseDump, ShowsTheAskedMomentOfAnyLevelsSongInShortNumbers) {
+    platform::TemporaryFolder folder;
+    const testing::CommandRun run = RunCommand(
+        {KELNO_COMMAND, "showcase", "ring", "--dump", "--time", "7.3", "--song", "skyline-rush"}, folder.Path());
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_NE(run.Out.find("\"songTime\": 7.3,"), std::string::npos) << run.Out.substr(0, 200);
+    // A float prints as the fewest digits that read back to it: never more than nine significant ones.
+    const std::regex number("[0-9][0-9.]*");
+    for (auto it = std::sregex_iterator(run.Out.begin(), run.Out.end(), number); it != std::sregex_iterator(); ++it) {
+        std::string digits;
+        for (char c : it->str())
+            if (c != '.' && (c != '0' || !digits.empty())) digits += c;
+        EXPECT_LE(digits.size(), 9u) << it->str();
+    }
+    const nlohmann::json dump = nlohmann::json::parse(run.Out);
+    const nlohmann::json* ring = FindComponent(dump["content"], "RingVisualizer");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ((*ring)["fields"]["m_falloffSpeed"].dump(), "1.5");
+    EXPECT_NEAR((*ring)["stream"]["clock"].get<double>(), 7.3, 0.05);
+
+    for (const char* bad : {"-1", "1e9", "nan"}) {
+        const testing::CommandRun refused =
+            RunCommand({KELNO_COMMAND, "showcase", "ring", "--dump", "--time", bad}, folder.Path());
+        EXPECT_EQ(refused.ExitCode, 1) << bad;
+        EXPECT_NE(refused.Err.find("--time"), std::string::npos) << bad << ": " << refused.Err;
+    }
 }
 
 TEST(ShowcaseDump, NeedsAKnownStation) {

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include <unistd.h>
@@ -62,6 +65,29 @@ TEST(OggVorbisWriter, TheSameAudioAndSerialGiveTheSameBytes) {
     ASSERT_GT(first.size(), 27u);
     EXPECT_EQ(SerialOfPage(first, 0), 77u);
     EXPECT_EQ(SerialOfPage(other, 0), 78u);
+}
+
+TEST(OggVorbisWriter, AStreamWrittenInAnyPiecesIsTheFileEncodeGives) {
+    const std::vector<float> tone = Tone(2.5);
+    const platform::Result<std::vector<unsigned char>> whole = OggVorbisWriter::Encode(tone, c_rate, 0.2, 4321u);
+    ASSERT_TRUE(whole) << whole.Error();
+    const fs::path path = fs::temp_directory_path() / ("kelno-ogg-stream-" + std::to_string(::getpid()) + ".ogg");
+    for (std::size_t piece : {std::size_t{1000}, std::size_t{4096}, std::size_t{10007}}) {
+        SCOPED_TRACE(piece);
+        OggVorbisWriterResult writer = OggVorbisWriter::Open(path, c_rate, 0.2);
+        ASSERT_TRUE(writer) << writer.Error();
+        for (std::size_t at = 0; at < tone.size(); at += piece) {
+            const platform::Result<void> written = writer->Write(tone.data() + at, std::min(piece, tone.size() - at));
+            ASSERT_TRUE(written) << written.Error();
+        }
+        const platform::Result<void> finished = writer->Finish(4321u);
+        ASSERT_TRUE(finished) << finished.Error();
+        EXPECT_FALSE(writer->Write(tone.data(), 1)) << "a finished stream takes no more samples";
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<unsigned char> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_TRUE(file == *whole) << file.size() << " bytes against " << whole->size();
+    }
+    fs::remove(path);
 }
 
 TEST(OggVorbisWriter, SetSerialNumberRefusesWhatIsNotOggPages) {

@@ -3,7 +3,9 @@
 
 #include "../support/OddFiles.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdint>
@@ -176,7 +178,9 @@ TEST_F(LevelFolder, CutOffAudioGivesWhatDecodesOrAClearErrorNeverAThrow) {
         bool Playable;  // some sound decodes
     };
     const std::vector<Case> cases = {
-        {"4 KB of an OGG", Prefix(ogg, 4096), false},
+        {"an OGG cut inside its headers", Prefix(ogg, 3000), false},
+        // The headers end at 3266 bytes; the whole packets of the first audio page after them decode.
+        {"4 KB of an OGG", Prefix(ogg, 4096), true},
         {"64 KB of an OGG", Prefix(ogg, 65536), true},
         {"a 44-byte WAV", Prefix(c_demo / "song.wav", 44), false},
         {"a WAV cut inside its samples", Prefix(c_demo / "song.wav", 20000), true},
@@ -290,6 +294,41 @@ TEST_F(LevelFolder, ATempoMustFitTheTracksWholeNumber) {
             EXPECT_NE(loaded.Error().find("below 2147483648"), std::string::npos) << loaded.Error();
         }
     }
+}
+
+// The table the browser test loads too (tests/game/bad-levels.json): the same
+// bad files must be refused with the same problem on both.
+TEST(LevelLoaderBadFiles, EveryCaseOfTheSharedTableIsRefusedWithItsProblem) {
+    const fs::path tests = KELNO_TEST_DATA_DIR;
+    const nlohmann::json table = nlohmann::json::parse(std::ifstream(tests / "game/bad-levels.json"));
+    const fs::path base = tests / table.at("base").get<std::string>();
+    const fs::path root = fs::temp_directory_path() / ("kelno-bad-levels-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    int index = 0;
+    for (const nlohmann::json& c : table.at("cases")) {
+        const std::string name = c.at("name").get<std::string>();
+        const fs::path folder = root / std::to_string(index++);
+        fs::create_directories(folder);
+        for (const auto& entry : fs::directory_iterator(base.parent_path()))
+            fs::copy(entry.path(), folder / entry.path().filename());
+        const fs::path level = folder / base.filename();
+        if (c.contains("levelText")) {
+            std::ofstream(level, std::ios::trunc) << c["levelText"].get<std::string>();
+        } else if (c.contains("level")) {
+            nlohmann::json fields = nlohmann::json::parse(std::ifstream(level));
+            fields.merge_patch(c["level"]);
+            std::ofstream(level, std::ios::trunc) << fields.dump();
+        }
+        const nlohmann::json files = c.value("files", nlohmann::json::object());
+        for (const auto& [file, text] : files.items())
+            std::ofstream(folder / file, std::ios::trunc | std::ios::binary) << text.get<std::string>();
+        const LevelLoadResult loaded = LevelLoader().Load(level);
+        ASSERT_FALSE(loaded.Ok()) << name;
+        EXPECT_THAT(loaded.Error(), ::testing::HasSubstr(c.at("problem").get<std::string>())) << name;
+        EXPECT_THAT(loaded.Error(), ::testing::StartsWith(folder.string())) << name;
+    }
+    EXPECT_GT(index, 0);
+    fs::remove_all(root);
 }
 
 }  // namespace

@@ -81,8 +81,8 @@ TEST_F(InspectorWindow, OpensOverAShowcaseStation) {
     // Dear ImGui lays a new window out over its first frames.
     m_app->RenderToPixels(m_scene);
     const std::vector<std::uint8_t> open = m_app->RenderToPixels(m_scene);
-    // Left in the test's build folder for a look.
-    ASSERT_TRUE(platform::WritePng("inspector-open.png", c_width, c_height, open));
+    // Left in the test framework's scratch folder for a look, never in the folder it is run from.
+    ASSERT_TRUE(platform::WritePng(::testing::TempDir() + "kelno-inspector-open.png", c_width, c_height, open));
 
     // The panel covers the left part of the window and leaves the rest as it was.
     const int panel = static_cast<int>(c_width * 0.36f);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kelno {
 namespace {
@@ -46,6 +48,36 @@ TEST(MeshDemo, TubeIsAClosedSolidFacingOutwards) {
     // The path turns right, then up: it ends right of and above where it began.
     EXPECT_GT(tube.GetBounds().Max().x, 2.0f);
     EXPECT_GT(tube.GetBounds().Max().y, 2.0f);
+}
+
+// A texture on the tube neither streaks (a band whose corners share a v) nor
+// runs back across a seam (a band from u = 11/12 to 0).
+TEST(MeshDemo, TubeTextureCoordinatesWrapRoundAndRunAlong) {
+    platform::Scene scene;
+    MeshDemoObjects demo = MeshDemo::Build(scene);
+    const platform::Mesh& tube = MeshOf(demo.Tube);
+    const auto& uv = tube.Uv();
+    ASSERT_EQ(uv.size(), tube.VertexCount());
+    const auto& t = tube.Triangles();
+    float longest = 0.0f;
+    int flat = 0;
+    // The caps' triangles come first and last, the picture laid flat on them; the bands lie between.
+    const std::size_t cap = 3 * (MeshDemo::c_ringPoints - 2);
+    for (std::size_t k = 0; k < t.size(); k += 3) {
+        const platform::Vector2 a = uv[t[k]], b = uv[t[k + 1]], c = uv[t[k + 2]];
+        const bool band = k >= cap && k < t.size() - cap;
+        for (const auto& [p, q] : {std::pair{a, b}, {b, c}, {c, a}}) {
+            if (!band) continue;
+            EXPECT_LE(std::abs(p.x - q.x), 1.0f / MeshDemo::c_ringPoints + 1e-5f) << "a texture jumps across a seam";
+            longest = std::max(longest, std::max(p.y, q.y));
+        }
+        const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        if (std::abs(area) < 1e-7f) ++flat;
+    }
+    EXPECT_EQ(flat, 0) << "triangles whose texture is one line";
+    // v runs the tube's length in units of its circumference.
+    const float circumference = 2.0f * platform::c_pi * MeshDemo::c_radius;
+    EXPECT_NEAR(longest, MeshDemo::c_segments * MeshDemo::c_step / circumference, 1e-4f);
 }
 
 TEST(MeshDemo, FrameIsAFullFramedQuad) {

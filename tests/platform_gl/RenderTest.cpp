@@ -20,6 +20,9 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
+#include "platform/render/TextLayout.h"
+#include "platform/render/RichText.h"
+#include "platform/render/WorldLabel.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
@@ -519,6 +522,65 @@ TEST_F(RenderTest, ASphereMatchesAFineSphereMeshAndCutsThroughAWallWhereItsSurfa
     EXPECT_LE(differ, 40) << "the sphere is not cut where the mesh is";
 }
 
+// A textured sphere shows its texture where a fine sphere mesh with the same
+// texture does, and turns it with its object: the energy turning the sun and
+// the melody colouring it both show on its surface.
+TEST_F(RenderTest, ATexturedSphereShowsItsTextureTurnedWithItsObjectAsTheMeshDoes) {
+    LightFromTheSideWithoutTheCube();
+    // Four bands round the axis and a light top, so that a turn about any axis changes the picture.
+    constexpr int c_size = 64;
+    std::vector<std::uint8_t> rgba(c_size * c_size * 4);
+    for (int y = 0; y < c_size; ++y)
+        for (int x = 0; x < c_size; ++x) {
+            const int band = x * 4 / c_size;
+            const bool top = y < c_size / 4;  // the first rows are the texture's v = 0: the bottom
+            std::uint8_t* p = &rgba[static_cast<size_t>((y * c_size + x) * 4)];
+            const std::uint8_t colours[4][3] = {{230, 40, 40}, {40, 200, 40}, {40, 60, 230}, {230, 220, 40}};
+            for (int c = 0; c < 3; ++c) p[c] = top ? 255 : colours[band][c];
+            p[3] = 255;
+        }
+    auto texture = std::make_shared<Texture>("Bands", c_size, c_size, std::move(rgba));
+
+    SceneObject& ball = m_scene.CreateObject("Ball");
+    ball.GetTransform().SetPosition({0.0f, 0.0f, 0.5f});
+    ball.GetTransform().SetLocalScale(Vector3(3.0f));
+    ball.AddComponent<MeshFilter>(Primitives::Sphere(128, 64));
+    MeshRenderer& mesh = ball.AddComponent<MeshRenderer>();
+    mesh.GetMaterial().SetMainColor({1.0f, 0.9f, 0.8f, 1});
+    mesh.GetMaterial().SetMainTexture(texture);
+    SphereRenderer& sphere = ball.AddComponent<SphereRenderer>(mesh.SharedMaterial());
+
+    std::vector<std::uint8_t> previous;
+    for (const Vector3& euler : {Vector3(0, 0, 0), Vector3(0, 90, 0), Vector3(0, 200, 0), Vector3(50, 30, 20)}) {
+        SCOPED_TRACE(::testing::Message() << "turned " << euler.x << ", " << euler.y << ", " << euler.z);
+        ball.GetTransform().SetLocalRotation(Euler(euler.x, euler.y, euler.z));
+        sphere.SetEnabled(false);
+        mesh.SetEnabled(true);
+        const auto fromMesh = m_app->RenderToPixels(m_scene);
+        sphere.SetEnabled(true);
+        mesh.SetEnabled(false);
+        const auto fromSphere = m_app->RenderToPixels(m_scene);
+        int covered = 0, far = 0;
+        for (std::size_t i = 0; i < fromMesh.size(); i += 4) {
+            const bool background = fromSphere[i] == 0 && fromSphere[i + 1] == 0 && fromSphere[i + 2] == 255;
+            if (background) continue;
+            ++covered;
+            int largest = 0;
+            for (std::size_t c = 0; c < 3; ++c)
+                largest = std::max(largest, std::abs(int(fromMesh[i + c]) - int(fromSphere[i + c])));
+            // Band edges fall a pixel apart between the two: only a few pixels may differ much.
+            if (largest > 40) ++far;
+        }
+        EXPECT_GT(covered, 3000);
+        EXPECT_LT(far, covered / 25) << "the texture is not where the mesh has it";
+        if (!previous.empty()) {
+            EXPECT_NE(fromSphere, previous) << "the turn does not show";
+        }
+        previous = fromSphere;
+    }
+    EXPECT_EQ(m_app->Stats().Spheres, 1);
+}
+
 // A ring renderer draws what a finely tessellated ring mesh lit per pixel
 // draws, for a table of placings: tilted, squashed unevenly, mirrored, seen
 // edge on, seen down its axis, round the camera, and cut by either clip
@@ -655,6 +717,100 @@ TEST_F(RenderTest, ScreenshotWritesThePicture) {
 
 // Untextured pieces are drawn with the renderer's own white texel: without the
 // font file only text is missing.
+// A long text in the world is drawn as its glyphs are one by one, each where
+// the text's layout puts it: no glyph of it is drawn otherwise for standing
+// far along the line. Seen from above, an upright text leans at its ends the
+// way every upright line there does; turned square to the view it does not.
+TEST(WorldTextRenderTest, ALongTextIsItsGlyphsDrawnOneByOneAndSquareToTheViewItStandsUpright) {
+    constexpr int c_width = 640, c_height = 160;
+    std::unique_ptr<SdlApp> app;
+    KELNO_OPEN_TEST_APP(app, c_width, c_height);
+    const Font* font = DefaultFont();
+    ASSERT_NE(font, nullptr);
+    const std::string text = "KelnoAudio_PositionVisualizer IIIIIIII";
+    constexpr float c_size = 1.0f;
+
+    Scene scene;
+    SceneObject& cameraObject = scene.CreateObject("Camera");
+    // Above the text and looking down at it, as a station's camera does.
+    cameraObject.GetTransform().SetPosition({0, 1.2f, -4.5f});
+    cameraObject.GetTransform().LookAt({0, 0, 0});
+    Camera& camera = cameraObject.AddComponent<Camera>();
+    camera.SetMain(true);
+    camera.SetBackgroundColor({0, 0, 0, 1});
+    SceneObject& sign = scene.CreateObject("Sign");
+    sign.GetTransform().LookAt(cameraObject.GetTransform().Forward());  // square to the view
+    WorldLabel& whole = sign.AddComponent<WorldLabel>(text, c_size);
+
+    const TextBlock block = LayoutText(*font, ParseRichText(text, c_size, Color::White()), eTextAlignment::Center);
+    const std::u32string characters = DecodeUtf8(text);
+    std::vector<WorldLabel*> glyphs;
+    size_t quad = 0;
+    for (char32_t c : characters) {
+        if (c == U' ') continue;
+        const std::string one(1, static_cast<char>(c));
+        const TextBlock alone = LayoutText(*font, ParseRichText(one, c_size, Color::White()), eTextAlignment::Center);
+        ASSERT_EQ(alone.Quads.size(), 1u) << one;
+        ASSERT_LT(quad, block.Quads.size());
+        // Drawn centred on its object: the glyph's corner lands where the text's layout has it.
+        const Vector2 inText = Vector2(-0.5f * block.Size.x, 0.5f * block.Size.y) + block.Quads[quad].Min;
+        const Vector2 inAlone = Vector2(-0.5f * alone.Size.x, 0.5f * alone.Size.y) + alone.Quads[0].Min;
+        SceneObject& object = scene.CreateObject("Glyph", &sign);
+        object.GetTransform().SetLocalPosition(Vector3(inText - inAlone, 0.0f));
+        glyphs.push_back(&object.AddComponent<WorldLabel>(one, c_size));
+        ++quad;
+    }
+    ASSERT_EQ(quad, block.Quads.size());
+
+    auto show = [&](bool one) {
+        whole.SetText(one ? "" : text);
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            glyphs[i]->SetText(one ? std::string(1, static_cast<char>(characters[i < 29 ? i : i + 1])) : "");
+        return app->RenderToPixels(scene);
+    };
+    const auto together = show(false);
+    const auto apart = show(true);
+    ASSERT_EQ(together.size(), apart.size());
+    int lit = 0, differ = 0;
+    for (size_t i = 0; i < together.size(); i += 4) {
+        if (together[i] > 60 || apart[i] > 60) ++lit;
+        if (std::abs(int(together[i]) - int(apart[i])) > 40) ++differ;
+    }
+    EXPECT_GT(lit, 1500) << "the text is to be seen";
+    EXPECT_LT(differ, lit / 100) << "the long text is not drawn as its glyphs are";
+
+    // The strokes of the I's at the end: their middle at the top and at the
+    // bottom of the text are in the same column, square to the view; turned
+    // upright under the camera looking down, they lean.
+    auto lean = [&](const std::vector<std::uint8_t>& pixels) {
+        auto litAt = [&](int x, int y) { return pixels[static_cast<size_t>((y * c_width + x) * 4)] > 128; };
+        int top = c_height, bottom = -1, right = -1;
+        for (int y = 0; y < c_height; ++y)
+            for (int x = 0; x < c_width; ++x)
+                if (litAt(x, y)) right = std::max(right, x);
+        // The I's are the last 70 pixels of the line.
+        for (int y = 0; y < c_height; ++y)
+            for (int x = std::max(0, right - 70); x <= right; ++x)
+                if (litAt(x, y)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        auto middle = [&](int y) {
+            double sum = 0, count = 0;
+            for (int x = std::max(0, right - 70); x <= right; ++x)
+                if (litAt(x, y)) {
+                    sum += x;
+                    ++count;
+                }
+            return count > 0 ? sum / count : -1000.0;
+        };
+        return middle(bottom - 2) - middle(top + 2);
+    };
+    EXPECT_LT(std::abs(lean(together)), 0.5) << "square to the view, the strokes stand upright";
+    sign.GetTransform().SetLocalRotation(Quaternion(1, 0, 0, 0));
+    EXPECT_GT(std::abs(lean(show(false))), 1.0) << "upright under a camera looking down, the strokes lean";
+}
+
 TEST(RenderWithoutFontTest, SpritesLinesAndPanelsShowWithoutTheFont) {
     TemporaryFolder noAssets;
     setenv("KELNO_ASSETS_DIR", noAssets.Path().c_str(), 1);

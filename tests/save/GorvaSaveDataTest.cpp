@@ -422,7 +422,8 @@ TEST_F(GorvaSaveDataTest, ALiveStoreReloadingADamagedFileEmptiesWhatDidNotDecode
     ScopedLogCapture capture;
     GorvaSaveData::Load();
     EXPECT_THAT(Ids(store.IntCells()), ElementsAre("Song A_HIGHSCORE", "Song B_HIGHSCORE"));
-    EXPECT_EQ(store.StringCells().Count(), 0);
+    // The text cell cut off is lost; the one before it is read.
+    EXPECT_THAT(Ids(store.StringCells()), ElementsAre("Song A_RANK"));
 }
 
 TEST_F(GorvaSaveDataTest, RepeatedDamageInOneSecondKeepsEveryCopy) {
@@ -645,7 +646,7 @@ TEST_F(GorvaSaveDataTest, TextThatIsNotUtf8IsRefusedByEveryOperationThatStoresTe
     EXPECT_EQ(GorvaSaveData::GetStringValue("caf\xc3\xa9"), std::optional<std::string>("\xf0\x9f\x8e\xb5"));
 }
 
-TEST_F(GorvaSaveDataTest, OpeningTheStoreRemovesOnlyStaleTemporaryFilesOfItsOwn) {
+TEST_F(GorvaSaveDataTest, OpeningTheStoreRemovesTheTemporaryFilesOfDeadSavesOnly) {
     WriteSaveFile(ReadFixtureBytes("b_basic.bin"));
     const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
     auto put = [&](const std::string& name, bool stale) {
@@ -654,13 +655,18 @@ TEST_F(GorvaSaveDataTest, OpeningTheStoreRemovesOnlyStaleTemporaryFilesOfItsOwn)
             << error;
         if (stale) fs::last_write_time(m_folder.Path() / name, old);
     };
-    put("playerData.save.tmp-Ab3xYz", true);   // a killed save: removed
-    put("playerData.save.tmp-Q1w2E3", false);  // a save at work right now: kept
+    put("playerData.save.tmp-Ab3xYz", true);   // a save killed long ago: removed
+    put("playerData.save.tmp-Q1w2E3", false);  // a save killed just now: removed
     put("playerData.save.tmp-notours", true);  // not the writer's pattern: kept
     put("other.save.tmp-Ab3xYz", true);        // another file's: kept
+    // A save at work right now (its writer holds the file): kept.
+    platform::AtomicFileWriter live(m_folder.Path() / "playerData.save");
+    std::string error;
+    ASSERT_TRUE(live.Open(error) && live.Write(std::vector<uint8_t>{1, 2}, error)) << error;
     CreateStore();
     EXPECT_FALSE(fs::exists(m_folder.Path() / "playerData.save.tmp-Ab3xYz"));
-    EXPECT_TRUE(fs::exists(m_folder.Path() / "playerData.save.tmp-Q1w2E3"));
+    EXPECT_FALSE(fs::exists(m_folder.Path() / "playerData.save.tmp-Q1w2E3"));
+    EXPECT_TRUE(fs::exists(live.TemporaryPath()));
     EXPECT_TRUE(fs::exists(m_folder.Path() / "playerData.save.tmp-notours"));
     EXPECT_TRUE(fs::exists(m_folder.Path() / "other.save.tmp-Ab3xYz"));
     EXPECT_EQ(GorvaSaveData::GetIntValue("Song A_HIGHSCORE", 0), 4210);

@@ -3,6 +3,7 @@
 #include "SaveTestFiles.h"
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace ZRM {
@@ -107,27 +108,73 @@ TEST(SaveFile, DescribeQuotesIdsSoEveryLineStaysOneLine) {
 
 // Damaged files --------------------------------------------------------------
 
-TEST(SaveFile, EveryTruncationIsReportedAndKeepsWhatDecodedWhole) {
+// Every cut is damage, and every cell that decoded whole before it is kept:
+// the cells read are the file's first ones, more of them the later the cut,
+// all of a graph once only its end record is missing.
+TEST(SaveFile, EveryTruncationIsReportedAndKeepsEveryCellBeforeIt) {
     const std::vector<uint8_t> full = ReadFixtureBytes("b_basic.bin");
     const size_t firstGraph = ReadFixtureBytes("c_ints_only.bin").size();
+    const SaveFileContents whole = ReadSaveFile(full);
+    ASSERT_TRUE(whole.IntCells && whole.StringCells);
+    auto prefix = [](const auto& cells, const auto& of) {
+        for (int32_t i = 0; i < cells.Count(); ++i)
+            if (cells[i] != of[i]) return false;
+        return cells.Count() <= of.Count();
+    };
+    int32_t ints = 0, texts = 0;
     for (size_t length = 0; length < full.size(); ++length) {
         SCOPED_TRACE(length);
         SaveFileContents contents = ReadSaveFile(std::span(full).first(length));
-        if (length < firstGraph) {
-            EXPECT_FALSE(contents.IntCells);
-            EXPECT_FALSE(contents.StringCells);
-            EXPECT_TRUE(contents.Damaged());
-        } else if (length == firstGraph) {
+        const int32_t intCount = contents.IntCells ? contents.IntCells->Count() : 0;
+        const int32_t textCount = contents.StringCells ? contents.StringCells->Count() : 0;
+        EXPECT_GE(intCount, ints);
+        EXPECT_GE(textCount, length > firstGraph ? texts : 0);
+        ints = intCount;
+        texts = textCount;
+        if (contents.IntCells) {
+            EXPECT_TRUE(prefix(*contents.IntCells, *whole.IntCells));
+        }
+        if (contents.StringCells) {
+            EXPECT_TRUE(prefix(*contents.StringCells, *whole.StringCells));
+        }
+        if (length == firstGraph) {
             EXPECT_EQ(contents.Problem, "");
-            EXPECT_TRUE(contents.IntCells);
+            EXPECT_EQ(intCount, 2);
             EXPECT_FALSE(contents.StringCells);
+        } else if (length < firstGraph) {
+            EXPECT_FALSE(contents.StringCells);
+            EXPECT_NE(contents.Problem.find(length == 0 ? "the file is empty" : "first graph (integer cells)"),
+                      std::string::npos)
+                << contents.Problem;
         } else {
-            ASSERT_TRUE(contents.IntCells);
-            EXPECT_EQ(contents.IntCells->Count(), 2);
-            EXPECT_FALSE(contents.StringCells);
+            EXPECT_EQ(intCount, 2);
             EXPECT_NE(contents.Problem.find("second graph (text cells)"), std::string::npos) << contents.Problem;
         }
     }
+    // Cut in its end record, a graph has given all of its cells.
+    EXPECT_EQ(ReadSaveFile(std::span(full).first(firstGraph - 1)).IntCells->Count(), 2);
+    EXPECT_EQ(ReadSaveFile(std::span(full).first(full.size() - 1)).StringCells->Count(), 2);
+    // And a cut in the middle of the second cell's record keeps the first.
+    EXPECT_EQ(ReadSaveFile(std::span(full).first(full.size() - 10)).StringCells->Count(), 1);
+}
+
+// A length that claims more bytes than the file holds (the second cell's id's
+// length byte made to say "more follows", some ten thousand) breaks the
+// graph there: the cells before it stay.
+TEST(SaveFile, ALengthBeyondTheFileKeepsTheCellsBeforeIt) {
+    std::vector<uint8_t> bytes = ReadFixtureBytes("b_basic.bin");
+    const std::string id = "Song B_HIGHSCORE";
+    const auto at = std::search(bytes.begin(), bytes.end(), id.begin(), id.end());
+    ASSERT_NE(at, bytes.end());
+    ASSERT_EQ(*(at - 1), id.size());  // its length prefix
+    *(at - 1) = 0xff;
+    const SaveFileContents contents = ReadSaveFile(bytes);
+    EXPECT_TRUE(contents.Damaged());
+    ASSERT_TRUE(contents.IntCells);
+    ASSERT_EQ(contents.IntCells->Count(), 1);
+    EXPECT_EQ((*contents.IntCells)[0].Id, "Song A_HIGHSCORE");
+    EXPECT_EQ((*contents.IntCells)[0].Value, 4210);
+    EXPECT_NE(contents.Problem.find("1 cell before the damage kept"), std::string::npos) << contents.Problem;
 }
 
 TEST(SaveFile, EmptyFileAndGarbageAreDamage) {

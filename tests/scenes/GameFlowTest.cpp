@@ -126,24 +126,34 @@ TEST_F(GameFlow, RanksAndLabelColoursFollowTheTables) {
     EXPECT_EQ(second->GetComponent<platform::WorldLabel>()->GetColor(), GameScene::RankColors().front());
 }
 
-TEST_F(GameFlow, CountdownRunsOnRealTimeWhileTheWorldStandsStill) {
-    Open({MakeLevel("Count", 6.0f)});
-    m_refs.LevelButton(0)->Click();
-    EXPECT_EQ(m_scene->Time().TimeScale(), 0.0f);
-    EXPECT_EQ(Text(Game().SceneSetup().CountDown), "");
-    Step();
-    EXPECT_EQ(Text(Game().SceneSetup().CountDown), "4");
-    Step(45);  // 0.77 s
-    EXPECT_EQ(Text(Game().SceneSetup().CountDown), "3");
-    Step(90);  // 2.27 s
-    EXPECT_EQ(Text(Game().SceneSetup().CountDown), "1");
-    EXPECT_FALSE(Game().Audio()->IsPlaying());
-    EXPECT_FALSE(Game().SceneSetup().ProgressBar->Owner().ActiveSelf());
-    Step(45);  // 3.02 s
-    EXPECT_EQ(Text(Game().SceneSetup().CountDown), "");
-    EXPECT_TRUE(Game().Audio()->IsPlaying());
-    EXPECT_TRUE(Game().SceneSetup().ProgressBar->Owner().ActiveSelf());
-    EXPECT_EQ(m_scene->Time().TimeScale(), 1.0f);
+TEST_F(GameFlow, CountdownStepsFallOnTheFrameThatReachesThem) {
+    // At each rate the label turns to 3, 2 and 1 and the song starts on the first
+    // frame whose real time reaches 0.75, 1.5, 2.25 and 3 s.
+    for (int fps : {30, 60, 90, 144, 1000}) {
+        Open({MakeLevel("Count", 6.0f)}, 1.0f / static_cast<float>(fps));
+        m_refs.LevelButton(0)->Click();
+        EXPECT_EQ(m_scene->Time().TimeScale(), 0.0f);
+        EXPECT_EQ(Text(Game().SceneSetup().CountDown), "");
+        std::vector<std::pair<std::string, long>> changes;
+        long frame = 0;
+        for (; frame < 4 * fps && Game().Cooldown() > 0.0f; ++frame) {
+            Step();
+            const std::string text = Text(Game().SceneSetup().CountDown);
+            if (changes.empty() || changes.back().first != text) changes.push_back({text, frame + 1});
+            if (text == "1") {
+                EXPECT_FALSE(Game().Audio()->IsPlaying()) << fps << " fps";
+                EXPECT_FALSE(Game().SceneSetup().ProgressBar->Owner().ActiveSelf()) << fps << " fps";
+            }
+        }
+        // The first frame at or past k quarters of three seconds: ceil(k * 0.75 * fps).
+        const auto reaching = [fps](long quarters) { return (quarters * 3 * fps + 3) / 4; };
+        const std::vector<std::pair<std::string, long>> expected{
+            {"4", 1}, {"3", reaching(1)}, {"2", reaching(2)}, {"1", reaching(3)}, {"", reaching(4)}};
+        EXPECT_EQ(changes, expected) << fps << " fps";
+        EXPECT_TRUE(Game().Audio()->IsPlaying()) << fps << " fps";
+        EXPECT_TRUE(Game().SceneSetup().ProgressBar->Owner().ActiveSelf()) << fps << " fps";
+        EXPECT_EQ(m_scene->Time().TimeScale(), 1.0f) << fps << " fps";
+    }
 }
 
 TEST_F(GameFlow, PauseFreezesTheSongAndResumesThroughACountdown) {
@@ -178,6 +188,54 @@ TEST_F(GameFlow, PauseFreezesTheSongAndResumesThroughACountdown) {
     EXPECT_NEAR(Game().Audio()->Time(), paused + 1.0f / 60.0f, 1e-4f);
     Step(60);
     EXPECT_NEAR(Game().Audio()->Time(), paused + 61.0f / 60.0f, 1e-3f);
+}
+
+TEST_F(GameFlow, ResumingAfterTheClipHasEndedGoesOnToTheFinish) {
+    // A clip that ends a second after the melody, and one shorter than the
+    // melody: paused half a second after the clip's end, the run resumes with
+    // the time that was left to the finish (melody + 2 s), not the song again.
+    struct Case {
+        const char* name;
+        float melody;
+        float clip;
+    } cases[] = {{"Longer", 6.0f, 7.0f}, {"Shorter", 6.0f, 4.0f}};
+    constexpr float c_frame = 1.0f / 60.0f;
+    for (const auto& c : cases) {
+        Open({MakeLevel(c.name, c.melody, 60.0f, {}, c.clip)});
+        m_refs.LevelButton(0)->Click();
+        RunCountdown();
+        Steer(0.0f);
+        const int platforms = m_refs.Track->SamplesCount();
+        while (Game().Timer() < c.clip + 0.5f && !m_refs.SummaryScreen->ActiveSelf()) Step();
+        ASSERT_FALSE(m_refs.SummaryScreen->ActiveSelf()) << "clip " << c.clip;
+        ASSERT_FALSE(Game().Audio()->IsPlaying()) << "clip " << c.clip;
+        const float pausedAt = Game().Timer();
+        const int index = Game().CurrentPlatformIndex();
+        const platform::Vector3 camera = Game().SceneSetup().Camera->GetTransform().Position();
+
+        m_refs.PauseButton->Click();
+        Step(90);
+        m_refs.ResumeButton->Click();
+        RunCountdown();
+        EXPECT_FALSE(Game().Audio()->IsPlaying()) << "clip " << c.clip;
+        EXPECT_NEAR(Game().Timer(), pausedAt, c_frame) << "clip " << c.clip;
+        EXPECT_EQ(Game().CurrentPlatformIndex(), index) << "clip " << c.clip;
+        EXPECT_GE(Game().SceneSetup().Camera->GetTransform().Position().z, camera.z) << "clip " << c.clip;
+
+        const float left = c.melody + 2.0f - pausedAt;
+        int frames = 0;
+        for (; frames < 3600 && !m_refs.SummaryScreen->ActiveSelf(); ++frames) {
+            const float before = Game().Timer();
+            Step();
+            EXPECT_GE(Game().Timer(), before) << "clip " << c.clip << ": the song time ran back";
+        }
+        ASSERT_TRUE(m_refs.SummaryScreen->ActiveSelf()) << "clip " << c.clip;
+        EXPECT_LE(static_cast<float>(frames) * c_frame, left + 2.0f * c_frame) << "clip " << c.clip;
+        EXPECT_GE(static_cast<float>(frames) * c_frame, left - 2.0f * c_frame) << "clip " << c.clip;
+        EXPECT_EQ(Game().CurrentPlatformIndex(), platforms) << "clip " << c.clip;
+        EXPECT_GT(Game().Points(), 0) << "clip " << c.clip;
+        EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue(std::string(c.name) + "_HIGHSCORE", 0), Game().Points());
+    }
 }
 
 TEST_F(GameFlow, StartingALevelDuringARunStartsAfresh) {

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/files/TemporaryFolder.h"
+#include "platform/input/DeviceFeatures.h"
 #include "platform/input/InputTranslator.h"
 #include "platform/input/PauseRequest.h"
 #include "platform/input/QuitRequest.h"
@@ -25,7 +26,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <regex>
+#include <vector>
 
 namespace kelno {
 namespace {
@@ -51,6 +55,7 @@ protected:
             m_events.WriteFrame(m_scene->Service<platform::Input>(), m_scene->Service<platform::PauseRequest>(), delta);
         });
         platform::AttachUiPointer(*m_driver, *m_scene);
+        if (m_describeDevice) m_describeDevice(m_scene->Service<platform::DeviceFeatures>());
         m_refs = GameScene::Build(*m_scene, std::move(levels));
         platform::AttachHeadlessAudio(*m_driver, *m_scene);
     }
@@ -72,6 +77,8 @@ protected:
     std::unique_ptr<platform::HeadlessDriver> m_driver;
     platform::InputTranslator m_events;
     GameSceneRefs m_refs;
+    // What the device offers, told to the scene before it is built, as a backend does.
+    std::function<void(platform::DeviceFeatures&)> m_describeDevice;
 };
 
 TEST_F(PlayerScreensTest, SettingsAreSavedAsIntegerCellsAndAppliedAtOnce) {
@@ -341,6 +348,117 @@ TEST_F(PlayerScreensTest, AnImportedSongIsRenamedWithItsBestAndRemovedFromTheLis
     ASSERT_EQ(Game().LevelsList().size(), 1u);
     EXPECT_EQ(m_refs.LevelButton(1), nullptr);
     EXPECT_TRUE(m_refs.LevelSelection->ActiveSelf());
+}
+
+// Each device the game may run on, and what the player chose: a phone feels
+// every landing that scored (two here, on the platforms) and not the one off
+// them; a desktop with a motor does not until asked; one without shows no toggle.
+TEST_F(PlayerScreensTest, ScoringLandingsVibrateWhereTheDeviceCanAndThePlayerWants) {
+    struct Case {
+        const char* Name;
+        bool Touch;
+        bool Motor;
+        int Toggles;  // taps on the settings' vibration toggle before the run
+        int Pulses;
+        const char* Shown;  // the toggle's text, or nullptr where it hides
+    };
+    const Case cases[] = {
+        {"phone, as it comes", true, true, 0, 2, "VIBRATION  ON"},
+        {"phone, turned off", true, true, 1, 0, "VIBRATION  OFF"},
+        {"phone, off and on again", true, true, 2, 2, "VIBRATION  ON"},
+        {"desktop with a motor, as it comes", false, true, 0, 0, "VIBRATION  OFF"},
+        {"desktop with a motor, turned on", false, true, 1, 2, "VIBRATION  ON"},
+        {"touch screen without a motor", true, false, 0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        platform::TemporaryFolder data;
+        m_environment.Set("KELNO_DATA_DIR", data.Path().string());
+        std::vector<int> pulses;
+        m_describeDevice = [&c, &pulses](platform::DeviceFeatures& device) {
+            device.SetTouchScreen(c.Touch);
+            if (c.Motor) device.SetVibrate([&pulses](int ms) { pulses.push_back(ms); });
+        };
+        Open();
+        ASSERT_TRUE(Player().MenuSettingsButton->Click());
+        platform::UiButton& toggle = *Player().VibrationButton;
+        EXPECT_EQ(toggle.Owner().ActiveSelf(), c.Shown != nullptr);
+        for (int i = 0; i < c.Toggles; ++i) ASSERT_TRUE(toggle.Click());
+        if (c.Shown) {
+            EXPECT_EQ(toggle.Owner().GetComponentInChildren<platform::UiLabel>()->Text(), c.Shown);
+        }
+        ASSERT_TRUE(Player().SettingsBackButton->Click());
+        // The choice is kept: the next start feels the landings the same way.
+        Open();
+        ASSERT_TRUE(m_refs.LevelButton(0)->Click());
+        m_events.MouseButton(true, c_width / 2.0f, 300.0f);
+        for (int i = 0; i < 400 && Game().Cooldown() > 0.0f; ++i) Step();
+        for (int i = 0; i < 70 && Game().CurrentPlatformIndex() < 2; ++i) Step();
+        Step();
+        m_events.MouseMotion(c_width - 1.0f, 300.0f);
+        for (int i = 0; i < 70 && Game().CurrentPlatformIndex() < 3; ++i) Step();
+        Step();
+        ASSERT_EQ(Game().Points(), 190) << "two landings on the platforms and one off them";
+        EXPECT_EQ(static_cast<int>(pulses.size()), c.Pulses);
+        for (int ms : pulses) EXPECT_EQ(ms, LandingFeedback::c_vibrationMs);
+        m_events.MouseButton(false, c_width - 1.0f, 300.0f);
+    }
+    m_describeDevice = nullptr;
+}
+
+// The screen is kept on from the tap on a level to the pause, and again
+// from the resume to the summary; never on the menus.
+TEST_F(PlayerScreensTest, TheScreenStaysOnDuringARunOnly) {
+    std::vector<bool> calls;
+    m_describeDevice = [&calls](platform::DeviceFeatures& device) {
+        device.SetKeepAwake([&calls](bool awake) { calls.push_back(awake); });
+    };
+    Open();
+    const auto awake = [this] { return m_scene->Service<platform::DeviceFeatures>().ScreenKeptOn(); };
+    Player().HelpCloseButton->Click();
+    Step();
+    EXPECT_FALSE(awake()) << "the level list";
+    ASSERT_TRUE(m_refs.LevelButton(0)->Click());
+    Step();
+    EXPECT_TRUE(awake()) << "the countdown";
+    for (int i = 0; i < 400 && Game().Cooldown() > 0.0f; ++i) Step();
+    Step(10);
+    EXPECT_TRUE(awake()) << "play";
+    m_events.RequestPause();
+    Step();
+    ASSERT_TRUE(Game().IsPaused());
+    EXPECT_FALSE(awake()) << "the pause";
+    ASSERT_TRUE(m_refs.ResumeButton->Click());
+    Step();
+    EXPECT_TRUE(awake()) << "play again";
+    RunToSummary();
+    Step();
+    EXPECT_FALSE(awake()) << "the summary";
+    // The backend hears of each change once, not every frame.
+    EXPECT_EQ(calls, (std::vector<bool>{true, false, true, false}));
+    m_describeDevice = nullptr;
+}
+
+// A finger has no mouse, no keys and no Escape: the help and the calibration
+// say how to play with touches; with a mouse and keys they keep naming them.
+TEST_F(PlayerScreensTest, TouchScreensReadOfTouchesAndTheBackGestureNotOfKeys) {
+    const std::regex keys("mouse|\\bkeys?\\b|escape|space|\u2190|\u2192|press", std::regex::icase);
+    for (const bool touch : {true, false}) {
+        SCOPED_TRACE(touch ? "touch screen" : "mouse and keys");
+        m_describeDevice = [touch](platform::DeviceFeatures& device) { device.SetTouchScreen(touch); };
+        Open();
+        const std::string help = Player().HelpText->Text();
+        ASSERT_TRUE(Player().MenuSettingsButton->Click());
+        ASSERT_TRUE(Player().CalibrateButton->Click());
+        Step();
+        const std::string calibration = Player().Calibration->Owner().FindChild("Status")->GetComponent<platform::UiLabel>()->Text();
+        EXPECT_EQ(std::regex_search(help, keys), !touch) << help;
+        EXPECT_EQ(std::regex_search(calibration, keys), !touch) << calibration;
+        if (touch) {
+            EXPECT_NE(help.find("go back"), std::string::npos) << help;
+        }
+    }
+    m_describeDevice = nullptr;
 }
 
 TEST_F(PlayerScreensTest, FirstRunHelpShowsOnceOverAnEmptySave) {

@@ -3,6 +3,8 @@
 #include "../platform/files/ScopedEnvironment.h"
 #include "platform/core/Log.h"
 #include "platform/files/TemporaryFolder.h"
+#include "platform/render/SphereRenderer.h"
+#include "platform/render/Texture.h"
 #include "scenes/GameScene.h"
 #include "streams/EqualizerFeed.h"
 #include "visualizers/KelnoAudio_RotationVisualizer.h"
@@ -10,6 +12,9 @@
 #include "visualizers/multipoint/PlaneVisualizer.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace kelno {
 namespace {
@@ -73,6 +78,33 @@ TEST_F(SceneBindings, EachLevelStartHandsTheSongAndTheLevelsStreamsToTheScenery)
     };
     EXPECT_LT(at("Pre BuildLevel"), at("EqualizerFeed AudioSource"));
     EXPECT_LT(at("EqualizerFeed AudioSource"), at("SamplesCount"));
+}
+
+// What the bindings drive is what the sun is drawn with: the melody's colour
+// goes into the material its renderer draws, over a texture whose flares
+// change round its axis, so the energy's turn shows.
+TEST_F(SceneBindings, TheSunIsDrawnWithWhatTheMelodyAndTheEnergyDrive) {
+    platform::Scene scene;
+    GameSceneRefs refs = GameScene::Build(scene, {testing::MakeLevel("Sunny", 8.0f)});
+    const KelnoAudioGame::Setup& setup = refs.Game->SceneSetup();
+    refs.Game->StartNewGame(0);
+    platform::SceneObject& sun = setup.SunRotation->Owner();
+    EXPECT_EQ(&setup.SunTexture->Owner(), &sun);
+    auto* renderer = sun.GetComponent<platform::SphereRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->SharedMaterial().get(), setup.SunTexture->Material());
+    const std::shared_ptr<const platform::Texture>& texture = renderer->SharedMaterial()->MainTexture();
+    ASSERT_NE(texture, nullptr);
+    // Along the middle row, round the axis, the surface is not one shade.
+    const auto& pixels = texture->Pixels();
+    const int row = texture->Height() / 2;
+    std::uint8_t lightest = 0, darkest = 255;
+    for (int x = 0; x < texture->Width(); ++x) {
+        const std::uint8_t grey = pixels[static_cast<size_t>((row * texture->Width() + x) * 4)];
+        lightest = std::max(lightest, grey);
+        darkest = std::min(darkest, grey);
+    }
+    EXPECT_GT(lightest - darkest, 60);
 }
 
 TEST_F(SceneBindings, WithoutEqualizerPlanesNothingIsBoundToThem) {

@@ -11,6 +11,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/Font.h"
+#include "platform/render/RichText.h"
+#include "platform/render/TextLayout.h"
 #include "platform/render/WorldLabel.h"
 #include "scenes/Showcase.h"
 
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -129,9 +133,6 @@ TEST(Showcase, EveryStationIsLabelledAndMovesWithTheSong) {
     for (const auto& title : titles) {
         platform::SceneObject* root = scene.Find(title);
         ASSERT_NE(root, nullptr) << title;
-        platform::SceneObject* sign = root->FindChild("Sign");
-        ASSERT_TRUE(sign && sign->GetComponent<platform::WorldLabel>()) << title;
-        EXPECT_EQ(sign->GetComponent<platform::WorldLabel>()->Text(), title);
         before.push_back(Pose(*root));
     }
     std::vector<bool> changed(before.size(), false);
@@ -152,6 +153,56 @@ TEST(Showcase, EveryStationIsLabelledAndMovesWithTheSong) {
     EXPECT_EQ(camera.Station(), 1);
     driver.Step(120);
     EXPECT_NEAR(camera.GetTransform().Position().x, ShowcaseCamera::StationPosition(1).x, 0.05f);
+}
+
+// Text in the world is square to the view that shows it: seen from above, an
+// upright text leans at its ends like italics. The screen shows each station's
+// title once, within the screen, on a landscape screen and an upright phone.
+TEST(Showcase, WorldTextFacesItsViewAndTitlesShowOnceWithinTheScreen) {
+    platform::Scene scene;
+    platform::HeadlessDriver driver(scene);
+    platform::AttachHeadlessAudio(driver, scene);
+    ShowcaseRefs refs = Showcase::Build(scene, Song());
+    ShowcaseCamera& camera = *refs.Camera;
+    const platform::Font* font = platform::DefaultFont();
+    ASSERT_NE(font, nullptr);
+    const auto stations = Showcase::Stations();
+    std::function<void(platform::SceneObject&, std::vector<platform::WorldLabel*>&)> labels =
+        [&](platform::SceneObject& object, std::vector<platform::WorldLabel*>& found) {
+            if (auto* label = object.GetComponent<platform::WorldLabel>()) found.push_back(label);
+            for (int i = 0; i < object.ChildCount(); ++i) labels(object.Child(i), found);
+        };
+    for (int i = 0; i < camera.StationCount(); ++i) {
+        SCOPED_TRACE(stations[static_cast<size_t>(i)].Title);
+        camera.Show(i);
+        camera.Snap();
+        platform::Camera* view = camera.ViewCamera();
+        ASSERT_NE(view, nullptr);
+        std::vector<platform::WorldLabel*> found;
+        labels(*scene.Find(stations[static_cast<size_t>(i)].Title), found);
+        for (platform::WorldLabel* label : found) {
+            EXPECT_NE(label->Text(), stations[static_cast<size_t>(i)].Title) << "the title is on the screen already";
+            EXPECT_GT(glm::dot(label->Owner().GetTransform().Forward(), view->GetTransform().Forward()), 0.9999f)
+                << label->Owner().Name();
+        }
+        const ShowcaseStation& station = stations[static_cast<size_t>(i)];
+        for (auto [text, largest] :
+             {std::pair{station.Title, ShowcaseCamera::c_titleSize},
+              {ShowcaseCamera::Wrapped(station.Note, ShowcaseCamera::c_noteSize, ShowcaseCamera::c_textWidth) +
+                   "\n35 / 35   < > or swipe to move",
+               ShowcaseCamera::c_noteSize}}) {
+            const float size = ShowcaseCamera::FittingSize(text, largest, ShowcaseCamera::c_textWidth);
+            // A note is broken between its words rather than shrunk.
+            if (largest == ShowcaseCamera::c_noteSize) {
+                EXPECT_EQ(size, largest) << text;
+            }
+            const float width = platform::LayoutText(*font, platform::ParseRichText(text, size, platform::Color::White()),
+                                                     platform::eTextAlignment::Center)
+                                    .Size.x;
+            EXPECT_LE(width, ShowcaseCamera::c_textWidth + 0.01f) << text;
+        }
+    }
+    EXPECT_LE(ShowcaseCamera::c_textWidth, ShowcaseCamera::c_canvasMinimumWidth);
 }
 
 // Every component of the library has its station, under the component's name.

@@ -11,7 +11,7 @@
 //        [--frame-bench build/release/bench/render/kelno_game_frame_bench]
 //        [--out out/web] [--chromium PATH] [--time-limit SECONDS]
 import { spawn } from 'node:child_process';
-import { copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import process from 'node:process';
@@ -34,7 +34,7 @@ const c_usage = `usage: node tests/web/browser-test.mjs [--page DIR] [--kelno PA
   --frame-bench P   the desktop frame benchmark to compare with (default build/release/bench/render/kelno_game_frame_bench)
   --out DIR         screenshots and figures (default out/web)
   --chromium PATH   the browser (default: $KELNO_CHROMIUM, else chromium on PATH)
-  --time-limit S    stop and fail after S seconds (default 240)`;
+  --time-limit S    stop and fail after S seconds (default 360)`;
 
 function ParseArguments(argv) {
     const options = {
@@ -43,7 +43,7 @@ function ParseArguments(argv) {
         frameBench: path.join(c_repo, 'build/release/bench/render/kelno_game_frame_bench'),
         out: path.join(c_repo, 'out/web'),
         chromium: null,
-        timeLimit: 240,
+        timeLimit: 360,
     };
     for (let i = 0; i < argv.length; ++i) {
         const arg = argv[i];
@@ -107,8 +107,67 @@ function StageSite(options, workDir) {
     for (const entry of readdirSync(options.page, { withFileTypes: true })) {
         if (entry.isFile()) copyFileSync(path.join(options.page, entry.name), path.join(site, entry.name));
     }
+    cpSync(path.join(options.page, 'icons'), path.join(site, 'icons'), { recursive: true });
     cpSync(path.join(c_repo, 'tests/web/levels'), path.join(site, 'testlevels'), { recursive: true });
+    StageBadLevels(site);
     return site;
+}
+
+// The desktop level loader test's table of bad levels (tests/game/bad-levels.json),
+// each case staged as the desktop test stages it, under badlevels/N/; and a level
+// whose stream path climbs out of its folder with "%2e%2e", which the page's
+// guard must refuse before it asks the server (a file sits there to be found).
+const c_badLevels = JSON.parse(readFileSync(path.join(c_repo, 'tests/game/bad-levels.json'), 'utf8'));
+const c_escapingLevel = { melody: '%2e%2e/outside.stream.json', problem: 'the melody path "%2e%2e/outside.stream.json" leaves the level folder' };
+
+function StageBadLevels(site) {
+    const base = path.join(c_repo, 'tests', c_badLevels.base);
+    const levelName = path.basename(base);
+    const stage = (folder, patch, levelText, files) => {
+        cpSync(path.dirname(base), folder, { recursive: true });
+        const level = path.join(folder, levelName);
+        if (levelText !== undefined) writeFileSync(level, levelText);
+        else if (patch !== undefined) {
+            const fields = JSON.parse(readFileSync(level, 'utf8'));
+            for (const [key, value] of Object.entries(patch)) {
+                if (value === null) delete fields[key];
+                else fields[key] = value;
+            }
+            writeFileSync(level, JSON.stringify(fields));
+        }
+        for (const [file, text] of Object.entries(files ?? {})) writeFileSync(path.join(folder, file), text);
+    };
+    c_badLevels.cases.forEach((c, i) => stage(path.join(site, 'badlevels', String(i)), c.level, c.levelText, c.files));
+    const escaping = path.join(site, 'badlevels', 'escaping');
+    stage(escaping, { melody: c_escapingLevel.melody });
+    cpSync(path.join(escaping, 'short-steps_melody.stream.json'), path.join(site, 'badlevels', 'outside.stream.json'));
+}
+
+function BadLevelsUrl(url) {
+    const levelName = path.basename(c_badLevels.base);
+    const names = c_badLevels.cases.map((c, i) => `badlevels/${i}/${levelName}`);
+    names.push(`badlevels/escaping/${levelName}`);
+    return `${url}?levels=${names.join(',')}`;
+}
+
+// Every bad level is named with its problem, as the desktop names it, and the
+// bundled levels stay playable: one bad file never stops the page.
+async function CheckBadLevels(game, checks, url) {
+    await game.Open(BadLevelsUrl(url));
+    const state = await game.WaitFor('the level list with bad levels', (s) => s.screen === 'levels' && (s.buttons ?? []).length > 0, 30_000);
+    const messages = state.messages ?? [];
+    c_badLevels.cases.forEach((c, i) => {
+        const message = messages.find((m) => m.startsWith(`/extra/${i}/`));
+        checks.That(`bad level "${c.name}": refused with its problem`, message !== undefined && message.includes(c.problem),
+            message ?? `no message for /extra/${i}/ in ${JSON.stringify(messages)}`);
+    });
+    const escaping = messages.find((m) => m.includes(c_escapingLevel.problem));
+    checks.That('a stream path with %2e%2e is refused before it is fetched', escaping !== undefined, JSON.stringify(messages));
+    const bundled = readdirSync(path.join(c_repo, 'assets/levels')).filter((name) => name.endsWith('.level.json'))
+        .map((name) => JSON.parse(readFileSync(path.join(c_repo, 'assets/levels', name), 'utf8')).trackName);
+    const missing = bundled.filter((name) => !state.buttons.some((b) => b.text.includes(name.toUpperCase()) || b.text.includes(name)));
+    checks.That('the bad levels leave the bundled ones listed', bundled.length > 0 && missing.length === 0,
+        `missing ${missing.join(', ')} in ${state.buttons.map((b) => b.text).join(' | ')}`);
 }
 
 function StartServer(site) {
@@ -467,23 +526,35 @@ async function OpenBlank(game, levelsUrl) {
 
 // A stored save file that is damaged costs the player the progress in it, but
 // no crash, and the file is kept aside, as on the desktop.
-async function DamageStoredSave(game, checks, levelsUrl) {
-    const garbage = Buffer.from('this is not a save file, just damaged bytes\n');
-    await OpenBlank(game, levelsUrl);
-    const where = await ReplaceStoredFile(game, c_saveName, garbage);
-    checks.Must('the stored save file is there to damage', where !== null);
-    const list = await ReloadToLevels(game, levelsUrl);
-    checks.That('a damaged save file leaves the level list working, with no best score',
-        BestShown(list, c_shortLevelName, 0), FindButton(list, new RegExp(c_shortLevelName))?.text);
-    return garbage;
+// A damaged stored save is named on the page, and every cell that can still
+// be read is kept: a file cut short in its text cells keeps the best score;
+// bytes that are no save at all leave the list working with no best score.
+async function DamageStoredSave(game, checks, levelsUrl, best) {
+    const stored = Bytes(await game.Evaluate(() => window.kelnoTest.saveFile()));
+    checks.Must('the page has a stored save file to damage', stored !== null && stored.length > 10);
+    const damages = [
+        { what: 'a save file cut short', bytes: stored.subarray(0, stored.length - 10), best },
+        { what: 'a save file of garbage', bytes: Buffer.from('this is not a save file, just damaged bytes\n'), best: 0 },
+    ];
+    for (const damage of damages) {
+        await OpenBlank(game, levelsUrl);
+        const where = await ReplaceStoredFile(game, c_saveName, damage.bytes);
+        checks.Must(`${damage.what}: the stored save file is there to damage`, where !== null);
+        const list = await ReloadToLevels(game, levelsUrl);
+        checks.That(`${damage.what}: the level list works and shows the best score that could be read`,
+            BestShown(list, c_shortLevelName, damage.best), `${FindButton(list, new RegExp(c_shortLevelName))?.text} (want ${damage.best})`);
+        const notice = (list.messages ?? []).find((m) => m.includes(`${c_saveName} is damaged`) && m.includes(`kept as ${c_saveName}.damaged`));
+        checks.That(`${damage.what}: the page tells the player, naming the kept copy`, notice !== undefined, JSON.stringify(list.messages));
+    }
+    return damages.map((damage) => damage.bytes);
 }
 
-async function CheckDamagedKept(game, checks, garbage, levelsUrl) {
+async function CheckDamagedKept(game, checks, damaged, levelsUrl) {
     await OpenBlank(game, levelsUrl);
     const files = await ListStoredFiles(game);
-    const kept = files.find((file) => file.key.includes(`${c_saveName}.damaged`));
-    checks.That('the damaged save file is kept aside in the browser\'s storage',
-        kept !== undefined && Buffer.from(kept.base64, 'base64').equals(garbage), files.map((file) => file.key).join(', '));
+    const kept = files.filter((file) => file.key.includes(`${c_saveName}.damaged`)).map((file) => Buffer.from(file.base64, 'base64'));
+    checks.That('every damaged save file is kept aside in the browser\'s storage',
+        damaged.every((bytes) => kept.some((copy) => copy.equals(bytes))), files.map((file) => file.key).join(', '));
     await ReloadToLevels(game, levelsUrl);
 }
 
@@ -514,6 +585,279 @@ async function CheckSaveFile(game, checks, desktop, summary, levelsUrl) {
     return better;
 }
 
+// What a shown text must not name on a touch screen: the mouse, keys, Escape.
+const c_keyWords = /\bmouse\b|\bkeys?\b|\bescape\b|\besc\b|\bspace\b|\barrows?\b|[\u2190\u2192]|\bpress/i;
+const c_leastTextCss = 14;
+const c_leastTapCss = 44;
+
+// Stand-ins for the phone's motor and the screen's wake lock, put into the
+// page before its scripts: they record what the game asks of them.
+function InstallDeviceStubs() {
+    const record = { vibrations: [], wakeRequests: 0, wakeHeld: 0 };
+    window.kelnoDevice = record;
+    navigator.vibrate = (pattern) => {
+        record.vibrations.push(pattern);
+        return true;
+    };
+    Object.defineProperty(navigator, 'wakeLock', {
+        configurable: true,
+        value: {
+            request: async (type) => {
+                ++record.wakeRequests;
+                ++record.wakeHeld;
+                const listeners = [];
+                let released = false;
+                return {
+                    type,
+                    get released() { return released; },
+                    addEventListener: (name, listener) => { if (name === 'release') listeners.push(listener); },
+                    release: async () => {
+                        if (released) return;
+                        released = true;
+                        --record.wakeHeld;
+                        for (const listener of listeners) listener();
+                    },
+                };
+            },
+        },
+    });
+}
+
+// On a touch screen, every text shown names no mouse, key or Escape, is at
+// least 14 CSS pixels high, and every button whole on the screen is at least
+// 44 × 44 CSS pixels.
+function CheckTouchScreen(checks, screen, what, state) {
+    const texts = (state.texts ?? []).filter((t) => t.visible);
+    const naming = texts.filter((t) => c_keyWords.test(t.text));
+    checks.That(`${screen.name}: ${what} names no mouse, key or Escape`, texts.length > 0 && naming.length === 0,
+        naming.length ? naming.map((t) => JSON.stringify(t.text)).join(' | ') : `${texts.length} texts`);
+    const small = texts.filter((t) => t.css < c_leastTextCss - 0.01);
+    checks.That(`${screen.name}: ${what}: every text at least ${c_leastTextCss} CSS pixels high`, small.length === 0,
+        small.map((t) => `${JSON.stringify(t.text.slice(0, 30))} ${t.css.toFixed(1)} px`).join(' | '));
+    const buttons = (state.buttons ?? []).filter(Whole);
+    const tiny = buttons.filter((b) => b.w < c_leastTapCss - 0.01 || b.h < c_leastTapCss - 0.01);
+    checks.That(`${screen.name}: ${what}: every button at least ${c_leastTapCss}x${c_leastTapCss} CSS pixels`, tiny.length === 0,
+        tiny.map((b) => `${b.text} ${b.w.toFixed(0)}x${b.h.toFixed(0)}`).join(' | '));
+}
+
+// The PNG's own width and height (its IHDR chunk).
+function PngSize(bytes) {
+    const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+    if (bytes.length < 24 || !bytes.subarray(0, 8).equals(signature)) return null;
+    return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) };
+}
+
+async function CheckManifest(game, checks, url) {
+    const linked = await game.Evaluate(() => document.querySelector('link[rel="manifest"]')?.href ?? null);
+    checks.That('the page links its web app manifest', linked !== null, linked ?? 'no <link rel="manifest">');
+    const { url: manifestUrl, errors, data } = await game.Cdp('Page.getAppManifest');
+    checks.That('the browser reads the manifest without errors', manifestUrl !== '' && errors.length === 0 && data,
+        errors.map((e) => e.message).join('; ') || manifestUrl);
+    let manifest = {};
+    try {
+        manifest = JSON.parse(data ?? '{}');
+    } catch (error) {
+        checks.That('the manifest is JSON', false, error.message);
+    }
+    checks.That('the manifest names the game and how it shows',
+        manifest.name === 'kelno' && manifest.short_name === 'kelno' && ['fullscreen', 'standalone'].includes(manifest.display) &&
+            manifest.orientation === 'any' && /^#[0-9a-f]{6}$/i.test(manifest.theme_color ?? '') && /^#[0-9a-f]{6}$/i.test(manifest.background_color ?? ''),
+        JSON.stringify({ name: manifest.name, short_name: manifest.short_name, display: manifest.display, orientation: manifest.orientation,
+            theme_color: manifest.theme_color, background_color: manifest.background_color }));
+    const icons = manifest.icons ?? [];
+    const found = [];
+    for (const icon of icons) {
+        const response = await fetch(new URL(icon.src, manifestUrl || url));
+        const size = response.ok ? PngSize(Buffer.from(await response.arrayBuffer())) : null;
+        found.push({ ...icon, ok: size !== null && icon.type === 'image/png' && icon.sizes === `${size.width}x${size.height}`, size });
+    }
+    const sizes = new Set(found.filter((icon) => icon.ok).map((icon) => icon.sizes));
+    checks.That('the manifest\'s icons exist, as PNGs of the sizes it says, 192 and 512 among them',
+        found.length > 0 && found.every((icon) => icon.ok) && sizes.has('192x192') && sizes.has('512x512') &&
+            found.some((icon) => icon.purpose === 'maskable' && icon.ok),
+        found.map((icon) => `${icon.src} ${icon.sizes} ${icon.purpose ?? ''} ${icon.ok ? 'ok' : `BAD ${JSON.stringify(icon.size)}`}`).join(', '));
+}
+
+// The offline copy once the service worker has it: the page controlled, the
+// build's cache holding every file the worker names. Returns the cache's name.
+async function WaitForOfflineCopy(game, files, timeoutMs) {
+    return game.Evaluate(async ({ files, timeoutMs }) => {
+        const deadline = Date.now() + timeoutMs;
+        const registration = await navigator.serviceWorker.ready;
+        for (;;) {
+            const names = (await caches.keys()).filter((name) => name.startsWith('kelno-page-'));
+            const held = names.length === 1
+                ? (await (await caches.open(names[0])).keys()).map((request) => new URL(request.url).pathname) : [];
+            const missing = files.map((file) => new URL(file, registration.scope).pathname).filter((file) => !held.includes(file));
+            if ((names.length === 1 && missing.length === 0 && navigator.serviceWorker.controller) || Date.now() > deadline) {
+                return { names, missing, controlled: navigator.serviceWorker.controller !== null, scope: registration.scope };
+            }
+            await new Promise((resolve) => setTimeout(resolve, 200));
+        }
+    }, { files, timeoutMs });
+}
+
+function WorkerFiles(site) {
+    const worker = readFileSync(path.join(site, 'service-worker.js'), 'utf8');
+    return {
+        build: /const c_build = "([^"]+)";/.exec(worker)?.[1] ?? null,
+        files: JSON.parse(/const c_files = (\[.*\]);/.exec(worker)?.[1] ?? '[]'),
+    };
+}
+
+async function DeviceRecord(game) {
+    return game.Evaluate(() => ({ ...window.kelnoDevice, vibrations: [...window.kelnoDevice.vibrations] }));
+}
+
+// The settings' vibration toggle, tapped until it reads `wanted`. Returns the
+// settings' state and what the toggle read when they opened; with outDir, their picture goes there.
+async function SetVibration(game, checks, screen, wanted, outDir = null) {
+    let state = await game.State();
+    await game.Tap(FindButton(state, /^SETTINGS$/));
+    state = await game.WaitFor('the settings', (s) => FindButton(s, /^VIBRATION/) !== undefined, 5_000);
+    const opened = FindButton(state, /^VIBRATION/).text;
+    CheckTouchScreen(checks, screen, 'the settings', state);
+    if (outDir) await game.Screenshot(path.join(outDir, `settings-touch-${screen.name}.png`));
+    for (let i = 0; i < 2 && FindButton(state, /^VIBRATION/).text !== `VIBRATION  ${wanted}`; ++i) {
+        await game.Tap(FindButton(state, /^VIBRATION/));
+        await Sleep(200);
+        state = await game.State();
+    }
+    checks.That(`${screen.name}: the settings turn the vibration ${wanted.toLowerCase()}`, FindButton(state, /^VIBRATION/).text === `VIBRATION  ${wanted}`,
+        FindButton(state, /^VIBRATION/).text);
+    return { state, opened };
+}
+
+// The game as an app on a phone: installable, offline after one load, light,
+// felt in the hand and awake in play, and written for a finger. On a profile
+// and a server of its own (a new origin, so nothing of the runs before is
+// cached), which is stopped to cut the network.
+async function CheckApp(options, checks, figures, cleanup, site, workDir) {
+    const screen = c_portraitPhone;
+    let { server, url: urlPromise } = StartServer(site);
+    cleanup.push(() => server.kill('SIGTERM'));
+    const url = await urlPromise;
+    const browser = new Browser(FindChromium(options.chromium), path.join(workDir, 'app-profile'));
+    cleanup.push(() => browser.Close());
+    const game = await browser.Launch(screen);
+    await game.InitScript(InstallDeviceStubs);
+    const network = await game.RecordNetwork();
+
+    // The first load, as a new player's: what it transfers, and in which encodings.
+    await game.Open(url);
+    let state = await game.WaitFor('the level list on the first load', (s) => s.screen === 'levels' && (s.buttons ?? []).length > 0, 30_000);
+    const { build, files } = WorkerFiles(site);
+    const copy = await WaitForOfflineCopy(game, files, 30_000);
+    checks.That('the service worker registers, takes the page and keeps every file of the build',
+        copy.controlled && copy.missing.length === 0 && copy.names.length === 1 && copy.names[0] === `kelno-page-${build}`,
+        `caches ${copy.names.join(', ')}; missing ${copy.missing.join(', ') || 'none'}; controlled ${copy.controlled}`);
+    const requests = network.Requests();
+    const total = network.Total();
+    const wasm = requests.find((r) => r.url.endsWith('/kelno.wasm'));
+    figures.firstLoad = { bytes: total, files: requests.map((r) => ({ url: new URL(r.url).pathname, bytes: r.bytes, encoding: r.encoding })) };
+    checks.That('kelno.wasm is served compressed', wasm !== undefined && ['br', 'gzip'].includes(wasm.encoding),
+        wasm ? `${wasm.encoding ?? 'no encoding'}, ${(wasm.bytes / 1e6).toFixed(2)} MB` : 'not requested');
+    checks.That('a first load transfers under 2.5 MB', total < 2.5e6, `${(total / 1e6).toFixed(2)} MB in ${requests.length} requests`);
+    // Every file of the page that shrinks comes compressed (pictures are compressed already).
+    const plain = requests.filter((r) => /\/(|index\.html|kelno\.js|kelno\.wasm|kelno\.data|manifest\.webmanifest)$/.test(new URL(r.url).pathname) &&
+        r.status === 200 && r.encoding !== 'br');
+    checks.That('a browser that takes Brotli gets every page file in it', requests.length >= 4 && plain.length === 0,
+        plain.map((r) => `${new URL(r.url).pathname} ${r.encoding ?? 'as it is'}`).join(', ') ||
+            `${(total / 1e6).toFixed(2)} MB in ${requests.length} requests`);
+    await CheckManifest(game, checks, url);
+
+    // Written for a finger: the first-run help, the list, the settings and the calibration.
+    CheckTouchScreen(checks, screen, 'the first-run help', state);
+    await game.Screenshot(path.join(options.out, `help-touch-${screen.name}.png`));
+    const gotIt = FindButton(state, /^GOT IT$/);
+    if (gotIt) await game.Tap(gotIt);
+    state = await game.WaitFor('the help closed', (s) => FindButton(s, /^GOT IT$/) === undefined, 5_000);
+    CheckTouchScreen(checks, screen, 'the level list', state);
+    const first = await SetVibration(game, checks, screen, 'ON', options.out);
+    state = first.state;
+    checks.That(`${screen.name}: the vibration is on by default on a phone`, first.opened === 'VIBRATION  ON', first.opened);
+    await game.Tap(FindButton(state, /^CALIBRATE$/));
+    state = await game.WaitFor('the calibration', (s) => FindButton(s, /^START$/) !== undefined, 5_000);
+    CheckTouchScreen(checks, screen, 'the calibration', state);
+    await game.Screenshot(path.join(options.out, `calibration-touch-${screen.name}.png`));
+    await game.Tap(FindButton(state, /^BACK$/));
+    state = await game.WaitFor('the settings again', (s) => FindButton(s, /^VIBRATION/) !== undefined, 5_000);
+    await game.Tap(FindButton(state, /^BACK$/));
+    await game.WaitFor('the level list again', (s) => s.screen === 'levels' && FindButton(s, /^SETTINGS$/) !== undefined, 5_000);
+
+    // Felt and awake: a vibration for every landing that scored, the screen kept on in play and let go in the pause.
+    const before = await DeviceRecord(game);
+    const { playing } = await StartLevel(game, checks, screen, /./);
+    CheckTouchScreen(checks, screen, 'play', await game.State());
+    const { rises } = await SteerAWhile(game, playing, 5);
+    let device = await DeviceRecord(game);
+    const felt = device.vibrations.length - before.vibrations.length;
+    checks.That(`${screen.name}: every landing that scored vibrates, and only those`, rises > 0 && felt === rises,
+        `${felt} vibrations (${[...new Set(device.vibrations)].join(', ')} ms) for ${rises} landings that scored`);
+    checks.That(`${screen.name}: the screen is kept on during play`, device.wakeRequests > before.wakeRequests && device.wakeHeld === 1,
+        `${device.wakeRequests} requests, ${device.wakeHeld} held`);
+    await game.Key('Escape');
+    state = await game.WaitFor('the pause', (s) => s.screen === 'paused', 5_000);
+    await Sleep(300);
+    device = await DeviceRecord(game);
+    checks.That(`${screen.name}: the pause lets the screen sleep`, device.wakeHeld === 0, `${device.wakeHeld} held`);
+    CheckTouchScreen(checks, screen, 'the pause menu', state);
+    await game.Tap(FindButton(state, /menu/i));
+    await game.WaitFor('the level list after the pause', (s) => s.screen === 'levels', 10_000);
+
+    // Turned off, a run is not felt at all.
+    ({ state } = await SetVibration(game, checks, screen, 'OFF'));
+    await game.Tap(FindButton(state, /^BACK$/));
+    await game.WaitFor('the level list', (s) => s.screen === 'levels' && FindButton(s, /^SETTINGS$/) !== undefined, 5_000);
+    const off = await DeviceRecord(game);
+    const second = await StartLevel(game, checks, screen, /./);
+    const offRun = await SteerAWhile(game, second.playing, 4);
+    device = await DeviceRecord(game);
+    checks.That(`${screen.name}: with the vibration off, no landing vibrates`, offRun.rises > 0 && device.vibrations.length === off.vibrations.length,
+        `${device.vibrations.length - off.vibrations.length} vibrations for ${offRun.rises} landings that scored`);
+    await LeaveToMenu(game, checks, screen);
+    const save = Bytes(await game.Evaluate(() => window.kelnoTest.saveFile()));
+
+    // A new build takes over and its cache replaces the old one, and the player's save stays.
+    const workerFile = path.join(site, 'service-worker.js');
+    writeFileSync(workerFile, readFileSync(workerFile, 'utf8').replace(`const c_build = "${build}";`, `const c_build = "${build}-next";`));
+    await game.Evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    const swapped = await game.Evaluate(async (wanted) => {
+        const deadline = Date.now() + 20_000;
+        let names = [];
+        while (Date.now() < deadline) {
+            names = (await caches.keys()).filter((name) => name.startsWith('kelno-page-'));
+            if (names.length === 1 && names[0] === wanted) break;
+            await new Promise((resolve) => setTimeout(resolve, 200));
+        }
+        return names;
+    }, `kelno-page-${build}-next`);
+    checks.That('a new build replaces the old cache with its own', swapped.length === 1 && swapped[0] === `kelno-page-${build}-next`, swapped.join(', '));
+    await game.Open(url);
+    await game.WaitFor('the level list under the new build', (s) => s.screen === 'levels' && (s.buttons ?? []).length > 0, 30_000);
+    const kept = Bytes(await game.Evaluate(() => window.kelnoTest.saveFile()));
+    checks.That('the player\'s save outlives the old build\'s cache', save !== null && kept !== null && kept.equals(save),
+        `${save?.length ?? 0} bytes before, ${kept?.length ?? 0} after`);
+
+    // The network cut: the page server stopped, and the browser offline too.
+    const stopped = new Promise((resolve) => server.once('exit', resolve));
+    server.kill('SIGTERM');
+    await stopped;
+    await browser.SetOffline(true);
+    await game.Open(url);
+    state = await game.WaitFor('the level list with the network cut', (s) => s.screen === 'levels' && (s.buttons ?? []).length > 0, 30_000);
+    const cut = await game.Evaluate(() => fetch(`/kelno-test-offline-${Date.now()}`).then(() => 'reached', () => 'unreachable'));
+    checks.That('with the network cut, a reload starts the game and lists the songs', cut === 'unreachable' && state.buttons.filter((b) => /BEST:/.test(b.text)).length >= 3,
+        `the site is ${cut}; ${state.buttons.map((b) => b.text).join(' | ')}`);
+    const offline = await StartLevel(game, checks, screen, /./);
+    await Sleep(2000);
+    const played = await game.State();
+    checks.That('with the network cut, a song plays', played.screen === 'playing' && played.songTime > offline.playing.songTime + 1,
+        `song ${offline.playing.songTime.toFixed(2)} s -> ${played.songTime.toFixed(2)} s`);
+    checks.That('the app run raised no uncaught error', browser.Problems().length === 0, browser.Problems().join('; '));
+    await browser.Close();
+}
+
 async function Run(options, checks, figures, cleanup) {
     mkdirSync(options.out, { recursive: true });
     const workDir = mkdtempSync(path.join(os.tmpdir(), 'kelno-web-test-'));
@@ -536,6 +880,8 @@ async function Run(options, checks, figures, cleanup) {
     // Upright phone: first run, play and pause, the short level to its end, reload.
     let game = await browser.Launch(c_portraitPhone);
     process.stdout.write(`browser: ${chromium} ${browser.Version()}\n`);
+    await CheckBadLevels(game, checks, url);
+    checks.That('the bad levels raised no uncaught error', browser.Problems().length === 0, browser.Problems().join('; '));
     await game.Open(levelsUrl);
     await CheckLevelList(game, checks, figures, c_portraitPhone, options.out, true);
     await PlayAndPause(game, checks, figures, c_portraitPhone, options.out);
@@ -565,13 +911,15 @@ async function Run(options, checks, figures, cleanup) {
     checks.That('the best score survives a browser restart', BestShown(list, c_shortLevelName, best),
         FindButton(list, new RegExp(c_shortLevelName))?.text);
     await PlayAndPause(game, checks, figures, c_landscapePhone, options.out);
-    const garbage = await DamageStoredSave(game, checks, levelsUrl);
+    const damaged = await DamageStoredSave(game, checks, levelsUrl, best);
     await ScrollToShortLevel(game, checks, c_landscapePhone);
     // Tapped upright and played sideways: the game follows the turn.
     await FinishShortLevel(game, checks, c_landscapePhone, options.out, c_portraitPhone);
-    await CheckDamagedKept(game, checks, garbage, levelsUrl);
+    await CheckDamagedKept(game, checks, damaged, levelsUrl);
     checks.That('the page raised no uncaught error after the restart', browser.Problems().length === 0, browser.Problems().join('; '));
     await browser.Close();
+
+    await CheckApp(options, checks, figures, cleanup, site, workDir);
 
     // The desktop's frame at the same sizes, on the same machine, once the browser is gone.
     const sizes = [...new Set(figures.frameMs.map((frame) => frame.pixels))];
@@ -587,6 +935,11 @@ function PrintFigures(figures, outDir) {
     if (figures.download) {
         const parts = Object.entries(figures.download.files).map(([name, bytes]) => `${name} ${(bytes / 1e6).toFixed(2)} MB`);
         lines.push(`download: ${(figures.download.total / 1e6).toFixed(2)} MB (${parts.join(', ')}; goal under 8 MB)`);
+    }
+    if (figures.firstLoad) {
+        const parts = figures.firstLoad.files.filter((f) => f.bytes > 20_000)
+            .map((f) => `${f.url} ${(f.bytes / 1e6).toFixed(2)} MB${f.encoding ? ` ${f.encoding}` : ''}`);
+        lines.push(`first load transferred: ${(figures.firstLoad.bytes / 1e6).toFixed(2)} MB in ${figures.firstLoad.files.length} requests (${parts.join(', ')}; goal under 2.5 MB)`);
     }
     for (const ms of figures.startupMs) lines.push(`start-up: level list drawn ${Round(ms, 0)} ms after navigation start (goal under 2000 ms)`);
     const desktop = figures.desktopFrame?.frames ?? {};
@@ -616,7 +969,7 @@ async function Main() {
         process.exit(2);
     }
     const checks = new Checks();
-    const figures = { download: null, startupMs: [], frameMs: [], jitter: [], desktopFrame: null };
+    const figures = { download: null, firstLoad: null, startupMs: [], frameMs: [], jitter: [], desktopFrame: null };
     const cleanup = [];
     let finished = false;
     const CleanUp = async () => {

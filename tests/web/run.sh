@@ -17,6 +17,9 @@ if [ ! -x tools/web-build.sh ]; then
 fi
 tools/web-build.sh
 
+# The page server and the packer on their own, in a second or two.
+node --test tests/web/server-test.mjs
+
 # playwright-core exactly as locked; reinstalled only when the lock changed.
 if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.kelno-installed-lock 2>/dev/null; then
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
@@ -26,7 +29,7 @@ fi
 # The test stops itself past its own limit; the outer one is for a hung Node.
 # It runs in a process group of its own so the trap can end the page server
 # with it; the browser, on a pipe to the test, ends when the test does.
-limit=${KELNO_BROWSER_TEST_SECONDS:-240}
+limit=${KELNO_BROWSER_TEST_SECONDS:-360}
 setsid timeout -k 10 $((limit + 30)) node tests/web/browser-test.mjs --time-limit "$limit" "$@" &
 test_pid=$!
 trap 'kill -TERM -- -"$test_pid" 2>/dev/null || true' EXIT

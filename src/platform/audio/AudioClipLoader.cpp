@@ -107,24 +107,30 @@ Result<std::vector<float>> ReadAll(OpenFile& open, const std::filesystem::path& 
     return samples;
 }
 
-// The clip's length and refusals are libsndfile's, as for a whole decode. But
-// libsndfile's seeks in Ogg Vorbis land near the frame asked for, not on it
-// (and the frames after one differ from a whole decode's), so Vorbis plays
-// through stb_vorbis, whose seeks are exact, as in the browser build.
-std::shared_ptr<AudioClip> Streamed(const std::filesystem::path& path, int format, std::string name, int frequency,
-                                    int channels, std::size_t frames) {
+std::shared_ptr<AudioClip> Streamed(const std::filesystem::path& path, std::string name, int frequency, int channels,
+                                    std::size_t frames) {
     AudioStreamOpener opener = [path]() -> Result<std::unique_ptr<AudioStreamDecoder>> {
         auto open = std::make_unique<OpenFile>();
         if (Result<void> opened = Open(path, *open); !opened) return Fail(opened.Error());
         return std::unique_ptr<AudioStreamDecoder>(std::make_unique<SndfileDecoder>(std::move(open)));
     };
-    if ((format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS) opener = VorbisClipLoader::Opener(path);
     return std::make_shared<AudioClip>(std::move(name), frequency, channels, frames, std::move(opener));
 }
 
 }  // namespace
 
+// Ogg Vorbis never reaches libsndfile: its seeks land near the frame asked
+// for, not on it, and some damaged files make it leak the stream's state.
+AudioFileStreamResult AudioClipLoader::OpenStream(const std::filesystem::path& path) {
+    if (VorbisClipLoader::Claims(path)) return VorbisClipLoader::OpenStream(path);
+    auto open = std::make_unique<OpenFile>();
+    if (Result<void> opened = Open(path, *open); !opened) return Fail(opened.Error());
+    const std::size_t stated = open->LengthKnown() ? static_cast<std::size_t>(open->Info.frames) : 0;
+    return AudioFileStream{std::make_unique<SndfileDecoder>(std::move(open)), stated};
+}
+
 AudioClipLoadResult AudioClipLoader::Load(const std::filesystem::path& path, eClipDecoding decoding) {
+    if (VorbisClipLoader::Claims(path)) return VorbisClipLoader::Load(path, decoding);
     auto open = std::make_unique<OpenFile>();
     if (Result<void> opened = Open(path, *open); !opened) return Fail(opened.Error());
     std::string name = path.stem().string();
@@ -135,7 +141,6 @@ AudioClipLoadResult AudioClipLoader::Load(const std::filesystem::path& path, eCl
     }
     std::size_t frames = static_cast<std::size_t>(open->Info.frames);
     if (!open->LengthKnown()) {
-        const int format = open->Info.format;
         // Only decoding tells a cut-off stream's length; what is decoded is counted, not kept.
         SndfileDecoder decoder(std::move(open));
         const auto maxFrames = static_cast<std::size_t>(c_maxSeconds * decoder.Frequency());
@@ -147,10 +152,10 @@ AudioClipLoadResult AudioClipLoader::Load(const std::filesystem::path& path, eCl
             return Fail(
                 Describe(path, damage.empty() ? "the file holds no sound" : "audio decoding failed: " + damage));
         }
-        return Streamed(path, format, name, decoder.Frequency(), decoder.Channels(), frames);
+        return Streamed(path, name, decoder.Frequency(), decoder.Channels(), frames);
     }
     if (frames == 0) return Fail(Describe(path, "the file holds no sound"));
-    return Streamed(path, open->Info.format, name, open->Info.samplerate, open->Info.channels, frames);
+    return Streamed(path, name, open->Info.samplerate, open->Info.channels, frames);
 }
 
 }  // namespace platform

@@ -11,4 +11,8 @@ AudioClipLoadResult AudioClipLoader::Load(const std::filesystem::path& path, eCl
     return VorbisClipLoader::Load(path, decoding);
 }
 
+AudioFileStreamResult AudioClipLoader::OpenStream(const std::filesystem::path& path) {
+    return VorbisClipLoader::OpenStream(path);
+}
+
 }  // namespace platform

@@ -4,7 +4,10 @@
 #include "platform/audio/VorbisDecoder.h"
 #include "platform/files/FileBytes.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -66,6 +69,34 @@ AudioClipLoadResult VorbisClipLoader::Load(const std::filesystem::path& path, eC
         if (frames == 0) return Fail(Describe(path, "the file holds no sound"));
     }
     return std::make_shared<AudioClip>(name, decoder.Rate(), decoder.Channels(), frames, Opener(path));
+}
+
+AudioFileStreamResult VorbisClipLoader::OpenStream(const std::filesystem::path& path) {
+    auto file = std::make_unique<VorbisFileDecoder>();
+    if (Result<void> opened = file->Open(path); !opened) return Fail(opened.Error());
+    const VorbisDecoder& decoder = file->Decoder();
+    const auto maxFrames = static_cast<std::size_t>(AudioClip::c_maxSeconds * decoder.Rate());
+    if (decoder.StatedFrames() > maxFrames)
+        return Fail(Describe(path, AudioClip::TooLong(static_cast<double>(decoder.StatedFrames()) / decoder.Rate())));
+    const std::size_t stated = decoder.StatedFrames();
+    return AudioFileStream{std::move(file), stated};
+}
+
+bool VorbisClipLoader::Claims(const std::filesystem::path& path) {
+    std::string problem;
+    eFileRead status = eFileRead::Failed;
+    const int descriptor = OpenRegularFile(path, status, problem);
+    if (descriptor < 0) return false;
+    // The first page: a 27-byte header, its segment table, then the first packet.
+    unsigned char head[27 + 255 + 8] = {};
+    const ssize_t got = pread(descriptor, head, sizeof head, 0);
+    close(descriptor);
+    if (got < 27 || std::memcmp(head, "OggS", 4) != 0) return false;
+    const std::size_t packet = 27 + std::size_t{head[26]};
+    auto names = [&](const char* codec, std::size_t length) {
+        return static_cast<std::size_t>(got) >= packet + length && std::memcmp(head + packet, codec, length) == 0;
+    };
+    return !names("OpusHead", 8) && !names("\x7f" "FLAC", 5);
 }
 
 AudioStreamOpener VorbisClipLoader::Opener(const std::filesystem::path& path) {

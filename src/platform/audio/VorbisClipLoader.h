@@ -23,6 +23,12 @@ public:
     static AudioClipLoadResult Load(const std::filesystem::path& path, eClipDecoding decoding = eClipDecoding::Full);
     // Opens a decoder on the file each time it is called, with the rules above.
     static AudioStreamOpener Opener(const std::filesystem::path& path);
+    // AudioClipLoader::OpenStream for Ogg Vorbis.
+    static AudioFileStreamResult OpenStream(const std::filesystem::path& path);
+    // Whether the file is an Ogg stream this loader is for: every Ogg file
+    // but those whose first packet names Opus or FLAC. False for what is not
+    // an Ogg file or cannot be read.
+    static bool Claims(const std::filesystem::path& path);
 };
 
 }  // namespace platform

@@ -6,14 +6,21 @@
 //
 // Damaged or truncated input never reads outside the bytes given: decoding
 // stops at the last whole packet, and a stream that does not open at all is
-// refused with the reason.
+// refused with the reason. The pages of the three header packets must pass
+// their checksums (stb_vorbis takes them unchecked, and its setup does not
+// survive every damaged one). A stream whose damage the decoder only notices
+// while seeking (its pages do not add up) is started again from the top and
+// decoded on to the frame asked for; damage met while decoding ends the sound
+// there, and Damage() says so. Neither stops the program.
 #include "platform/core/Result.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 struct stb_vorbis;
@@ -53,15 +60,29 @@ public:
 
 private:
     Result<void> Opened(int code, bool whole);
+    // A fresh stb_vorbis on the same bytes or file, at its first frame; its error code.
+    int Reopen();
+    void Forget();
+    // Runs one call into stb_vorbis; false when it broke one of its
+    // invariants, and then the decoder it was working on is given up: what
+    // it had allocated is freed and its file closed, since it cannot be
+    // closed the usual way from a state nobody described.
+    template <class Call>
+    bool Guarded(Call&& call);
+    void Abandon();
+    void Close();
 
-    struct Close {
-        void operator()(stb_vorbis* vorbis) const;
-    };
-    std::unique_ptr<stb_vorbis, Close> m_vorbis;
+    std::unordered_set<void*> m_allocations;  // what stb_vorbis holds for this decoder
+    stb_vorbis* m_vorbis = nullptr;
+    std::FILE* m_file = nullptr;  // the file m_vorbis reads and will close, if any
     int m_rate = 0;
     int m_channels = 0;
     std::size_t m_statedFrames = 0;
     std::size_t m_seekableFrames = 0;  // the last whole page's position
+    std::span<const std::uint8_t> m_bytes;  // what Open(bytes) was given
+    int m_spare = -1;                       // what Open(descriptor) was given, to open again
+    bool m_broken = false;                  // decoding met damage; the decoder is gone
+    bool m_seekByDecoding = false;          // seeking broke once: frames are reached by decoding from the top
 };
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <cstdio>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -17,6 +19,7 @@ std::string Reason(int code) { return std::generic_category().message(code); }
 constexpr std::string_view c_temporaryMark = ".tmp-";
 constexpr size_t c_temporaryRandomLength = 6;  // mkstemp's XXXXXX
 constexpr int c_maxLinkHops = 40;
+constexpr std::chrono::seconds c_unlockedGrace{2};
 
 // False with the reason when something other than a regular file stands at
 // `path`; `mode` is set when a regular file is there.
@@ -67,6 +70,21 @@ std::optional<std::filesystem::path> AtomicFileWriter::ResolveTarget(const std::
     return std::nullopt;
 }
 
+namespace {
+// The process's umask, read without changing it (umask() itself sets it, for
+// every thread at once); as most systems set it where it cannot be read.
+mode_t UserMask() {
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    if (!status) return 022;
+    char line[256];
+    unsigned mask = 022;
+    while (std::fgets(line, sizeof(line), status))
+        if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+    std::fclose(status);
+    return static_cast<mode_t>(mask & 0777);
+}
+}  // namespace
+
 bool AtomicFileWriter::Open(std::string& error) {
     Discard();
     std::optional<std::filesystem::path> resolved = ResolveTarget(m_target, error);
@@ -74,6 +92,8 @@ bool AtomicFileWriter::Open(std::string& error) {
     m_resolved = *resolved;
     std::optional<mode_t> mode;
     if (!MayReplace(m_resolved, mode, error)) return false;
+    // mkstemp makes the file private; a new one of the user's is made as open(2) would make it.
+    if (!mode && m_newFile == eNewFile::AsUserMakes) mode = static_cast<mode_t>(0666 & ~UserMask());
     // Same folder as the file replaced: a rename only replaces atomically within one file system.
     std::string pattern = m_resolved.string() + std::string(c_temporaryMark) + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -84,6 +104,9 @@ bool AtomicFileWriter::Open(std::string& error) {
         return false;
     }
     fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+    // Held until the file is renamed or removed, and let go by the system when
+    // this process dies: a temporary file nobody holds is a dead writer's.
+    flock(descriptor, LOCK_EX | LOCK_NB);
     m_descriptor = descriptor;
     m_temporary = name.data();
     if (mode && fchmod(descriptor, *mode) != 0) {
@@ -156,19 +179,32 @@ bool AtomicFileWriter::Commit(std::string& error) {
 }
 
 bool AtomicFileWriter::Replace(const std::filesystem::path& target, std::span<const uint8_t> bytes,
-                               std::string& error) {
-    AtomicFileWriter writer(target);
+                               std::string& error, eNewFile newFile) {
+    AtomicFileWriter writer(target, newFile);
     return writer.Open(error) && writer.Write(bytes, error) && writer.Commit(error);
 }
 
-int AtomicFileWriter::RemoveStaleTemporaries(const std::filesystem::path& target, std::chrono::seconds age) {
+bool AtomicFileWriter::HeldByNoWriter(const std::filesystem::path& temporary) {
+    const int descriptor = open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    struct stat info {};
+    bool free = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+    // A writer that has just made its file may not have locked it yet; it has written nothing either.
+    if (free && info.st_size == 0) {
+        const auto age = std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(info.st_mtime);
+        free = age > c_unlockedGrace;
+    }
+    close(descriptor);
+    return free;
+}
+
+int AtomicFileWriter::RemoveStaleTemporaries(const std::filesystem::path& target) {
     std::string ignored;
     std::optional<std::filesystem::path> resolved = ResolveTarget(target, ignored);
     if (!resolved) return 0;
     const std::string prefix = resolved->filename().string() + std::string(c_temporaryMark);
     std::filesystem::path folder = resolved->parent_path();
     if (folder.empty()) folder = ".";
-    const auto cutoff = std::filesystem::file_time_type::clock::now() - age;
     int removed = 0;
     std::error_code failure;
     for (std::filesystem::directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure)) {
@@ -176,9 +212,7 @@ int AtomicFileWriter::RemoveStaleTemporaries(const std::filesystem::path& target
         if (name.size() != prefix.size() + c_temporaryRandomLength || name.compare(0, prefix.size(), prefix) != 0)
             continue;
         std::error_code entryFailure;
-        if (!it->is_regular_file(entryFailure) || it->is_symlink(entryFailure)) continue;
-        auto written = it->last_write_time(entryFailure);
-        if (entryFailure || written > cutoff) continue;
+        if (!HeldByNoWriter(it->path())) continue;
         if (std::filesystem::remove(it->path(), entryFailure)) ++removed;
     }
     return removed;

@@ -8,7 +8,8 @@
 // name (a FIFO, a device, a folder) is refused and left as it is. A symbolic
 // link is followed and the file it leads to is replaced, so the link keeps
 // working; a replaced file keeps its permission bits, a new one is private
-// to its owner.
+// to its owner unless made eNewFile::AsUserMakes (what the user's umask
+// gives any file they make: pictures, not saves).
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -20,7 +21,9 @@ namespace platform {
 
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(std::filesystem::path target) : m_target(std::move(target)) {}
+    enum class eNewFile { Private, AsUserMakes };
+    explicit AtomicFileWriter(std::filesystem::path target, eNewFile newFile = eNewFile::Private)
+        : m_target(std::move(target)), m_newFile(newFile) {}
     // A temporary file that was not committed is removed.
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
@@ -35,7 +38,8 @@ public:
     const std::filesystem::path& TemporaryPath() const { return m_temporary; }
 
     // The three steps at once.
-    static bool Replace(const std::filesystem::path& target, std::span<const uint8_t> bytes, std::string& error);
+    static bool Replace(const std::filesystem::path& target, std::span<const uint8_t> bytes, std::string& error,
+                        eNewFile newFile = eNewFile::Private);
 
     // The file a write to `target` replaces: `target` with its symbolic links
     // followed; absent (with the reason) when the links go round or too deep.
@@ -43,14 +47,18 @@ public:
 
     // Removes the temporary files of writers to `target` that died before
     // their rename (ours by name: the target's name, ".tmp-" and six
-    // characters), when they are older than `age`, so a writer still at work
-    // keeps its own.
-    static int RemoveStaleTemporaries(const std::filesystem::path& target, std::chrono::seconds age);
+    // characters). A writer holds a lock on its temporary file while it
+    // works, which the system lets go when the writer dies, so a writer
+    // still at work (in any process) keeps its own. Returns how many went.
+    static int RemoveStaleTemporaries(const std::filesystem::path& target);
 
 private:
     void Discard();
+    // Whether no live writer holds `temporary` (and it is a regular file).
+    static bool HeldByNoWriter(const std::filesystem::path& temporary);
 
     std::filesystem::path m_target;
+    eNewFile m_newFile = eNewFile::Private;
     std::filesystem::path m_resolved;
     std::filesystem::path m_temporary;
     int m_descriptor = -1;

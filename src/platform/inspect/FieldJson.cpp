@@ -4,12 +4,30 @@
 #include "platform/inspect/ComponentName.h"
 #include "platform/math/Rotation.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 namespace platform {
+
+nlohmann::ordered_json FloatJson(float value) {
+    // JSON has no NaN or infinity; the writer shows them as null, as it would the double.
+    if (!std::isfinite(value)) return value;
+    // The fewest significant digits that read back to the same float (nine always do).
+    char text[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof(text), "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value) break;
+    }
+    // The double nearest that decimal prints back as the same short text.
+    return std::strtod(text, nullptr);
+}
+
 namespace {
 
-nlohmann::ordered_json ColorJson(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+nlohmann::ordered_json ColorJson(const Color& c) { return {FloatJson(c.r), FloatJson(c.g), FloatJson(c.b), FloatJson(c.a)}; }
 
-nlohmann::ordered_json VectorJson(const Vector3& v) { return {v.x, v.y, v.z}; }
+nlohmann::ordered_json VectorJson(const Vector3& v) { return {FloatJson(v.x), FloatJson(v.y), FloatJson(v.z)}; }
 
 }  // namespace
 
@@ -17,8 +35,10 @@ nlohmann::ordered_json FieldValueToJson(const FieldValue& value) {
     return std::visit(
         [](const auto& v) -> nlohmann::ordered_json {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, Vector2>)
-                return {v.x, v.y};
+            if constexpr (std::is_same_v<T, float>)
+                return FloatJson(v);
+            else if constexpr (std::is_same_v<T, Vector2>)
+                return {FloatJson(v.x), FloatJson(v.y)};
             else if constexpr (std::is_same_v<T, Vector3>)
                 return VectorJson(v);
             else if constexpr (std::is_same_v<T, Color>)
@@ -27,9 +47,9 @@ nlohmann::ordered_json FieldValueToJson(const FieldValue& value) {
                 nlohmann::ordered_json colors = nlohmann::ordered_json::array(),
                                        alphas = nlohmann::ordered_json::array();
                 for (const GradientColorKey& key : v.ColorKeys())
-                    colors.push_back({{"time", key.Time}, {"color", ColorJson(key.Value)}});
+                    colors.push_back({{"time", FloatJson(key.Time)}, {"color", ColorJson(key.Value)}});
                 for (const GradientAlphaKey& key : v.AlphaKeys())
-                    alphas.push_back({{"time", key.Time}, {"alpha", key.Alpha}});
+                    alphas.push_back({{"time", FloatJson(key.Time)}, {"alpha", FloatJson(key.Alpha)}});
                 return {{"colors", colors},
                         {"alphas", alphas},
                         {"mode", v.Mode() == eGradientMode::Fixed ? "Fixed" : "Blend"}};
@@ -37,7 +57,10 @@ nlohmann::ordered_json FieldValueToJson(const FieldValue& value) {
                 nlohmann::ordered_json keys = nlohmann::ordered_json::array();
                 for (const CurveKey& key : v.Keys())
                     keys.push_back(
-                        {{"time", key.Time}, {"value", key.Value}, {"in", key.InTangent}, {"out", key.OutTangent}});
+                        {{"time", FloatJson(key.Time)},
+                         {"value", FloatJson(key.Value)},
+                         {"in", FloatJson(key.InTangent)},
+                         {"out", FloatJson(key.OutTangent)}});
                 return keys;
             } else {
                 return v;

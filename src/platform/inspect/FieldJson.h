@@ -12,6 +12,9 @@ namespace platform {
 class Component;
 class SceneObject;
 
+// A float as the shortest decimal that reads back to the same float (0.15,
+// not the 0.15000000596046448 of the float widened to a double).
+nlohmann::ordered_json FloatJson(float value);
 nlohmann::ordered_json FieldValueToJson(const FieldValue& value);
 // {"name": value, ...} in declaration order; enums by their names.
 nlohmann::ordered_json FieldsToJson(const FieldList& fields);

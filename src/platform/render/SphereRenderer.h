@@ -1,7 +1,8 @@
 #pragma once
 // Draws a lit sphere of diameter 1 at its object (the size of
 // Primitives::Sphere), scaled by the object's largest scale, with its
-// material's colour, tint and emission, lit as a mesh lit per pixel.
+// material's colour, tint, emission and main texture (laid on it as on
+// Primitives::Sphere and turned with the object), lit as a mesh lit per pixel.
 //
 // It is not a mesh: the renderer draws one camera-facing square that covers
 // the sphere and works out the surface under each of its pixels, so the
@@ -13,8 +14,8 @@
 // it where they would cut a mesh. Transparent spheres are drawn after the
 // meshes, not sorted among transparent meshes.
 //
-// Not drawn: textures (a sphere has no texture coordinates here) and a camera
-// inside the sphere.
+// Not drawn: a camera inside the sphere. The texture is read at its full
+// size (no smaller levels), so a very small sphere may shimmer with a busy one.
 #include "platform/render/Renderer.h"
 
 namespace platform {

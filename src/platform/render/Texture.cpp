@@ -69,7 +69,9 @@ bool WritePng(const std::filesystem::path& path, int width, int height, const st
         Log::Error("WritePng: cannot encode {}", path.string());
         return false;
     }
-    if (!AtomicFileWriter::Replace(path, png, error)) {
+    // An earlier run killed while writing this picture left its temporary file.
+    AtomicFileWriter::RemoveStaleTemporaries(path);
+    if (!AtomicFileWriter::Replace(path, png, error, AtomicFileWriter::eNewFile::AsUserMakes)) {
         Log::Error("WritePng: cannot write {}: {}", path.string(), error);
         return false;
     }

@@ -507,9 +507,18 @@ bool GraphParser::Parse() {
 }  // namespace
 
 Result<Graph> NrbfReader::ReadGraph() {
+    Graph partial;
+    return ReadGraph(partial);
+}
+
+Result<Graph> NrbfReader::ReadGraph(Graph& partial) {
     Graph graph;
     GraphParser parser(m_bytes, m_position, graph);
-    if (!parser.Parse()) return Fail(std::move(parser.Problem()));
+    if (!parser.Parse()) {
+        partial = std::move(graph);
+        return Fail(std::move(parser.Problem()));
+    }
+    partial = Graph();
     return graph;
 }
 

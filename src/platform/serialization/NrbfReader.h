@@ -23,6 +23,10 @@ public:
     // record. A failure says what and where, and leaves the read position
     // where the fault was found.
     Result<Graph> ReadGraph();
+    // The same; on a failure `partial` holds every object that decoded whole
+    // before the fault (references to the rest left dangling), for a reader
+    // that can make use of part of a damaged graph.
+    Result<Graph> ReadGraph(Graph& partial);
 
     size_t Position() const { return m_position; }
     bool AtEnd() const { return m_position >= m_bytes.size(); }

@@ -81,7 +81,12 @@ void AdvancedVisualizerBase::SpikeAt(float value, float secondaryValue) {
     const float t = m_range.x == m_range.y ? 0.0f : platform::Clamp01((value - m_range.x) / (m_range.y - m_range.x));
     // Halves go to the even neighbour; t = 1 lands on point P, which is point 0.
     const int centre = static_cast<int>(std::nearbyint(t * static_cast<float>(points)));
-    const int half = static_cast<int>(m_affectedAngleRange / 360.0f * static_cast<float>(points) * 0.5f);
+    // Twice round the ring (half = P) is as wide as a spike gets: a wider one
+    // would only paint the same points again, and the work stays O(points) for
+    // any width. A width that is not a number spikes nothing, like a negative one.
+    if (std::isnan(m_affectedAngleRange)) return;
+    const float angle = std::clamp(m_affectedAngleRange, -c_widestSpikeDegrees, c_widestSpikeDegrees);
+    const int half = std::clamp(static_cast<int>(angle / 360.0f * static_cast<float>(points) * 0.5f), -points, points);
     if (half < 0) return;
 
     for (int k = centre - half; k <= centre + half; ++k) {

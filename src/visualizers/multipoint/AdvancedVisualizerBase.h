@@ -80,7 +80,9 @@ public:
     // Layouts build or place their elements here, once the points are known.
     virtual void RefreshedPointsCount() {}
 
+    // Spreads one event over the ring; widths beyond c_widestSpikeDegrees spike as that width.
     void SpikeAt(float value, float secondaryValue);
+    static constexpr float c_widestSpikeDegrees = 720.0f;
     // Falloff over `time` seconds, the window's spikes, the elements' colours.
     void UpdateVisualizer(float time);
 

@@ -62,6 +62,7 @@ void CircleVisualizer::DescribeFields(platform::FieldList& fields) {
     fields.Heading("");
     fields.AddReference("m_lineRenderer", m_lineRenderer);
     fields.Add("m_radius", m_radius);
+    fields.Add("m_maxValue", m_maxValue);
 }
 
 }  // namespace kelno

@@ -38,8 +38,8 @@ void StackAdvancedVisualiser::OnFrame() {
 void StackAdvancedVisualiser::DescribeFields(platform::FieldList& fields) {
     AdvancedVisualizerBase::DescribeFields(fields);
     fields.Heading("");
-    fields.AddEach("m_visualisersPrefabs", m_visualisersPrefabs);
     DescribeSteps(fields);
+    fields.AddEach("m_visualisersPrefabs", m_visualisersPrefabs);
 }
 
 }  // namespace kelno

@@ -2,12 +2,15 @@
 #include "platform/files/FileBytes.h"
 #include "platform/files/FileLock.h"
 #include "platform/files/TemporaryFolder.h"
+#include "platform/render/Texture.h"
 
 #include "../../support/OddFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <fstream>
 #include <functional>
 #include <iostream>
 
@@ -188,6 +191,43 @@ TEST(AtomicFileWriter, ReplacesOnlyARegularFileFollowsLinksAndKeepsTheMode) {
     EXPECT_NE(error.find("links in a row"), std::string::npos) << error;
 }
 
+TEST(AtomicFileWriter, ANewFileIsPrivateOrMadeAsTheUsersMaskSaysAndAReplacedOneKeepsItsMode) {
+    using eNewFile = AtomicFileWriter::eNewFile;
+    struct Case {
+        mode_t mask;
+        eNewFile newFile;
+        mode_t expected;
+    } cases[] = {{022, eNewFile::AsUserMakes, 0644}, {002, eNewFile::AsUserMakes, 0664},
+                 {077, eNewFile::AsUserMakes, 0600}, {027, eNewFile::AsUserMakes, 0640},
+                 {022, eNewFile::Private, 0600},     {000, eNewFile::Private, 0600}};
+    const mode_t before = umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "umask " << std::oct << c.mask);
+        umask(c.mask);
+        TemporaryFolder folder;
+        const fs::path target = folder.Path() / "picture.png";
+        std::string error;
+        ASSERT_TRUE(AtomicFileWriter::Replace(target, Bytes("new"), error, c.newFile)) << error;
+        struct stat info {};
+        ASSERT_EQ(stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.expected);
+        // Written again, it keeps the mode it was given since.
+        ASSERT_EQ(chmod(target.c_str(), 0604), 0);
+        ASSERT_TRUE(AtomicFileWriter::Replace(target, Bytes("again"), error, c.newFile)) << error;
+        ASSERT_EQ(stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0604u);
+    }
+    // A screenshot is a picture of the user's, not a save.
+    umask(022);
+    TemporaryFolder folder;
+    const fs::path shot = folder.Path() / "shot.png";
+    ASSERT_TRUE(WritePng(shot, 1, 1, {255, 0, 0, 255}));
+    struct stat info {};
+    ASSERT_EQ(stat(shot.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    umask(before);
+}
+
 TEST(FileLock, ASecondHolderWaitsUntilTheFirstLetsGo) {
     TemporaryFolder folder;
     const fs::path file = folder.Path() / "shared.bin";
@@ -220,19 +260,69 @@ TEST(FileLock, ASecondHolderWaitsUntilTheFirstLetsGo) {
     EXPECT_EQ(EntryCount(folder.Path()), 0u);  // no lock file is left
 }
 
-TEST(AtomicFileWriter, RemovesOnlyStaleTemporaryFilesOfItsTarget) {
+// A writer killed before its rename leaves its temporary file; the next sweep
+// takes it at once, however young, and leaves a live writer's (in this process
+// or another), a file just made and not yet written, and other names alone.
+TEST(AtomicFileWriter, RemovesTheTemporaryFilesOfDeadWritersOnly) {
     TemporaryFolder folder;
     const fs::path target = folder.Path() / "data.bin";
     std::string error;
-    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
-    for (const char* name :
-         {"data.bin.tmp-aB3dE6", "data.bin.tmp-fresh1", "data.bin.tmp-toolong", "else.bin.tmp-aB3dE6"}) {
-        ASSERT_TRUE(AtomicFileWriter::Replace(folder.Path() / name, Bytes("x"), error)) << error;
-        if (std::string(name) != "data.bin.tmp-fresh1") fs::last_write_time(folder.Path() / name, old);
+    auto make = [&](const std::string& name, const std::string& text, std::chrono::seconds age) {
+        std::ofstream(folder.Path() / name, std::ios::binary) << text;
+        fs::last_write_time(folder.Path() / name, fs::file_time_type::clock::now() - age);
+    };
+    // Killed mid-write in another process: its lock went with it.
+    const pid_t child = fork();
+    if (child == 0) {
+        AtomicFileWriter writer(target);
+        std::string childError;
+        if (!writer.Open(childError) || !writer.Write(Bytes("half a save"), childError)) _exit(2);
+        kill(getpid(), SIGKILL);
     }
-    EXPECT_EQ(AtomicFileWriter::RemoveStaleTemporaries(target, std::chrono::minutes(1)), 1);
-    EXPECT_FALSE(fs::exists(folder.Path() / "data.bin.tmp-aB3dE6"));
-    EXPECT_EQ(EntryCount(folder.Path()), 3u);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    // Alive: one in this process, one in a child that waits to be told to go.
+    AtomicFileWriter live(target);
+    ASSERT_TRUE(live.Open(error)) << error;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+        AtomicFileWriter writer(target);
+        std::string childError;
+        if (!writer.Open(childError) || !writer.Write(Bytes("at work"), childError)) _exit(2);
+        (void)!write(ready[1], "r", 1);
+        char c;
+        (void)!read(go[0], &c, 1);
+        _exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    make("data.bin.tmp-Kill3d", "left by hand, as a kill leaves it", std::chrono::seconds(0));
+    make("data.bin.tmp-empty0", "", std::chrono::seconds(0));      // just made, maybe not locked yet
+    make("data.bin.tmp-empty1", "", std::chrono::seconds(60));     // made long ago and never written
+    make("data.bin.tmp-toolong", "x", std::chrono::seconds(60));   // not a temporary name of ours
+    make("else.bin.tmp-aB3dE6", "x", std::chrono::seconds(60));    // another target's
+    fs::create_directory(folder.Path() / "data.bin.tmp-folder");   // not a file
+
+    const std::size_t before = EntryCount(folder.Path());
+    EXPECT_EQ(AtomicFileWriter::RemoveStaleTemporaries(target), 3);  // the killed child's, Kill3d, empty1
+    EXPECT_EQ(EntryCount(folder.Path()), before - 3);
+    EXPECT_FALSE(fs::exists(folder.Path() / "data.bin.tmp-Kill3d"));
+    EXPECT_FALSE(fs::exists(folder.Path() / "data.bin.tmp-empty1"));
+    EXPECT_TRUE(fs::exists(live.TemporaryPath()));
+    EXPECT_TRUE(fs::exists(folder.Path() / "data.bin.tmp-empty0"));
+
+    (void)!write(go[1], "g", 1);
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {go[0], go[1], ready[0], ready[1]}) close(fd);
+    // The live writer still commits.
+    ASSERT_TRUE(live.Write(Bytes("whole"), error) && live.Commit(error)) << error;
+    EXPECT_TRUE(fs::exists(target));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -71,6 +72,33 @@ TEST_F(AdvancedVisualizer, SpikeShapesGiveTheWorkedValues) {
         ring.SetAffectedAngleRange(c.angle);
         ring.SpikeAt(c.value, c.strength);
         ExpectValues(ring.Values(), c.expected);
+    }
+}
+
+TEST_F(AdvancedVisualizer, WidthsBeyondTwiceRoundTheRingSpikeAsTwiceRound) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (auto shape : {AffectedAngleBehaviour::LinearSpike, AffectedAngleBehaviour::FullSine}) {
+        auto& widest = Ring(16);
+        widest.SetAcceptOnlyHigherValues(false);
+        widest.SetAffectedAngleBehaviour(shape);
+        widest.SetAffectedAngleRange(720.0f);
+        widest.SpikeAt(0.25f, 0.8f);
+        ASSERT_GT(*std::max_element(widest.Values().begin(), widest.Values().end()), 0.0f);
+        struct Case {
+            float angle;
+            bool spikes;
+        } cases[] = {{720.5f, true}, {1e8f, true}, {1e12f, true},   {inf, true},
+                     {nan, false},   {-1e12f, false}, {-inf, false}, {-720.5f, false}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "angle " << c.angle << " shape " << static_cast<int>(shape));
+            auto& ring = Ring(16);
+            ring.SetAcceptOnlyHigherValues(false);
+            ring.SetAffectedAngleBehaviour(shape);
+            ring.SetAffectedAngleRange(c.angle);
+            ring.SpikeAt(0.25f, 0.8f);
+            ExpectValues(ring.Values(), c.spikes ? widest.Values() : std::vector<float>(16, 0.0f));
+        }
     }
 }
 

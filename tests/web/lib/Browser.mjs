@@ -79,6 +79,11 @@ export class Browser {
         return this.m_problems;
     }
 
+    // Cuts the pages off the network, or lets them back on.
+    async SetOffline(offline) {
+        await this.m_context.setOffline(offline);
+    }
+
     Version() {
         return this.m_context?.browser()?.version() ?? 'unknown';
     }
@@ -104,6 +109,35 @@ export class GamePage {
 
     async Open(url) {
         await this.m_page.goto(url, { waitUntil: 'load', timeout: 60_000 });
+    }
+
+    // fn runs in every page this one loads from now on, before the page's own scripts.
+    async InitScript(fn) {
+        await this.m_page.addInitScript(fn);
+    }
+
+    async Cdp(method, params = {}) {
+        return this.m_cdp.send(method, params);
+    }
+
+    // Records what the page's own requests transfer (headers and bodies as
+    // sent, so compressed sizes), from now on.
+    async RecordNetwork() {
+        const requests = new Map();
+        this.m_cdp.on('Network.responseReceived', ({ requestId, response }) => {
+            const headers = Object.fromEntries(Object.entries(response.headers).map(([k, v]) => [k.toLowerCase(), v]));
+            requests.set(requestId, { url: response.url, status: response.status, encoding: headers['content-encoding'] ?? null,
+                bytes: 0, fromServiceWorker: response.fromServiceWorker === true });
+        });
+        this.m_cdp.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => {
+            const request = requests.get(requestId);
+            if (request) request.bytes = encodedDataLength;
+        });
+        await this.m_cdp.send('Network.enable');
+        return {
+            Requests: () => [...requests.values()],
+            Total: () => [...requests.values()].reduce((sum, r) => sum + r.bytes, 0),
+        };
     }
 
     // The hook's state, or null while the game has not drawn its first frame.

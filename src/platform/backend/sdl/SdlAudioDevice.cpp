@@ -125,7 +125,11 @@ void SdlAudioDevice::BeginFrame(AudioMixer& mixer) {
             }
             left -= chunk;
         }
-        m_feed.Report(now, static_cast<double>(m_feed.Ring().FramesRead()));
+        const double heard = static_cast<double>(m_feed.Ring().FramesRead());
+        m_feed.Report(now, heard);
+        // It has no latency: what it took is what was heard, for measurements as for the clock.
+        std::lock_guard<std::mutex> lock(m_notesMutex);
+        m_lastNote = {now, heard};
     } else {
         std::vector<Note> notes;
         {

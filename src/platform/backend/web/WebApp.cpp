@@ -133,6 +133,53 @@ EM_JS(void, kelno_web_request_fullscreen, (), {
     }
 });
 
+// A finger for a pointer: the page's main pointer is coarse (a phone, a tablet).
+EM_JS(int, kelno_web_touch_screen, (), {
+    return window.matchMedia && matchMedia("(pointer: coarse)").matches ? 1 : 0;
+});
+
+EM_JS(int, kelno_web_can_vibrate, (), { return typeof navigator.vibrate === "function" ? 1 : 0; });
+
+EM_JS(void, kelno_web_vibrate, (int milliseconds), {
+    try {
+        navigator.vibrate(milliseconds);
+    } catch (e) {
+    }
+});
+
+// The screen's wake lock is asked for and given back asynchronously, and the
+// browser drops it by itself when the page hides: the wish is kept, so a lock
+// that arrives after the wish was withdrawn is given back at once, and a lock
+// the browser dropped is asked for again when the page shows while still wished.
+EM_JS(void, kelno_web_keep_awake, (int awake), {
+    const lock = Module.kelnoWakeLock || (Module.kelnoWakeLock = {wanted: false, sentinel: null, asking: false});
+    lock.wanted = !!awake;
+    const ask = () => {
+        if (!lock.wanted || lock.sentinel || lock.asking || !navigator.wakeLock || document.hidden) return;
+        lock.asking = true;
+        navigator.wakeLock.request("screen").then((sentinel) => {
+            lock.asking = false;
+            lock.sentinel = sentinel;
+            sentinel.addEventListener("release", () => { if (lock.sentinel === sentinel) lock.sentinel = null; });
+            if (!lock.wanted) {
+                lock.sentinel = null;
+                sentinel.release().catch(() => {});
+            }
+        }, () => { lock.asking = false; });
+    };
+    if (!lock.listening) {
+        lock.listening = true;
+        document.addEventListener("visibilitychange", ask);
+    }
+    if (lock.wanted) {
+        ask();
+    } else if (lock.sentinel) {
+        const sentinel = lock.sentinel;
+        lock.sentinel = null;
+        sentinel.release().catch(() => {});
+    }
+});
+
 namespace platform {
 
 std::unique_ptr<WebApp> WebApp::Create(const WebAppSettings& settings, std::string& error) {
@@ -192,6 +239,12 @@ WebApp::~WebApp() {
     m_audio.reset();
     m_renderer.reset();  // its GL objects go while the context still exists
     if (m_context > 0) emscripten_webgl_destroy_context(m_context);
+}
+
+void WebApp::DescribeDevice(DeviceFeatures& device) const {
+    device.SetTouchScreen(kelno_web_touch_screen() != 0);
+    if (kelno_web_can_vibrate() != 0) device.SetVibrate([](int milliseconds) { kelno_web_vibrate(milliseconds); });
+    device.SetKeepAwake([](bool awake) { kelno_web_keep_awake(awake ? 1 : 0); });
 }
 
 void WebApp::Gesture(bool touch) {

@@ -10,8 +10,11 @@
 // keys step lanes. Escape and the browser's back gesture raise PauseRequest. The
 // drawable follows the canvas's size on the page (rotation, resize) times the
 // device pixel ratio, capped so a phone's fill rate holds. The first tap asks
-// for full screen where the browser allows it and unlocks the sound.
+// for full screen where the browser allows it and unlocks the sound. The
+// device's features (a touch screen, vibration, the screen's wake lock) are
+// the browser's, told to the scene through DescribeDevice.
 #include "platform/backend/web/WebAudioDevice.h"
+#include "platform/input/DeviceFeatures.h"
 #include "platform/input/InputTranslator.h"
 #include "platform/render/gl/GlRenderer.h"
 
@@ -43,6 +46,9 @@ public:
     void Start(Scene& scene, std::function<void(double startMs, double frameMs)> afterFrame);
     // One frame: events, UI pointer, scene frame, drawing, sound.
     void Frame(Scene& scene);
+
+    // Tells the scene's device service what this browser offers, before the scene is built.
+    void DescribeDevice(DeviceFeatures& device) const;
 
     // Called with false when the page is hidden and true when it shows again, before the sound stops or goes on.
     void OnVisibility(std::function<void(bool visible)> handler) { m_onVisibility = std::move(handler); }

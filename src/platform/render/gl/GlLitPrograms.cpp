@@ -41,6 +41,7 @@ uniform mat4 u_viewProjection;
 constexpr const char* c_sphereVertex = R"(
 layout(location = 0) in vec2 a_corner;  // the locations of shaders::eSphereAttribute and eAttribute
 layout(location = 1) in vec4 a_sphere;  // centre, radius
+layout(location = 2) in vec4 a_turn;    // the object's rotation, a quaternion
 layout(location = 3) in vec4 a_color;   // the material's colour times its tint
 layout(location = 12) in vec4 a_emission;
 uniform mat4 u_viewProjection;
@@ -50,6 +51,7 @@ uniform vec3 u_cameraForward;
 uniform vec2 u_clipRange;  // the near and far planes' distances
 out vec3 v_world;
 flat out vec4 v_sphere;
+flat out vec4 v_turn;
 flat out vec4 v_color;
 flat out vec4 v_emission;
 void main() {
@@ -67,6 +69,7 @@ void main() {
     if (along - across > 0.0) at = max(at, u_clipRange.x * 1.001 / (along - across));
     v_world = u_cameraPosition + at * (forward + (a_corner.x * right + a_corner.y * up) * widening);
     v_sphere = a_sphere;
+    v_turn = a_turn;
     v_color = a_color;
     v_emission = a_emission;
     gl_Position = u_viewProjection * vec4(v_world, 1.0);
@@ -78,9 +81,11 @@ void main() {
 // difference of two large squares), so the outline stays sharp far away.
 constexpr const char* c_sphereSurface = R"(in vec3 v_world;
 flat in vec4 v_sphere;
+flat in vec4 v_turn;
 flat in vec4 v_color;
 flat in vec4 v_emission;
 uniform mat4 u_viewProjection;
+uniform sampler2D u_texture;
 out vec4 o_color;
 void main() {
     vec3 ray = normalize(v_world - u_cameraPosition);
@@ -96,6 +101,15 @@ void main() {
     if (depth < -1.0 || depth > 1.0) discard;
     gl_FragDepth = depth * 0.5 + 0.5;
     vec3 n = (p - v_sphere.xyz) / v_sphere.w;
+    // The texture lies on the sphere as on Primitives::Sphere, turned with the
+    // object: u round its axis from +z towards +x, v from its bottom to its top.
+    // One level of the picture: where u wraps round, a level chosen from the
+    // screen's steps would blur a seam down the sphere.
+    vec3 axis = -v_turn.xyz;
+    vec3 local = n + 2.0 * cross(axis, cross(axis, n) + v_turn.w * n);
+    vec2 uv = vec2(fract(atan(local.x, local.z) * 0.15915494 + 1.0),
+                   1.0 - acos(clamp(local.y, -1.0, 1.0)) * 0.31830989);
+    vec4 base = v_color * textureLod(u_texture, uv, 0.0);
     vec3 toEye = -ray;
     vec3 diffuse = u_ambient;
     vec3 specular = vec3(0.0);
@@ -401,7 +415,8 @@ std::string GlLitPrograms::FragmentSource(const GlLitVariant& variant, bool gene
     if (v.Sphere || v.Ring)
         return std::string(c_lightUniforms) + (v.Sphere ? c_sphereSurface : c_ringSurface) +
                LightTerms(general, lights) +
-               "    o_color = vec4(v_color.rgb * diffuse + specular + v_emission.rgb, v_color.a);\n}\n";
+               (v.Sphere ? "    o_color = vec4(base.rgb * diffuse + specular + v_emission.rgb, base.a);\n}\n"
+                         : "    o_color = vec4(v_color.rgb * diffuse + specular + v_emission.rgb, v_color.a);\n}\n");
     std::string out = Varyings(v, "in") + "out vec4 o_color;\n";
     if (Folded(v)) return out + "void main() { o_color = v_lit; }\n";
     // The white texel multiplies by exactly one, so leaving it out changes no pixel.

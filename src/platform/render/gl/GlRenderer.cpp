@@ -209,6 +209,7 @@ private:
     // One sphere as the sphere programs read it.
     struct SphereInstance {
         Vector4 Sphere;  // centre, radius
+        Vector4 Turn;    // the object's rotation (x, y, z, w)
         Color Tint;      // the material's colour times its tint
         Color Emission;
     };
@@ -360,6 +361,7 @@ private:
     };
     std::vector<GpuInstance> m_packed;
     std::vector<SphereInstance> m_spheres[2];  // opaque, transparent
+    std::vector<GLuint> m_sphereTextures[2];    // each sphere's texture, in the same order
     std::vector<RingInstance> m_rings[2];      // opaque, transparent
     std::vector<std::size_t> m_drawOrder;
     std::vector<std::uint32_t> m_drawIndices;
@@ -477,8 +479,8 @@ GlRenderer::State::State(const GlRendererSettings& settings) : m_settings(settin
     glBindBuffer(GL_ARRAY_BUFFER, m_particleQuadBuffer);
     glEnableVertexAttribArray(shaders::eSphereCorner);
     glVertexAttribPointer(shaders::eSphereCorner, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    for (GLuint location : {static_cast<GLuint>(shaders::eSphereCenter), static_cast<GLuint>(shaders::eColor),
-                            static_cast<GLuint>(shaders::eEmission)}) {
+    for (GLuint location : {static_cast<GLuint>(shaders::eSphereCenter), static_cast<GLuint>(shaders::eSphereTurn),
+                            static_cast<GLuint>(shaders::eColor), static_cast<GLuint>(shaders::eEmission)}) {
         glEnableVertexAttribArray(location);
         glVertexAttribDivisor(location, 1);
     }
@@ -635,8 +637,10 @@ void GlRenderer::State::CollectMeshes(const RenderWorld& world, const CameraMatr
 void GlRenderer::State::CollectSpheres(const RenderWorld& world, const CameraMatrices& camera) {
     static const Material c_default;
     static const Bounds c_unit{Vector3(0.0f), Vector3(0.5f)};
-    m_spheres[0].clear();
-    m_spheres[1].clear();
+    for (int k = 0; k < 2; ++k) {
+        m_spheres[k].clear();
+        m_sphereTextures[k].clear();
+    }
     if (world.Spheres().empty()) return;
     const Frustum frustum(camera.ViewProjection);
     for (const auto& entry : world.Spheres()) {
@@ -652,7 +656,11 @@ void GlRenderer::State::CollectSpheres(const RenderWorld& world, const CameraMat
         if (!(radius > 0.0f) || !(glm::length(center - camera.Position) > radius * 1.0001f)) continue;
         const Material& material = renderer.SharedMaterial() ? *renderer.SharedMaterial() : c_default;
         const Color& tint = material.DrawTint();
-        m_spheres[tint.a < 0.999f ? 1 : 0].push_back({Vector4(center, radius), tint, material.DrawEmission()});
+        const Quaternion turn = entry.Object().GetTransform().Rotation();
+        const int kind = tint.a < 0.999f ? 1 : 0;
+        m_spheres[kind].push_back(
+            {Vector4(center, radius), Vector4(turn.x, turn.y, turn.z, turn.w), tint, material.DrawEmission()});
+        m_sphereTextures[kind].push_back(TextureFor(material.MainTexture()));
     }
 }
 
@@ -1107,8 +1115,29 @@ void GlRenderer::State::DrawMeshes(const CameraMatrices& camera) {
 void GlRenderer::State::DrawSpheres(const CameraMatrices& camera) {
     const std::size_t opaque = m_spheres[0].size();
     if (opaque + m_spheres[1].size() == 0) return;
+    // Each part in runs of one texture, a draw call per run.
+    for (int k = 0; k < 2; ++k) {
+        std::vector<std::size_t>& order = m_drawOrder;
+        order.resize(m_spheres[k].size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        const std::vector<GLuint>& textures = m_sphereTextures[k];
+        std::stable_sort(order.begin(), order.end(),
+                         [&textures](std::size_t a, std::size_t b) { return textures[a] < textures[b]; });
+        std::vector<SphereInstance> sorted;
+        std::vector<GLuint> sortedTextures;
+        sorted.reserve(order.size());
+        sortedTextures.reserve(order.size());
+        for (std::size_t i : order) {
+            sorted.push_back(m_spheres[k][i]);
+            sortedTextures.push_back(textures[i]);
+        }
+        m_spheres[k].swap(sorted);
+        m_sphereTextures[k].swap(sortedTextures);
+    }
     std::vector<SphereInstance>& all = m_spheres[0];
     all.insert(all.end(), m_spheres[1].begin(), m_spheres[1].end());
+    std::vector<GLuint>& textures = m_sphereTextures[0];
+    textures.insert(textures.end(), m_sphereTextures[1].begin(), m_sphereTextures[1].end());
     glBindBuffer(GL_ARRAY_BUFFER, m_sphereBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(SphereInstance)), all.data(),
                  GL_STREAM_DRAW);
@@ -1119,16 +1148,27 @@ void GlRenderer::State::DrawSpheres(const CameraMatrices& camera) {
     glDisable(GL_CULL_FACE);
     glBindBuffer(GL_ARRAY_BUFFER, m_sphereBuffer);
     const auto stride = static_cast<GLsizei>(sizeof(SphereInstance));
-    auto draw = [&](std::size_t first, std::size_t count) {
+    glActiveTexture(GL_TEXTURE0);
+    auto drawRun = [&](std::size_t first, std::size_t count) {
         const std::size_t offset = first * sizeof(SphereInstance);
         auto at = [offset](std::size_t field) { return reinterpret_cast<const void*>(offset + field); };
         glVertexAttribPointer(shaders::eSphereCenter, 4, GL_FLOAT, GL_FALSE, stride,
                               at(offsetof(SphereInstance, Sphere)));
+        glVertexAttribPointer(shaders::eSphereTurn, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(SphereInstance, Turn)));
         glVertexAttribPointer(shaders::eColor, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(SphereInstance, Tint)));
         glVertexAttribPointer(shaders::eEmission, 4, GL_FLOAT, GL_FALSE, stride,
                               at(offsetof(SphereInstance, Emission)));
+        glBindTexture(GL_TEXTURE_2D, textures[first]);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
         ++m_stats.DrawCalls;
+    };
+    auto draw = [&](std::size_t first, std::size_t count) {
+        for (std::size_t run = first, end = first + count; run < end;) {
+            std::size_t next = run + 1;
+            while (next < end && textures[next] == textures[run]) ++next;
+            drawRun(run, next - run);
+            run = next;
+        }
     };
     OpaqueThenBlended(opaque, all.size(), draw);
     glBindVertexArray(0);

@@ -27,11 +27,12 @@ enum eParticleAttribute : unsigned {
 };
 
 // Spheres (GlLitPrograms' sphere programs): a corner of the unit square per
-// vertex; per instance the centre and radius, and the colour and emission at
-// the lit layout's places.
+// vertex; per instance the centre and radius, the rotation, and the colour
+// and emission at the lit layout's places.
 enum eSphereAttribute : unsigned {
     eSphereCorner = 0,
     eSphereCenter = 1,  // xyz the centre, w the radius
+    eSphereTurn = 2,    // the object's rotation as a quaternion (x, y, z, w): where its texture faces
 };
 
 // Rings (GlLitPrograms' ring programs): a corner of the hull around the ring

@@ -1,0 +1,158 @@
+// Grooves whose beats are known exactly, drums and bass made sample by sample:
+// each must be heard at its tempo (not half or double, nor a ratio of it), on
+// its beats (not half a beat off, whatever plays on the "and"), and as one
+// section however it is broken up.
+#include "analysis/OnsetEnvelope.h"
+#include "analysis/TempoMap.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace kelno::analysis::test {
+namespace {
+
+constexpr int c_rate = 22050;
+constexpr double c_lead = 0.25;  // seconds before the first beat
+
+// One bar of sixteenths per voice (16 for four beats, 12 for three): 'x'
+// plays there. A voice with an empty pattern is silent.
+struct Groove {
+    const char* Name;
+    double Bpm;
+    std::string Kick, Snare, Hat, OpenHat, Bass;
+    double Seconds = 30.0;
+    double BreakFrom = 0.0, BreakTo = 0.0;  // seconds of held chords instead of the groove
+    double ShiftAt = 1e9, ShiftBy = 0.0;    // from ShiftAt on, every sound comes ShiftBy seconds later
+    // Where the beats really are.
+    double BeatPhase(double t) const { return c_lead + (t >= ShiftAt ? ShiftBy : 0.0); }
+};
+
+// A deterministic noise source, -1 … 1.
+struct Noise {
+    std::uint32_t State = 4242u;
+    double Next() {
+        State = State * 1664525u + 1013904223u;
+        return static_cast<double>(State >> 8) / 8388608.0 - 1.0;
+    }
+};
+
+void AddVoice(std::vector<float>& out, std::size_t at, char voice, Noise& noise, double bassHz) {
+    const double pi = std::numbers::pi;
+    const auto length = static_cast<std::size_t>((voice == 'o' ? 0.25 : voice == 'b' ? 0.2 : 0.15) * c_rate);
+    double previous = 0.0, phase = 0.0;
+    for (std::size_t j = 0; j < length && at + j < out.size(); ++j) {
+        const double s = static_cast<double>(j) / c_rate;
+        const double white = noise.Next();
+        const double treble = white - previous;  // differenced noise: hats, all treble
+        previous = white;
+        double x = 0.0;
+        switch (voice) {
+            case 'k':  // a sine falling from 120 to 50 Hz
+                phase += 2.0 * pi * (50.0 + 70.0 * std::exp(-s / 0.015)) / c_rate;
+                x = 0.9 * std::sin(phase) * std::exp(-s / 0.09);
+                break;
+            case 's':
+                x = 0.35 * white * std::exp(-s / 0.05) + 0.3 * std::sin(2.0 * pi * 190.0 * s) * std::exp(-s / 0.04);
+                break;
+            case 'h': x = 0.12 * treble * std::exp(-s / 0.012); break;
+            case 'o': x = 0.12 * treble * std::exp(-s / 0.08); break;
+            case 'b':  // a plucked bass note, its attack softer than a kick's
+                x = 0.5 * std::sin(2.0 * pi * bassHz * s) * std::min(1.0, s / 0.006) * std::exp(-s / 0.12);
+                break;
+            default: break;
+        }
+        // Faded out at its end, so that no voice stops with a click of its own.
+        const double left = static_cast<double>(length - j) / c_rate;
+        out[at + j] += static_cast<float>(x * std::min(1.0, left / 0.02));
+    }
+}
+
+std::vector<float> Render(const Groove& groove) {
+    std::vector<float> out(static_cast<std::size_t>(groove.Seconds * c_rate), 0.0f);
+    Noise noise;
+    const double sixteenth = 15.0 / groove.Bpm;
+    const double bassNotes[] = {55.0, 55.0, 65.4, 49.0};
+    for (int step = 0;; ++step) {
+        const double played = c_lead + step * sixteenth;
+        const double t = played + (played >= groove.ShiftAt ? groove.ShiftBy : 0.0);
+        if (t > groove.Seconds - 0.5) break;
+        const auto at = static_cast<std::size_t>(std::lround(t * c_rate));
+        if (t >= groove.BreakFrom && t < groove.BreakTo) {
+            // Held chords, loud and with no attack to speak of, each a bar long.
+            if (step % 16 == 0)
+                for (std::size_t j = 0; j < static_cast<std::size_t>(16 * sixteenth * c_rate) && at + j < out.size();
+                     ++j) {
+                    const double s = static_cast<double>(j) / c_rate;
+                    const double swell = std::min(1.0, s / 0.3);
+                    double x = 0.0;
+                    for (const double hz : {220.0, 277.2, 329.6, 440.0}) x += std::sin(2.0 * std::numbers::pi * hz * s);
+                    out[at + j] += static_cast<float>(0.15 * swell * x);
+                }
+            continue;
+        }
+        auto plays = [&](const std::string& pattern) {
+            return !pattern.empty() && pattern[static_cast<std::size_t>(step) % pattern.size()] == 'x';
+        };
+        if (plays(groove.Kick)) AddVoice(out, at, 'k', noise, 0.0);
+        if (plays(groove.Snare)) AddVoice(out, at, 's', noise, 0.0);
+        if (plays(groove.Hat)) AddVoice(out, at, 'h', noise, 0.0);
+        if (plays(groove.OpenHat)) AddVoice(out, at, 'o', noise, 0.0);
+        if (plays(groove.Bass)) AddVoice(out, at, 'b', noise, bassNotes[(step / 16) % 4]);
+    }
+    return out;
+}
+
+TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAndInOneSectionUnlessItsBeatsMove) {
+    const Groove grooves[] = {
+        {"rock, double-kick eighths", 180, "x.x.x.x.x.x.x.x.", "....x.......x...", "x...x...x...x...", "", ""},
+        {"fast rock, hats on the beat", 172, "x.......x.x.....", "....x.......x...", "x...x...x...x...", "", ""},
+        {"hats on the beat", 120, "x.......x.......", "....x.......x...", "x...x...x...x...", "", ""},
+        {"hats between the beats", 120, "x.......x.......", "....x.......x...", "..x...x...x...x.", "", ""},
+        {"house: open hat and bass on the and", 124, "x...x...x...x...", "", "", "..x...x...x...x.",
+         "..x...x...x...x."},
+        {"bass only between the beats", 110, "x.......x.......", "....x.......x...", "", "", "..x...x...x...x."},
+        {"sixteenth-note hats", 100, "x.....x.x.......", "....x.......x...", "xxxxxxxxxxxxxxxx", "", ""},
+        {"a waltz", 120, "x...........", "....x...x...", "x...x...x...", "", ""},
+        {"a fast waltz", 174, "x...........", "....x...x...", "x.x.x.x.x.x.", "", ""},
+        {"breakbeat", 172, "x.........x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "", ""},
+        {"drumless: a bass line alone", 112, "", "", "", "", "x...x.x.x...x.x."},
+        {"kick only", 128, "x...x...x...x...", "", "", "", ""},
+        {"a steady song with a loud break", 140, "x.......x.x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "", "",
+         40.0, 16.0, 24.0},
+        // A pause of a sixteenth half-way: the same tempo, its beats moved.
+        {"a groove that stops for a sixteenth", 132, "x.......x.x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "",
+         "", 44.0, 0.0, 0.0, 20.0, 15.0 / 132.0},
+    };
+    for (const Groove& groove : grooves) {
+        SCOPED_TRACE(groove.Name);
+        const TempoMap map = TempoMap::Fit(OnsetEnvelope::Measure(Render(groove), c_rate), groove.Seconds);
+        ASSERT_FALSE(map.Sections.empty());
+        std::string found;
+        for (const TempoSection& s : map.Sections) found += fmt::format("{:.2f}@{:.1f} ", s.Bpm(), s.Start);
+        // One tempo; a second grid only where the beats moved.
+        EXPECT_EQ(map.Sections.size(), groove.ShiftBy > 0.0 ? 2u : 1u) << found;
+        for (const TempoSection& s : map.Sections) EXPECT_NEAR(s.Bpm() / groove.Bpm, 1.0, 0.01) << found;
+        // Every beat after the first second on a true beat, none half a beat off.
+        const double beat = 60.0 / groove.Bpm;
+        int off = 0, beats = 0;
+        for (const double t : map.Beats()) {
+            if (t < 1.0 || (t >= groove.BreakFrom && t < groove.BreakTo + 1.0) ||
+                (t >= groove.ShiftAt - 4.0 && t < groove.ShiftAt + 4.0))
+                continue;
+            const double phase = groove.BeatPhase(t);
+            const double offset = t - phase - std::round((t - phase) / beat) * beat;
+            ++beats;
+            if (std::fabs(offset) > 0.03) ++off;
+        }
+        EXPECT_EQ(off, 0) << "of " << beats << " beats; found " << found;
+    }
+}
+
+}  // namespace
+}  // namespace kelno::analysis::test
