@@ -110,6 +110,17 @@ TEST(ImportCommand, ASongsTagsGiveItsTitle) {
         {KELNO_COMMAND, "import", song.string(), "--name", "My Name", "--levels", levels.string()}, folder.Path());
     ASSERT_EQ(named.ExitCode, 0) << named.Err;
     EXPECT_NE(named.Out.find("imported \"My Name\""), std::string::npos) << named.Out;
+
+    // A title with no letter a Latin folder name keeps names its folder in its own script.
+    const fs::path other = folder.Path() / "track02.mp3";
+    ASSERT_TRUE(WriteMp3(fs::path(KELNO_SOURCE_DIR) / "assets/levels/neon-steps.ogg", other, 8.0,
+                         SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "\u591c\u306e\u6b4c", "\u30d0\u30f3\u30c9"));
+    const testing::CommandRun script =
+        RunCommand({KELNO_COMMAND, "import", other.string(), "--levels", levels.string()}, folder.Path());
+    ASSERT_EQ(script.ExitCode, 0) << script.Err;
+    EXPECT_NE(script.Out.find("imported \"\u30d0\u30f3\u30c9 - \u591c\u306e\u6b4c\""), std::string::npos)
+        << script.Out;
+    EXPECT_TRUE(fs::is_directory(levels / "\u30d0\u30f3\u30c9-\u591c\u306e\u6b4c")) << script.Out;
 }
 
 TEST(ImportCommand, PlayListsTheSongsImportedIntoAFolderOfLevels) {

@@ -57,6 +57,30 @@ std::string FromLatin1(Bytes bytes) {
     return Clean(out);
 }
 
+// A field that names no encoding: UTF-8 where its bytes are that (as taggers
+// write them now), else Latin-1. A fixed-size field may end inside a
+// character: the whole characters before it are UTF-8 when one of them is
+// past ASCII (a Latin-1 "Caf\xE9" is not "Caf").
+std::string FromUtf8OrLatin1(Bytes bytes) {
+    auto utf8 = [](Bytes b) { return Clean(std::string_view(reinterpret_cast<const char*>(b.data()), b.size())); };
+    if (std::string text = utf8(bytes); !text.empty()) return text;
+    size_t end = bytes.size();
+    while (end > 0 && bytes[end - 1] == 0) --end;
+    size_t continuations = 0;
+    while (continuations < 3 && continuations < end && (bytes[end - 1 - continuations] & 0xC0) == 0x80)
+        ++continuations;
+    if (continuations < end) {
+        const uint8_t lead = bytes[end - 1 - continuations];
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (lead >= 0xC0 && length > continuations + 1) {
+            std::string text = utf8(bytes.first(end - continuations - 1));
+            if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; }))
+                return text;
+        }
+    }
+    return FromLatin1(bytes);
+}
+
 std::string FromUtf16(Bytes bytes, bool bigEndian) {
     std::string out;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
@@ -136,7 +160,7 @@ std::optional<SongTags> Id3v1(Bytes tail) {
     if (tail.size() < 128) return std::nullopt;
     const Bytes tag = tail.subspan(tail.size() - 128);
     if (!StartsWith(tag, 0, "TAG")) return std::nullopt;
-    return SongTags{FromLatin1(tag.subspan(3, 30)), FromLatin1(tag.subspan(33, 30))};
+    return SongTags{FromUtf8OrLatin1(tag.subspan(3, 30)), FromUtf8OrLatin1(tag.subspan(33, 30))};
 }
 
 // A Vorbis comment block: vendor, then "KEY=value" entries (the key in any case).
@@ -227,10 +251,8 @@ std::optional<SongTags> Wav(Bytes b) {
                 const size_t length = Little32(b, in + 4);
                 if (length > body + size - in - 8) break;
                 const Bytes value = b.subspan(in + 8, length);
-                const std::string text =
-                    Clean(std::string_view(reinterpret_cast<const char*>(value.data()), value.size()));
-                if (StartsWith(b, in, "INAM")) tags.Title = text.empty() ? FromLatin1(value) : text;
-                if (StartsWith(b, in, "IART")) tags.Artist = text.empty() ? FromLatin1(value) : text;
+                if (StartsWith(b, in, "INAM")) tags.Title = FromUtf8OrLatin1(value);
+                if (StartsWith(b, in, "IART")) tags.Artist = FromUtf8OrLatin1(value);
                 in += 8 + length + (length & 1);
             }
         }

@@ -70,6 +70,15 @@ TEST(SongTags, EachContainerAndEncodingGivesTheTitleAndArtist) {
     std::copy_n("TAG", 3, id3v1.begin());
     std::copy_n("Old Song", 8, id3v1.begin() + 3);
     std::copy_n("Someone", 7, id3v1.begin() + 33);
+    // Many taggers write UTF-8 into ID3v1's fixed fields, cutting the last
+    // character where it does not fit; Latin-1 is still read as Latin-1.
+    std::string nightTitle = "A";
+    for (int i = 0; i < 10; ++i) nightTitle += "\u591c";  // 31 bytes: the tenth is cut
+    Bytes id3v1Utf8(128, 0);
+    std::copy_n("TAG", 3, id3v1Utf8.begin());
+    std::copy_n(nightTitle.begin(), 30, id3v1Utf8.begin() + 3);
+    std::copy_n("Caf\xE9", 4, id3v1Utf8.begin() + 33);
+    nightTitle.resize(nightTitle.size() - 3);
     struct Case {
         const char* name;
         Bytes file;
@@ -96,6 +105,7 @@ TEST(SongTags, EachContainerAndEncodingGivesTheTitleAndArtist) {
                                Chunk("IART", Bytes{'B', 'j', 0xF6, 'r', 'k', 0})) +
              Chunk("data", Bytes(8, 0)),
          "Wave Song", "Bj\u00f6rk"},
+        {"ID3v1 in UTF-8 and Latin-1", Bytes(300, 0x55) + id3v1Utf8, nightTitle, "Caf\u00e9"},
         {"no tags", Text("RIFF") + Little32(0) + Text("WAVE") + Chunk("data", Bytes(8, 0)), "", ""},
         {"a control character and spaces", Id3(3, Id3Frame(3, "TIT2", Bytes{0} + Text("  A\x07 B  "))), "A B", ""},
         {"broken UTF-8 is no title", Id3(4, Id3Frame(4, "TIT2", Bytes{3, 'A', 0xC3})), "", ""},
