@@ -49,6 +49,9 @@ constexpr double c_lowOnTheAnd = 0.1;
 constexpr double c_kickAndSnare = 0.33;
 constexpr double c_soundsThere = 0.5;  // see KickAndSnare
 constexpr double c_fastestTapped = 192.0;  // bpm: faster pulses are heard at half their tempo
+// bpm: an even pulse (see ChooseLevel) is the beat within the band where
+// listeners tap it; a slow song's pulse twice as fast, just as even, is not.
+constexpr double c_evenFastest = 180.0;
 constexpr double c_slowerFamily = 1.1;   // see ChooseFamily
 // A stretch apart from the song's tempo becomes a section of its own only
 // where the song's grid explains less than c_explained of its beats (against
@@ -334,7 +337,8 @@ Halves HalvesOf(const OnsetEnvelope& envelope, const std::vector<float>& e, doub
 // - or even: the pulse half as fast has its half-way points as full as its
 //   beats, and no low-frequency weight on them (a bass line or kick pattern on
 //   the "and" marks them as off-beats of a slower beat), within the band where
-//   listeners tap (up to c_fastestTapped, as for the first test).
+//   listeners tap such a pulse (up to c_evenFastest; the other tests go up to
+//   c_fastestTapped).
 // Music with no hierarchy (the same sound on every pulse and nothing between)
 // passes the first test one level too slow, its half-way points being the
 // other half of the pulses: there the pulse every sound sits on is the beat.
@@ -362,7 +366,7 @@ GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, 
             const bool onPeaks = ratio == 1.0 || candidate.Score >= c_asWellOnPeaks * heard.Score;
             const bool subdivided = 60.0 / period <= c_fastestTapped && 0.5 * halves.Filled > c_subdivided &&
                                     slowerHalves.Filled > c_alternating;
-            const bool even = 60.0 / period <= c_fastestTapped && slowerHalves.Filled > c_evenHalves &&
+            const bool even = 60.0 / period <= c_evenFastest && slowerHalves.Filled > c_evenHalves &&
                               slowerHalves.Low <= c_lowOnTheAnd;
             const bool backbeat = 60.0 / period <= c_fastestTapped &&
                                   KickAndSnare(envelope, e, from, to, candidate) > c_kickAndSnare;
@@ -601,48 +605,47 @@ double OnStrongBeat(const OnsetEnvelope& envelope, const Part& section, double s
     return start + static_cast<double>(strongest) * grid.Period;
 }
 
-// The song's tempo first, from every stretch at once: real songs hold one
-// tempo for long, and a stretch heard alone (a break, a riff, a fill) often
-// suggests another. Sections of another tempo are opened only where the song's
-// grid fails for long, its pulse fades and the stretch's own grid agrees.
-TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
-    TempoMap map;
-    map.End = seconds;
-    const double hop = envelope.HopSeconds;
-    const std::vector<float> e = Emphasize(envelope.Values, hop);
+// A stretch of the song heard on its own, with the tempo it suggests.
+struct Local {
+    double From, To, Center, Period;
+};
+
+// Every stretch's own tempo (c_windowSeconds long, c_stepSeconds apart) and,
+// from all of them at once, the song's: the tempo most stretches agree on.
+struct Listening {
+    std::vector<Local> Locals;
+    double SongPeriod = 0.0;  // 0 when no stretch has peaks
+};
+Listening Listen(const std::vector<float>& e, double hop) {
+    Listening heard;
     const std::size_t hops = e.size();
     const auto window = static_cast<std::size_t>(c_windowSeconds / hop);
     const auto stride = static_cast<std::size_t>(c_stepSeconds / hop);
-
-    // Each stretch's own tempo, and the song's: the tempo most stretches agree on.
-    struct Local {
-        double From, To, Center, Period;
-    };
-    std::vector<Local> locals;
     std::vector<double> total(c_tempi, 0.0);
     auto listen = [&](std::size_t from, std::size_t to) {
         const std::vector<double> salience = Salience(e, hop, from, to);
         const double peak = *std::max_element(salience.begin(), salience.end());
         if (peak <= 0.0) return;
         for (std::size_t i = 0; i < c_tempi; ++i) total[i] += salience[i] / peak;
-        locals.push_back({static_cast<double>(from) * hop, static_cast<double>(to) * hop,
-                          0.5 * static_cast<double>(from + to) * hop, BestPeriod(salience)});
+        heard.Locals.push_back({static_cast<double>(from) * hop, static_cast<double>(to) * hop,
+                                0.5 * static_cast<double>(from + to) * hop, BestPeriod(salience)});
     };
     if (hops <= window) {
         listen(0, hops);
     } else {
         for (std::size_t from = 0; from + window <= hops; from += stride) listen(from, from + window);
     }
-    if (locals.empty()) return map;
-    const double seed = BestPeriod(total);
+    if (!heard.Locals.empty()) heard.SongPeriod = BestPeriod(total);
+    return heard;
+}
 
-    GridFit song = Refine(e, hop, 0.0, seconds, FitGrid(e, hop, 0.0, seconds, seed, 0.03));
-    song = ChooseFamily(e, hop, 0.0, seconds, song);
-    song = ChooseLevel(envelope, e, 0.0, seconds, song);
-    song = Refine(e, hop, 0.0, seconds, song);
-
+// The stretches of another tempo than the song's grid (see c_explained):
+// runs of local estimates the song's grid does not explain at any level, that
+// agree among themselves, each fitted on its own.
+std::vector<Part> FindChanges(const OnsetEnvelope& envelope, const std::vector<float>& e, double seconds,
+                              const std::vector<Local>& locals, const GridFit& song) {
+    const double hop = envelope.HopSeconds;
     const double songContrast = Contrast(e, hop, 0.0, seconds, song);
-    // Stretches whose tempo the song's grid does not explain, at any level.
     std::vector<bool> apart(locals.size(), false);
     for (std::size_t i = 0; i < locals.size(); ++i) {
         const Local& l = locals[i];
@@ -651,7 +654,6 @@ TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
         const double explained = GridScore(e, hop, l.From, l.To, song.Period, song.Phase);
         apart[i] = explained < c_explained * own.Score;
     }
-    // Runs of such stretches that agree among themselves, long enough to be heard as a change.
     std::vector<Part> parts;
     for (std::size_t i = 0; i < locals.size();) {
         if (!apart[i]) {
@@ -660,7 +662,8 @@ TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
         }
         std::size_t j = i + 1;
         while (j < locals.size() && apart[j] &&
-               std::fabs(FoldOnto(locals[j].Period, locals[i].Period) / locals[i].Period - 1.0) < TempoMap::c_changeRatio)
+               std::fabs(FoldOnto(locals[j].Period, locals[i].Period) / locals[i].Period - 1.0) <
+                   TempoMap::c_changeRatio)
             ++j;
         if (j - i >= c_changeWindows) {
             std::vector<double> periods;
@@ -668,7 +671,8 @@ TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
             std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2),
                              periods.end());
             const double from = i == 0 ? 0.0 : locals[i].Center - 0.5 * c_windowSeconds + c_stepSeconds;
-            const double to = j == locals.size() ? seconds : locals[j - 1].Center + 0.5 * c_windowSeconds - c_stepSeconds;
+            const double to =
+                j == locals.size() ? seconds : locals[j - 1].Center + 0.5 * c_windowSeconds - c_stepSeconds;
             GridFit fit = FitGrid(e, hop, from, to, periods[periods.size() / 2], 0.03);
             fit = Refine(e, hop, from, to, ChooseFamily(e, hop, from, to, fit));
             const double share = ExplainedShare(e, hop, from, to, fit, song);
@@ -679,6 +683,27 @@ TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
         }
         i = j;
     }
+    return parts;
+}
+
+// The song's tempo first, from every stretch at once: real songs hold one
+// tempo for long, and a stretch heard alone (a break, a riff, a fill) often
+// suggests another. Sections of another tempo are opened only where the song's
+// grid fails for long, its pulse fades and the stretch's own grid agrees.
+TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
+    TempoMap map;
+    map.End = seconds;
+    const double hop = envelope.HopSeconds;
+    const std::vector<float> e = Emphasize(envelope.Values, hop);
+
+    const Listening heard = Listen(e, hop);
+    if (heard.Locals.empty()) return map;
+
+    GridFit song = Refine(e, hop, 0.0, seconds, FitGrid(e, hop, 0.0, seconds, heard.SongPeriod, 0.03));
+    song = ChooseFamily(e, hop, 0.0, seconds, song);
+    song = ChooseLevel(envelope, e, 0.0, seconds, song);
+    song = Refine(e, hop, 0.0, seconds, song);
+    const std::vector<Part> parts = FindChanges(envelope, e, seconds, heard.Locals, song);
     // The song's grid holds between them; each stretch fitted on its own.
     std::vector<Part> sections;
     double cursor = 0.0;

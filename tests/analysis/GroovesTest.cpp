@@ -120,6 +120,7 @@ TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAndInOneSectionUnlessItsBeatsMove) 
         {"sixteenth-note hats", 100, "x.....x.x.......", "....x.......x...", "xxxxxxxxxxxxxxxx", "", ""},
         {"a waltz", 120, "x...........", "....x...x...", "x...x...x...", "", ""},
         {"a fast waltz", 174, "x...........", "....x...x...", "x.x.x.x.x.x.", "", ""},
+        {"a slow groove in even eighths", 95, "x.......x.......", "....x.......x...", "x.x.x.x.x.x.x.x.", "", ""},
         {"breakbeat", 172, "x.........x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "", ""},
         {"drumless: a bass line alone", 112, "", "", "", "", "x...x.x.x...x.x."},
         {"kick only", 128, "x...x...x...x...", "", "", "", ""},
