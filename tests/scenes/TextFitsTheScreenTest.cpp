@@ -10,6 +10,7 @@
 #include "platform/audio/AudioPlayer.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/files/TemporaryFolder.h"
+#include "platform/input/DeviceFeatures.h"
 #include "platform/input/Input.h"
 #include "platform/render/Font.h"
 #include "platform/render/RichText.h"
@@ -53,6 +54,13 @@ protected:
         m_scene = std::make_unique<platform::Scene>();
         m_driver = std::make_unique<platform::HeadlessDriver>(*m_scene);
         m_scene->Service<platform::Input>().SetScreenSize(GetParam().Width, GetParam().Height);
+        // The upright shape is a phone: a touch screen that vibrates, so the
+        // help speaks of touches and the settings show the VIBRATION toggle.
+        if (Phone()) {
+            platform::DeviceFeatures& device = m_scene->Service<platform::DeviceFeatures>();
+            device.SetTouchScreen(true);
+            device.SetVibrate([](int) {});
+        }
         std::vector<std::shared_ptr<LevelScriptable>> levels;
         for (const char* name : {"A Song With Quite A Long Title For A Phone", "Second", "Third", "Fourth", "Fifth"})
             levels.push_back(testing::MakeLevel(name, 4.0f));
@@ -66,6 +74,7 @@ protected:
         }
     }
     Vector2 Screen() const { return {float(GetParam().Width), float(GetParam().Height)}; }
+    bool Phone() const { return GetParam().Width < GetParam().Height; }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             platform::ApplyCanvasScaling(*m_scene, Screen());
@@ -221,6 +230,7 @@ TEST_P(TextFitsTheScreen, OnEveryScreen) {
 
     ASSERT_TRUE(player.MenuSettingsButton->Click());
     Step();
+    EXPECT_EQ(player.VibrationButton->Owner().ActiveInHierarchy(), Phone());
     ExpectAllTextOnScreen("the settings");
     ASSERT_TRUE(player.CalibrateButton->Click());
     Step();
