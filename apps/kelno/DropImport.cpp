@@ -4,6 +4,18 @@
 
 #include <fmt/format.h>
 
+namespace {
+
+// On the screen the song's file name says which one; its whole path can be
+// wider than a phone held upright.
+std::string OnScreen(const std::filesystem::path& song, std::string error) {
+    const std::string whole = song.string();
+    if (!whole.empty() && error.rfind(whole, 0) == 0) error.replace(0, whole.size(), song.filename().string());
+    return error;
+}
+
+}  // namespace
+
 DropImporter::~DropImporter() {
     // The song in hand is finished rather than cut off, so no temporary folder is left behind.
     if (m_job && m_job->Worker.joinable()) m_job->Worker.join();
@@ -43,9 +55,9 @@ void DropImporter::Finish() {
     m_job->Worker.join();
     const kelno::SongImport& imported = m_job->Imported;
     if (!imported.Result.Ok()) {
-        Say("cannot import: " + imported.Result.Error());
+        Say("cannot import: " + OnScreen(m_job->Song, imported.Result.Error()));
     } else if (kelno::LevelLoadResult level = kelno::LevelLoader().Load(imported.Result->LevelFile); !level.Ok()) {
-        Say("cannot import: " + level.Error());
+        Say("cannot import: " + OnScreen(m_job->Song, level.Error()));
     } else {
         if (m_game) m_game->AddLevel(*level);
         Say(fmt::format("{} \"{}\": {}, {} platforms", imported.Result->Replaced ? "updated" : "added",

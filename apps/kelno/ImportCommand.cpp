@@ -134,7 +134,9 @@ void AddImportCommand(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<ImportCommandOptions>();
     CLI::App* command = app.add_subcommand("import", "Turn songs (WAV, FLAC, OGG, MP3) into levels");
     command->add_option("files", options->Files, "The song files")->required();
-    command->add_option("--name", options->Name, "The track name shown in the game (default: the file's name)");
+    command->add_option(
+        "--name", options->Name,
+        "The track name shown in the game (default: the title in the song's tags, else the file's name)");
     command->add_option("--levels", options->Levels, "The folder to put the levels in (default: the user's levels)");
     command->footer(
         "Each song becomes a folder of the user's levels, $KELNO_DATA_DIR/levels (else\n"

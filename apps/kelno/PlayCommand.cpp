@@ -7,6 +7,7 @@
 
 #include "game/LevelLoader.h"
 #include "game/UserLevels.h"
+#include "game/UserLevelsWatch.h"
 #include "inspector/Inspector.h"
 #include "platform/assets/AssetsDirectory.h"
 #include "platform/backend/sdl/SdlApp.h"
@@ -14,7 +15,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "scenes/GameScene.h"
-#include "scenes/UiBuilders.h"
+#include "scenes/UserLevelsRescan.h"
 
 #include <limits>
 #include <iostream>
@@ -42,6 +43,7 @@ int RunPlay(const PlayOptions& options) {
         for (auto& problem : more.Errors) levels.Errors.push_back(std::move(problem));
     };
     std::optional<std::filesystem::path> userLevels;
+    std::unique_ptr<kelno::UserLevelsWatch> watch;
     if (options.Levels.empty()) {
         // The player's own songs follow the bundled ones.
         platform::Result<std::filesystem::path> found = kelno::UserLevels::Folder();
@@ -49,7 +51,12 @@ int RunPlay(const PlayOptions& options) {
             userLevels = *found;
         else
             std::cerr << "kelno play: " << found.Error() << "\n";
-        if (userLevels) append(kelno::UserLevels::Load(loader, *userLevels));
+        if (userLevels) {
+            // The first look before the load: a song imported in between is loaded twice, never missed.
+            watch = std::make_unique<kelno::UserLevelsWatch>(*userLevels);
+            watch->Changed();
+            append(kelno::UserLevels::Load(loader, *userLevels));
+        }
     } else {
         // A folder that `kelno import --levels` filled holds a folder for each song.
         append(kelno::UserLevels::Load(loader, folder));
@@ -70,14 +77,19 @@ int RunPlay(const PlayOptions& options) {
     platform::Scene scene;
     const kelno::GameSceneRefs refs = kelno::GameScene::Build(scene, levels.Levels);
     kelno::Inspector inspector(*app);
+    // The player's own songs can be renamed and removed from the list.
+    if (userLevels && refs.Game && refs.LevelSelection) kelno::GameScene::AddSongEditing(scene, refs, *userLevels);
+    // Songs imported from a terminal while the game runs join the list when it is shown.
+    if (watch && refs.Game && refs.LevelSelection)
+        scene.CreateObject("User Levels Rescan", refs.LevelSelection.Get())
+            .AddComponent<kelno::UserLevelsRescan>()
+            .Configure(*refs.Game, std::move(watch));
 #ifdef KELNO_WITH_IMPORT
     // Songs dropped onto the window become levels of the player's own.
     DropImporter* importer = nullptr;
-    if (userLevels && refs.Game && refs.LevelSelection && refs.LevelSelection->Parent()) {
-        platform::UiLabel& label = kelno::AddLabel(scene, "Import Status", *refs.LevelSelection->Parent(), {0.5f, 0.0f},
-                                                   {0, 30}, {1200, 40}, 26);
+    if (userLevels && refs.Game && refs.Player.MenuMessage) {
         importer = &scene.CreateObject("Drop Import").AddComponent<DropImporter>();
-        importer->Configure(*refs.Game, label, *userLevels);
+        importer->Configure(*refs.Game, *refs.Player.MenuMessage, *userLevels);
     }
     for (int frame = 0; options.Frames <= 0 || frame < options.Frames; ++frame) {
         if (!app->Frame(scene)) break;

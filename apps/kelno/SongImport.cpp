@@ -5,6 +5,7 @@
 
 #include "game/LevelLoader.h"
 #include "game/UserLevels.h"
+#include "platform/audio/SongTags.h"
 
 #include <fmt/format.h>
 
@@ -113,12 +114,20 @@ platform::Result<Placed> Place(const fs::path& made, const fs::path& levels, con
 
 }  // namespace
 
+std::string TitleFromTags(const std::filesystem::path& song) {
+    // Any title names a folder of its own: its letters in any script are
+    // kept, and a name that leaves none, or one another song holds, moves on
+    // to "NAME-2" (Place).
+    return platform::SongTagReader::Read(song).DisplayTitle();
+}
+
 SongImport ImportSong(const std::filesystem::path& song, const std::filesystem::path& levels,
                       const std::string& trackName, const analysis::SongAnalyzer::Progress& progress) {
     SongImport imported;
     // What imports that were killed left behind is undone before this one adds its own.
     UserLevels::Tidy(levels);
-    const std::string track = trackName.empty() ? song.stem().string() : trackName;
+    std::string track = trackName.empty() ? TitleFromTags(song) : trackName;
+    if (track.empty()) track = song.stem().string();
     const std::string folderName = LevelFolderName(track);
     // The importer makes the level in a hidden folder of this import's own; it
     // is moved into place from there once it loads.

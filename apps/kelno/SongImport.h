@@ -21,6 +21,9 @@ struct SongImport {
     int Platforms = 0;
 };
 
+// The title a song's tags give ("Artist - Title"), or empty when they give
+// none; an empty trackName below takes it, then the file's name.
+std::string TitleFromTags(const std::filesystem::path& song);
 SongImport ImportSong(const std::filesystem::path& song, const std::filesystem::path& levels,
                       const std::string& trackName, const analysis::SongAnalyzer::Progress& progress);
 // "128 bpm", or "128 -> 140 bpm" with changes.

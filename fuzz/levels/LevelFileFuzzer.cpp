@@ -1,13 +1,15 @@
 // Mutates the bundled levels' files (the level file, its four streams, now
 // and then its song) and hands each result to the game as a player's folder
-// would: the level loader, the track builder, every stream read in windows
-// across the song and, for some, a few seconds of the game scene itself.
+// would: the level loader (a song's tags too), the track builder, every
+// stream read in windows across the song and, for some, a few seconds of the
+// game scene itself.
 // The sanitizers catch memory faults, undefined behaviour and float casts
 // out of range; a watchdog catches an input that takes too long. A finding
 // stops the run with the input kept in the work folder.
 //
 //   kelno_level_fuzzer LEVELS_DIR WORK_DIR SECONDS [SEED]
 #include "game/LevelLoader.h"
+#include "platform/audio/SongTags.h"
 #include "game/TrackBuilder.h"
 #include "platform/core/HeadlessDriver.h"
 #include "platform/core/Log.h"
@@ -327,6 +329,8 @@ int main(int argc, char** argv) {
         s_current = target;
 
         alarm(c_watchdogSeconds);
+        // A mutated song's tags are read as an import names it.
+        if (song) (void)platform::SongTagReader::Read(target);
         const long loadedBefore = stats.Loaded;
         Execute(work / stem / (stem + ".level.json"),
                 song ? platform::eClipDecoding::Full : platform::eClipDecoding::Streamed, mutator, stats);

@@ -20,10 +20,12 @@ constexpr float c_outlierDeviations = 3.0f * 1.4826f;
 
 }  // namespace
 
-void AudioOffsetCalibration::AddTap(float time) {
-    if (!(m_interval > 0.0f) || !std::isfinite(time)) return;
-    const float beats = std::round((time - m_firstClick) / m_interval);
-    m_differences.push_back(time - (m_firstClick + std::max(beats, 0.0f) * m_interval));
+bool AudioOffsetCalibration::AddTap(float time) {
+    if (!(m_interval > 0.0f) || !std::isfinite(time)) return false;
+    const float click = std::floor((time - m_firstClick - c_earliest) / m_interval);
+    if (click < 0.0f || click >= static_cast<float>(m_clicks)) return false;
+    m_differences.push_back(time - (m_firstClick + click * m_interval));
+    return true;
 }
 
 AudioOffsetCalibration::Result AudioOffsetCalibration::Compute() const {

@@ -1,7 +1,12 @@
 #pragma once
 // Works out how late a player hears the sound from taps along with a steady
-// click: each tap's difference to the nearest click, the median of those
-// after discarding the outliers (a missed or doubled tap), and their spread.
+// click. Each click owns a window from c_earliest before it to just short of
+// the next click's window, so a tap always answers one known click however
+// late the player hears it (up to c_earliest + interval); taps outside every
+// window (before the first click's, after the last one's) answer nothing and
+// are not counted. The offset is the median of the taps' differences to their
+// clicks after discarding the outliers (a missed or doubled tap), with their
+// spread.
 #include <vector>
 
 namespace kelno {
@@ -9,6 +14,9 @@ namespace kelno {
 class AudioOffsetCalibration {
 public:
     static constexpr int c_leastTaps = 6;
+    // Seconds a tap may come before its click: an eager player, or a sound
+    // device that reports more delay than it has.
+    static constexpr float c_earliest = -0.15f;
 
     struct Result {
         bool Valid = false;   // enough taps remained
@@ -18,10 +26,14 @@ public:
         int Discarded = 0;
     };
 
-    // Clicks at firstClick + k · interval (seconds on the clock the taps are read on).
-    AudioOffsetCalibration(float firstClick, float interval) : m_firstClick(firstClick), m_interval(interval) {}
+    // `clicks` clicks at firstClick + k · interval (seconds on the clock the taps are read on).
+    AudioOffsetCalibration(float firstClick, float interval, int clicks)
+        : m_firstClick(firstClick), m_interval(interval), m_clicks(clicks) {}
 
-    void AddTap(float time);
+    // The latest a tap may come after its click and still be read as late rather than early.
+    float Latest() const { return c_earliest + m_interval; }
+    // Counts the tap when it falls in a click's window; false when it answers no click.
+    bool AddTap(float time);
     void Clear() { m_differences.clear(); }
     int Taps() const { return static_cast<int>(m_differences.size()); }
     const std::vector<float>& Differences() const { return m_differences; }
@@ -30,6 +42,7 @@ public:
 private:
     float m_firstClick;
     float m_interval;
+    int m_clicks;
     std::vector<float> m_differences;
 };
 

@@ -12,6 +12,9 @@ GameSettings GameSettings::Load() {
     settings.MusicVolume = GorvaSaveData::GetIntValue(c_musicVolumeId, settings.MusicVolume);
     settings.EffectsVolume = GorvaSaveData::GetIntValue(c_effectsVolumeId, settings.EffectsVolume);
     settings.AudioOffsetMs = GorvaSaveData::GetIntValue(c_audioOffsetId, settings.AudioOffsetMs);
+    // Any value but 0 is on, as a hand-edited save may have it.
+    settings.ReducedMotion = GorvaSaveData::GetIntValue(c_reducedMotionId, 0) != 0;
+    settings.LargerText = GorvaSaveData::GetIntValue(c_largerTextId, 0) != 0;
     settings.Vibration = GorvaSaveData::GetIntValue(c_vibrationId, settings.Vibration);
     return settings.Clamped();
 }
@@ -30,6 +33,8 @@ void GameSettings::Save() const {
     GorvaSaveData::SetIntValue(c_musicVolumeId, clamped.MusicVolume, false);
     GorvaSaveData::SetIntValue(c_effectsVolumeId, clamped.EffectsVolume, false);
     GorvaSaveData::SetIntValue(c_audioOffsetId, clamped.AudioOffsetMs, false);
+    GorvaSaveData::SetIntValue(c_reducedMotionId, clamped.ReducedMotion ? 1 : 0, false);
+    GorvaSaveData::SetIntValue(c_largerTextId, clamped.LargerText ? 1 : 0, false);
     GorvaSaveData::SetIntValue(c_vibrationId, clamped.Vibration, true);
 }
 

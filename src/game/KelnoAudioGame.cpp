@@ -85,6 +85,27 @@ void KelnoAudioGame::AddLevel(std::shared_ptr<LevelScriptable> level) {
     SizeLevelList();
 }
 
+bool KelnoAudioGame::RemoveLevel(const std::filesystem::path& sourcePath) {
+    if (sourcePath.empty()) return false;
+    const auto found = std::find_if(m_levelsList.begin(), m_levelsList.end(),
+                                    [&](const auto& level) { return level->SourcePath == sourcePath; });
+    if (found == m_levelsList.end()) return false;
+    const size_t index = static_cast<size_t>(found - m_levelsList.begin());
+    m_levelsList.erase(found);
+    if (SceneObject* list = m_setup.LevelSelectionList.Get(); list && static_cast<int>(index) < list->ChildCount()) {
+        GetScene().Destroy(list->Child(static_cast<int>(index)));
+        for (int i = static_cast<int>(index); i < list->ChildCount(); ++i) {
+            const float y = -c_buttonSpacing * static_cast<float>(i);
+            SceneObject& button = list->Child(i);
+            button.GetTransform().SetLocalPosition({0.0f, y, 0.0f});
+            if (auto* rect = button.GetComponent<platform::UiRect>())
+                rect->AnchoredPosition = {rect->AnchoredPosition.x, y};
+        }
+    }
+    SizeLevelList();
+    return true;
+}
+
 void KelnoAudioGame::StartNewGame(int levelIndex) {
     Log::Info("Start New Game -> Level Index: {}", levelIndex);
     if (levelIndex < 0 || static_cast<size_t>(levelIndex) >= m_levelsList.size()) {
@@ -113,6 +134,9 @@ void KelnoAudioGame::StartNewGame(std::shared_ptr<LevelScriptable> levelData) {
     UISetup(true);
 
     m_points = 0;
+    m_streak = 0;
+    m_longestStreak = 0;
+    SetText(m_setup.StreakLabel, "");
     m_cooldown = c_countdownSeconds;
     platform::AudioPlayer* metronome = m_setup.Metronome.Get();
     if (metronome && metronome->Clip()) metronome->SetPitch(metronome->Clip()->Length() / c_countdownSeconds);
@@ -337,6 +361,9 @@ void KelnoAudioGame::Hop() {
 
     const int before = m_points;
     m_points += points;
+    m_streak = points > 0 ? m_streak + 1 : 0;
+    m_longestStreak = std::max(m_longestStreak, m_streak);
+    SetText(m_setup.StreakLabel, m_streak >= 2 ? fmt::format("STREAK {}", m_streak) : std::string());
 
     if (m_setup.PointsLabelPrefab) {
         SceneObject& labelObject = GetScene().Instantiate(m_setup.PointsLabelPrefab);
@@ -383,6 +410,11 @@ void KelnoAudioGame::Finish() {
         m_lastBestSaved = ZRM::GorvaSaveData::Save();
         RefreshLevelButtons();
     }
+    const std::string streakKey = LongestStreakKey(*m_levelData);
+    const int longest = std::max(m_longestStreak, ZRM::GorvaSaveData::GetIntValue(streakKey, 0));
+    if (m_longestStreak > ZRM::GorvaSaveData::GetIntValue(streakKey, 0))
+        ZRM::GorvaSaveData::SetIntValue(streakKey, m_longestStreak, true);
+    SetText(m_setup.SummaryStreak, fmt::format("LONGEST STREAK: {}  (BEST {})", m_longestStreak, longest));
     Show(m_setup.SummaryScreen, true);
     const int platforms = m_setup.Track ? m_setup.Track->SamplesCount() : 0;
     SetText(m_setup.Summary,

@@ -76,6 +76,11 @@ public:
         platform::Ref<platform::UiLabel> PointsLabel;
         platform::Ref<platform::UiLabel> CountDown;
         platform::Ref<platform::UiLabel> Summary;
+        // The run of scoring landings: the current one while playing, the
+        // longest of the run on the summary; lines of their own, so neither
+        // the score line nor the summary's text changes.
+        platform::Ref<platform::UiLabel> StreakLabel;
+        platform::Ref<platform::UiLabel> SummaryStreak;
         platform::ObjectTemplate PointsLabelPrefab;
         platform::Ref<platform::UiImage> ProgressImage;
         platform::Ref<platform::UiImage> ProgressBar;
@@ -104,6 +109,9 @@ public:
     // Appends a level (one imported while the game runs) to the list with its
     // button; a level from the same file as a listed one takes its place.
     void AddLevel(std::shared_ptr<LevelScriptable> level);
+    // Takes the level with this source file out of the list (its button goes, the
+    // ones below move up); false when the list has none.
+    bool RemoveLevel(const std::filesystem::path& sourcePath);
     std::string GetRank(float score) const;
     // The offset after `steps` lane steps of the keys (negative: left) from `offset`.
     static float StepLanes(float offset, int steps);
@@ -121,6 +129,11 @@ public:
 
     // Read access for the scene's own glue and for tests.
     int Points() const { return m_points; }
+    // Landings in a row that scored (more than no points), now and at the longest this run.
+    int Streak() const { return m_streak; }
+    int LongestStreak() const { return m_longestStreak; }
+    // The save cell of a level's longest streak, beside its best score.
+    static std::string LongestStreakKey(const LevelScriptable& level) { return level.TrackName + "_LONGESTSTREAK"; }
     int CurrentPlatformIndex() const { return m_currentPlatformIndex; }
     float Timer() const { return m_timer; }
     float Cooldown() const { return static_cast<float>(m_cooldown); }
@@ -159,6 +172,8 @@ private:
     platform::Vector3 m_aim{0.0f, 0.0f, m_defaultDistance};
     float m_timer = 0.0f;
     int m_points = 0;
+    int m_streak = 0;
+    int m_longestStreak = 0;
     platform::Ref<platform::AudioPlayer> m_audio;
     float m_horizontalOffset = 0.0f;
     int m_currentPlatformIndex = 0;

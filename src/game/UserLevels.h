@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kelno {
 
@@ -29,6 +31,22 @@ public:
     // missing folder has none. Hidden folders (an import in progress) are
     // skipped; what killed imports left is tidied first (Tidy).
     static LevelSet Load(LevelLoader& loader, const std::filesystem::path& folder);
+
+    // Whether the level is one of the player's own songs in `folder` (its
+    // level file in a song folder directly inside it), so it may be renamed or removed.
+    static bool IsOwnSong(const LevelScriptable& level, const std::filesystem::path& folder);
+    // Gives the song a new title: its level file's "trackName" is rewritten
+    // (in one step: a reader sees the old file or the new one), and its best
+    // score, rank and longest streak are kept under the new title as well
+    // (the old title's cells stay, so nothing is lost). A title that is
+    // empty or taken by another of `titles` is refused with the reason.
+    static platform::Result<void> Rename(const LevelScriptable& level, const std::filesystem::path& folder,
+                                         const std::string& title, const std::vector<std::string>& titles);
+    // Deletes the song's folder (its level, streams and song); its saved best stays.
+    static platform::Result<void> Remove(const LevelScriptable& level, const std::filesystem::path& folder);
+    // A title as typed: spaces at either end trimmed, at most c_maxTitleBytes (whole characters).
+    static constexpr size_t c_maxTitleBytes = 60;
+    static std::string CleanTitle(std::string_view typed);
 
     // The hidden name of this process's next `kind` folder for the level `name`.
     static std::string LeftoverName(const std::string& name, const std::string& kind);

@@ -81,8 +81,8 @@ void CalibrationScreen::OnFrame() {
     platform::AudioPlayer* clicks = m_parts.Clicks.Get();
     const platform::Input& input = scene.Service<platform::Input>();
     if (clicks && (input.PointerPressed() || input.KeyPressed(platform::eKey::Confirm))) {
-        m_calibration.AddTap(clicks->Time());
-        if (m_parts.Status) m_parts.Status->SetText(fmt::format("Tap with the clicks\n{} taps", m_calibration.Taps()));
+        if (m_calibration.AddTap(clicks->Time()) && m_parts.Status)
+            m_parts.Status->SetText(fmt::format("Tap with the clicks\n{} taps", m_calibration.Taps()));
     }
     if (!clicks || !clicks->IsPlaying()) Finish();
 }

@@ -3,7 +3,10 @@
 // along (anywhere on the screen, or Space / Enter). Each tap is read on the
 // click player's own clock, the same clock the game judges by, so the result
 // is how late this player hears that clock; it is shown with its spread and
-// becomes the audio offset setting when the player takes it.
+// becomes the audio offset setting when the player takes it. The clicks are
+// far enough apart that a tap up to about half a second late (wireless
+// headphones) still answers its own click, and the second before the first
+// click leaves out the press on START.
 #include "game/AudioOffsetCalibration.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/core/Behaviour.h"
@@ -19,7 +22,7 @@ class CalibrationScreen : public platform::Behaviour {
 public:
     static constexpr int c_clicks = 16;
     static constexpr float c_firstClick = 1.0f;  // seconds into the click track
-    static constexpr float c_interval = 0.5f;
+    static constexpr float c_interval = 0.7f;
 
     struct Parts {
         platform::Ref<platform::UiLabel> Status;
@@ -47,7 +50,7 @@ private:
     void ShowIdle();
 
     Parts m_parts;
-    AudioOffsetCalibration m_calibration{c_firstClick, c_interval};
+    AudioOffsetCalibration m_calibration{c_firstClick, c_interval, c_clicks};
     AudioOffsetCalibration::Result m_result;
     bool m_running = false;
 };

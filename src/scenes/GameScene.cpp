@@ -29,6 +29,7 @@
 #include "scenes/ClickSounds.h"
 #include "scenes/CalibrationScreen.h"
 #include "scenes/GameCameraFraming.h"
+#include "scenes/SongEditScreen.h"
 #include "scenes/SettingsScreen.h"
 #include "scenes/StageLights.h"
 #include "scenes/UiBuilders.h"
@@ -156,8 +157,14 @@ ObjectTemplate LevelButtonTemplate() {
         TrackSelectionButton::Labels labels;
         labels.TitleLabel =
             &AddLabel(scene, "Title", root, {0.0f, 1.0f}, {24, -18}, {600, 50}, 38, eTextAlignment::Left);
+        labels.TitleLabel->SetShrinksToFit(true);
         labels.ScoreLabel =
-            &AddLabel(scene, "Score", root, {0.0f, 0.0f}, {24, 16}, {400, 44}, 28, eTextAlignment::Left);
+            &AddLabel(scene, "Score", root, {0.0f, 0.0f}, {24, 16}, {290, 44}, 28, eTextAlignment::Left);
+        labels.ScoreLabel->SetShrinksToFit(true);
+        // Shown on the player's own songs only (SongEditScreen), between the score and the rank.
+        AddButton(scene, "Edit", root, "EDIT", {0.0f, 0.0f}, {330, 14}, {120, 44}, 24, {0.0f, 0.0f})
+            .Owner()
+            .SetActive(false);
         labels.RankLabel = &AddLabel(scene, "Rank", root, {1.0f, 0.5f}, {-24, 0}, {120, 90}, 64, eTextAlignment::Right);
         labels.RankLabel->SetColor(c_accent);
         selection.Configure(labels);
@@ -168,7 +175,9 @@ ObjectTemplate LevelButtonTemplate() {
     });
 }
 
-// One cell of an equalizer plane: a cube that grows upwards with its band.
+// One cell of an equalizer plane: a cube that grows upwards with its band, to
+// c_equalizerCellHeight at the loudest.
+constexpr float c_equalizerCellHeight = 2.46f;
 // The planes ride with the camera, below it, ahead of it and off to one side
 // (framing only narrows them towards the middle), so a cell never turns its
 // bottom, its far side or its outer side to the camera: those faces are left
@@ -184,13 +193,21 @@ ObjectTemplate EqualizerCellTemplate(float side, std::shared_ptr<Material> mater
         element.SetVisualizerObject(&cube);
         element.SetRenderer(cube.GetComponent<MeshRenderer>());
         element.SetBaseScale({0.24f, 0.06f, 0.4f});
-        element.SetScaleChange({0.0f, 2.4f, 0.0f});
-        element.SetPositionChange({0.0f, 1.2f, 0.0f});
+        element.SetScaleChange({0.0f, c_equalizerCellHeight - 0.06f, 0.0f});
+        element.SetPositionChange({0.0f, 0.5f * (c_equalizerCellHeight - 0.06f), 0.0f});
         return root;
     });
 }
 
 // The camera and what rides with it, fitted to the screen's shape every frame.
+// What must stay in the picture is laid out at a run's start (the camera moves
+// along the track but never sideways or up, so the same offsets hold all run):
+// the spring, which hops from the platform behind the aim line (a second of
+// track back at 60 beats a minute) to the one on it and reaches the outermost
+// offset the pointer gives; each landing's label,
+// from 2 above the landing point rising 1.2 over its second while the camera
+// closes in on it by a second of track; the spring at its start; and the five
+// lanes of the platforms ahead.
 void FrameForTheScreen(SceneObject& mainCamera, Camera& camera, SceneObject& sun,
                        const std::vector<Ref<PlaneVisualizer>>& equalizers) {
     std::vector<GameCameraFraming::Rider> riders;
@@ -198,9 +215,25 @@ void FrameForTheScreen(SceneObject& mainCamera, Camera& camera, SceneObject& sun
     riders.push_back({&sun, sunPlace.LocalPosition(), sunPlace.LocalScale(), 0.5f * sunPlace.LocalScale().x});
     for (const auto& plane : equalizers) {
         const Transform& place = plane->GetTransform();
-        riders.push_back({&plane->Owner(), place.LocalPosition(), place.LocalScale(), 0.0f});
+        GameCameraFraming::Rider rider{&plane->Owner(), place.LocalPosition(), place.LocalScale()};
+        // Half a cell (0.24 by 0.4) beyond the last one's middle.
+        rider.Width = plane->VisualizerSampleOffset().x * static_cast<float>(plane->PointsCount() - 1) + 0.12f;
+        rider.Height = c_equalizerCellHeight;
+        rider.Depth = plane->VisualizerRowOffset().z * static_cast<float>(plane->Depth() - 1) + 0.2f;
+        riders.push_back(rider);
     }
-    mainCamera.AddComponent<GameCameraFraming>().Configure(&camera, std::move(riders));
+    const Vector3 from = mainCamera.GetTransform().Position();
+    constexpr float c_second = KelnoAudioGame::m_defaultDistance;
+    constexpr float c_side = KelnoAudioGame::c_outerLane;
+    constexpr float aimLine = 0.0f;  // where the aim is at a run's start
+    auto box = [&](Vector3 low, Vector3 high) { return GameCameraFraming::Kept{low - from, high - from}; };
+    std::vector<GameCameraFraming::Kept> kept = {
+        box({-c_side - 0.55f, -0.1f, aimLine - 1.05f * c_second}, {c_side + 0.55f, 2.0f, aimLine + 0.5f}),
+        box({-c_side - 0.5f, 1.7f, aimLine - 1.05f * c_second}, {c_side + 0.5f, 3.7f, aimLine + 0.5f}),
+        box({-0.55f, -0.1f, -5.5f}, {0.55f, 2.0f, -4.5f}),
+        box({-2.5f, 0.0f, aimLine}, {2.5f, 0.0f, aimLine + 3.0f * c_second}),
+    };
+    mainCamera.AddComponent<GameCameraFraming>().Configure(&camera, std::move(riders), std::move(kept));
 }
 
 // The camera of the menus, looking down the empty stage.
@@ -349,6 +382,9 @@ void AddIngame(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& setup, 
     SceneObject& ingame = scene.CreateObject("Ingame", &canvas);
     AddRect(ingame, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto& scoreLine = AddLabel(scene, "Score", ingame, {0.0f, 1.0f}, {30, -24}, {420, 120}, 40, eTextAlignment::Left);
+    // Top right, under the pause button: the score line's corner has the first run's captions under it.
+    setup.StreakLabel =
+        &AddLabel(scene, "Streak", ingame, {1.0f, 1.0f}, {-30, -110}, {300, 40}, 28, eTextAlignment::Right);
     auto& countdown = AddLabel(scene, "Countdown", ingame, {0.5f, 0.5f}, {0, 40}, {400, 240}, 180);
     countdown.SetColor(c_accent);
     SceneObject& progressBar = scene.CreateObject("Progress Bar", &ingame);
@@ -367,12 +403,13 @@ void AddIngame(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& setup, 
     setup.ProgressImage = &progressImage;
 }
 
-// The level buttons' list, in a view below the titles that scrolls it when
+// The level buttons' list, in a view below the titles (and above the menu's
+// footer of messages) that scrolls it when
 // the buttons do not fit (more levels than the screen's height holds). The
 // list itself keeps the controller's layout: buttons 150 apart from its top.
 SceneObject& AddLevelList(Scene& scene, SceneObject& levelSelection, GameSceneRefs& refs) {
     SceneObject& view = scene.CreateObject("List View", &levelSelection);
-    AddRect(view, {0.5f, 0.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -170}, {660, -190});
+    AddRect(view, {0.5f, 0.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -170}, {660, -170 - c_menuFooterHeight});
     auto& scroll = view.AddComponent<UiScrollView>();
     SceneObject& list = scene.CreateObject("List", &view);
     UiRect& listRect = AddRect(list, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, 0}, {660, 0});
@@ -392,8 +429,15 @@ SceneObject& AddLevelList(Scene& scene, SceneObject& levelSelection, GameSceneRe
 // The menu: the titles over the list of levels.
 void AddLevelSelection(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& setup, GameSceneRefs& refs) {
     SceneObject& levelSelection = AddPanel(scene, "Level Selection", canvas, c_panel);
-    AddLabel(scene, "Title", levelSelection, {0.5f, 1.0f}, {0, -60}, {900, 90}, 64).SetText("kelno");
-    AddLabel(scene, "Subtitle", levelSelection, {0.5f, 1.0f}, {0, -120}, {900, 40}, 28).SetText("pick a song");
+    UiLabel& title = AddLabel(scene, "Title", levelSelection, {0.5f, 1.0f}, {0, -50}, {900, 90}, 64);
+    title.SetText("kelno");
+    // Between the corner buttons (20 from the edge, up to 220 wide), smaller where they leave too little room.
+    UiRect& titleRect = *title.Owner().GetComponent<UiRect>();
+    titleRect.AnchorMin.x = 0.0f;
+    titleRect.AnchorMax.x = 1.0f;
+    titleRect.SizeDelta.x = -2.0f * 240.0f;
+    title.SetShrinksToFit(true);
+    AddLabel(scene, "Subtitle", levelSelection, {0.5f, 1.0f}, {0, -128}, {900, 40}, 28).SetText("pick a song");
     setup.LevelSelectionList = &AddLevelList(scene, levelSelection, refs);
     setup.LevelSelection = &levelSelection;
 }
@@ -409,7 +453,11 @@ void AddPauseMenu(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& setu
 // The finish: the controller writes the summary's text.
 void AddSummaryScreen(Scene& scene, SceneObject& canvas, KelnoAudioGame::Setup& setup, GameSceneRefs& refs) {
     SceneObject& summaryScreen = AddPanel(scene, "Summary Screen", canvas, c_panel);
-    setup.Summary = &AddLabel(scene, "Summary", summaryScreen, {0.5f, 0.5f}, {0, 90}, {900, 420}, 48);
+    // As wide as the screen allows, a long title wrapping within it.
+    setup.Summary = &AddLabel(scene, "Summary", summaryScreen, {0.5f, 0.5f}, {0, 90}, {900, 400}, 48);
+    SpanWidth(*setup.Summary, 30.0f);
+    setup.Summary->SetShrinksToFit(true);  // within its height, between the badge and the streak
+    setup.SummaryStreak = &AddLabel(scene, "Streak", summaryScreen, {0.5f, 0.5f}, {0, -150}, {900, 50}, 32);
     refs.ReplayButton = &AddButton(scene, "Replay", summaryScreen, "REPLAY", {0.5f, 0.0f}, {-150, 90});
     refs.SummaryBackButton = &AddButton(scene, "Back", summaryScreen, "BACK", {0.5f, 0.0f}, {150, 90});
     setup.SummaryScreen = &summaryScreen;
@@ -484,6 +532,35 @@ UiButton* GameSceneRefs::LevelButton(int index) const {
     SceneObject* list = LevelSelectionList.Get();
     if (!list || index < 0 || index >= list->ChildCount()) return nullptr;
     return list->Child(index).GetComponent<UiButton>();
+}
+
+SongEditScreen& GameScene::AddSongEditing(Scene& scene, const GameSceneRefs& refs, std::filesystem::path folder) {
+    SceneObject& menu = *refs.LevelSelection;
+    SceneObject& panel = AddPanel(scene, "Song Edit", *menu.Parent(), {0.05f, 0.06f, 0.12f, 0.96f});
+    AddLabel(scene, "Heading", panel, {0.5f, 0.5f}, {0, 250}, {600, 80}, 52).SetText("EDIT SONG");
+    AddLabel(scene, "Hint", panel, {0.5f, 0.5f}, {0, 170}, {600, 40}, 24).SetText("type the new title");
+    UiLabel& title = AddLabel(scene, "Title", panel, {0.5f, 0.5f}, {0, 100}, {600, 70}, 36);
+    SpanWidth(title, 20.0f);
+    title.SetShrinksToFit(true);
+    UiLabel& message = AddLabel(scene, "Message", panel, {0.5f, 0.5f}, {0, 20}, {600, 80}, 22);
+    SpanWidth(message, 20.0f);
+    message.SetShrinksToFit(true);
+    auto& screen = panel.AddComponent<SongEditScreen>();
+    SongEditScreen* s = &screen;
+    AddButton(scene, "Rename", panel, "RENAME", {0.5f, 0.5f}, {-150, -70}, {280, 72}, 30).Bind([s] { s->Rename(); });
+    UiButton& remove = AddButton(scene, "Remove", panel, "REMOVE", {0.5f, 0.5f}, {150, -70}, {280, 72}, 30);
+    remove.Bind([s] { s->Remove(); });
+    AddButton(scene, "Back", panel, "BACK", {0.5f, 0.5f}, {0, -170}).Bind([s] { s->Close(); });
+    SongEditScreen::Parts parts;
+    parts.Game = refs.Game;
+    parts.Menu = &menu;
+    parts.Title = &title;
+    parts.Message = &message;
+    parts.Remove = &remove;
+    screen.Configure(std::move(parts), std::move(folder));
+    panel.SetActive(false);
+    scene.CreateObject("Song Edit Buttons", &menu).AddComponent<SongEditButtons>().Configure(screen);
+    return screen;
 }
 
 void GameScene::BackToMenu(const GameSceneRefs& refs) {

@@ -46,6 +46,8 @@ struct GameSceneOptions {
     std::filesystem::path SaveFile;
 };
 
+class SongEditScreen;
+
 class GameScene {
 public:
     // Rank tables, best first: the least average points per platform for each rank.
@@ -58,6 +60,9 @@ public:
                                const GameSceneOptions& options = {});
     // Leaves a run for the level selection screen (the pause menu's and the summary's way back).
     static void BackToMenu(const GameSceneRefs& refs);
+    // Renaming and removing the player's own songs (those in `folder`) from the list.
+    static SongEditScreen& AddSongEditing(platform::Scene& scene, const GameSceneRefs& refs,
+                                          std::filesystem::path folder);
 };
 
 }  // namespace kelno

@@ -34,7 +34,7 @@ void LandingFeedback::OnFrame() {
     m_seenPlatforms = platforms;
     m_seenPoints = game->Points();
 
-    if (platform::ParticleSystem* burst = m_parts.Burst.Get()) {
+    if (platform::ParticleSystem* burst = m_parts.Burst.Get(); burst && m_withBursts) {
         if (SpringToy* spring = m_parts.Spring.Get()) burst->GetTransform().SetPosition(spring->GoToPosition());
         platform::ParticleMainModule main = burst->Main();
         main.SetStartColor({platform::eParticleColorMode::Constant, ColorFor(points), ColorFor(points)});

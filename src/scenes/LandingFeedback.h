@@ -33,6 +33,9 @@ public:
         std::vector<platform::Color> RankColors;
     };
     void Configure(Parts parts) { m_parts = std::move(parts); }
+    // Reduced motion leaves the bursts out; the tick stays.
+    void SetBursts(bool bursts) { m_withBursts = bursts; }
+    bool WithBursts() const { return m_withBursts; }
     platform::Color ColorFor(int points) const;
     int Bursts() const { return m_bursts; }
     int Ticks() const { return m_ticks; }
@@ -49,6 +52,7 @@ private:
     int m_seenPoints = 0;
     int m_bursts = 0;
     int m_ticks = 0;
+    bool m_withBursts = true;
     int m_vibrations = 0;
     bool m_vibration = false;
 };

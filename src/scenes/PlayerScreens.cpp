@@ -8,6 +8,7 @@
 #include "platform/input/QuitRequest.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiLayout.h"
 #include "save/GorvaSaveData.h"
 #include "scenes/CalibrationScreen.h"
 #include "scenes/ClickSounds.h"
@@ -52,9 +53,10 @@ std::string HelpText(bool touch) {
         "below it, platforms left | rank so far\n"
         "(your average points per platform).\n\n";
     text += touch ? "Tap II or go back to pause. SETTINGS has\n"
-                    "the volumes, the vibration and the audio offset."
-                  : "Escape or II pauses. SETTINGS has the volumes\n"
-                    "and the audio offset.";
+                    "the volumes, the vibration, the audio offset,\n"
+                    "reduced motion and larger text."
+                  : "Escape or II pauses. SETTINGS has the volumes,\n"
+                    "the audio offset, reduced motion and larger text.";
     return text;
 }
 
@@ -71,25 +73,37 @@ SettingsScreen& AddSettingsScreen(Scene& scene, SceneObject& canvas, PlayerScree
     SceneObject& screen = AddPanel(scene, "Settings", canvas, c_screenColor);
     auto& settings = screen.AddComponent<SettingsScreen>();
     SettingsScreen* s = &settings;
-    AddLabel(scene, "Title", screen, {0.5f, 0.5f}, {0, 280}, {600, 90}, 60).SetText("SETTINGS");
+    AddLabel(scene, "Title", screen, {0.5f, 0.5f}, {0, 290}, {600, 90}, 60).SetText("SETTINGS");
     SettingsScreen::Labels labels;
     labels.Music = &AddStepRow(
-        scene, screen, "Music", 180, [s] { s->Change(-1, 0, 0); }, [s] { s->Change(1, 0, 0); });
+        scene, screen, "Music", 200, [s] { s->Change(-1, 0, 0); }, [s] { s->Change(1, 0, 0); });
     labels.Effects = &AddStepRow(
-        scene, screen, "Effects", 95, [s] { s->Change(0, -1, 0); }, [s] { s->Change(0, 1, 0); });
+        scene, screen, "Effects", 120, [s] { s->Change(0, -1, 0); }, [s] { s->Change(0, 1, 0); });
     labels.Offset = &AddStepRow(
-        scene, screen, "Offset", 10, [s] { s->Change(0, 0, -1); }, [s] { s->Change(0, 0, 1); });
-    AddLabel(scene, "Offset Note", screen, {0.5f, 0.5f}, {0, -52}, {600, 60}, c_smallText)
-        .SetText("+ if you hear the music late\n(wireless headphones)");
+        scene, screen, "Offset", 40, [s] { s->Change(0, 0, -1); }, [s] { s->Change(0, 0, 1); });
+    UiLabel& note = AddLabel(scene, "Offset Note", screen, {0.5f, 0.5f}, {0, -32}, {600, 60}, c_smallText);
+    note.SetText("+ if you hear the music late\n(wireless headphones)");
+    note.SetShrinksToFit(true);
+    // CALIBRATE and VIBRATION side by side (CALIBRATE alone in the middle
+    // where the device cannot vibrate), the comfort switches below them, each
+    // naming its state.
     out.CalibrateButton =
-        &AddButton(scene, "Calibrate", screen, "CALIBRATE", {0.5f, 0.5f}, {-160, -130}, {300, c_tapSize});
+        &AddButton(scene, "Calibrate", screen, "CALIBRATE", {0.5f, 0.5f}, {-160, -110}, {300, c_tapSize});
     UiButton& vibration =
-        AddButton(scene, "Vibration", screen, "VIBRATION", {0.5f, 0.5f}, {160, -130}, {300, c_tapSize}, 30);
+        AddButton(scene, "Vibration", screen, "VIBRATION", {0.5f, 0.5f}, {160, -110}, {300, c_tapSize}, 30);
     vibration.Bind([s] { s->ToggleVibration(); });
     out.VibrationButton = &vibration;
     labels.Vibration = vibration.Owner().GetComponentInChildren<UiLabel>();
     labels.BesideVibration = out.CalibrateButton->Owner().GetComponent<UiRect>();
-    out.SettingsBackButton = &AddButton(scene, "Back", screen, "BACK", {0.5f, 0.5f}, {0, -230});
+    out.MotionButton = &AddButton(scene, "Motion", screen, "", {0.5f, 0.5f}, {-160, -200}, {300, c_tapSize}, 28);
+    out.MotionButton->Bind([s] { s->ToggleReducedMotion(); });
+    labels.Motion = out.MotionButton->Owner().FindChild("Text")->GetComponent<UiLabel>();
+    out.TextButton = &AddButton(scene, "Text Size", screen, "", {0.5f, 0.5f}, {160, -200}, {300, c_tapSize}, 28);
+    out.TextButton->Bind([s] { s->ToggleLargerText(); });
+    labels.Text = out.TextButton->Owner().FindChild("Text")->GetComponent<UiLabel>();
+    for (UiLabel* label : {labels.Vibration.Get(), labels.Motion.Get(), labels.Text.Get()})
+        label->SetShrinksToFit(true);
+    out.SettingsBackButton = &AddButton(scene, "Back", screen, "BACK", {0.5f, 0.5f}, {0, -290});
     out.SettingsBackButton->Bind([s] { s->Close(); });
     screen.SetActive(false);
     settings.Configure(labels, nullptr);
@@ -103,6 +117,7 @@ CalibrationScreen& AddCalibrationScreen(Scene& scene, SceneObject& canvas, Setti
     CalibrationScreen* c = &calibration;
     AddLabel(scene, "Title", screen, {0.5f, 0.5f}, {0, 270}, {640, 90}, 56).SetText("AUDIO OFFSET");
     UiLabel& status = AddLabel(scene, "Status", screen, {0.5f, 0.5f}, {0, 120}, {660, 180}, 28);
+    SpanWidth(status, 20.0f);
     auto& clicks = scene.CreateObject("Calibration Clicks", &screen).AddComponent<AudioPlayer>();
     clicks.SetClip(
         ClickTrack(CalibrationScreen::c_clicks, CalibrationScreen::c_firstClick, CalibrationScreen::c_interval));
@@ -188,6 +203,12 @@ PlayerScreensRefs AddPlayerScreens(Scene& scene, SceneObject& canvas, const Game
     out.HelpButton = &AddButton(scene, "Help", menu, "?", {0.0f, 1.0f}, {20, -20}, {c_tapSize, c_tapSize}, 38, {0.0f, 1.0f});
     out.QuitButton = &AddButton(scene, "Quit", menu, "QUIT", {0.0f, 0.0f}, {20, 20}, {150, c_tapSize}, 30, {0.0f, 0.0f});
     out.QuitButton->Bind([&scene] { scene.Service<QuitRequest>().Request(); });
+    // Right of QUIT (20 + 150 + 20) to 20 from the right edge, up to the list's end.
+    SceneObject& message = scene.CreateObject("Message", &menu);
+    AddRect(message, {0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {85, 12}, {-210, c_menuFooterHeight - 20});
+    out.MenuMessage = &message.AddComponent<UiLabel>("", 22.0f);
+    out.MenuMessage->SetWraps(true);
+    out.MenuMessage->SetShrinksToFit(true);
 
     // The pause menu gains a restart and the settings.
     SceneObject* pauseMenu = refs.PauseMenu.Get();
@@ -214,6 +235,7 @@ PlayerScreensRefs AddPlayerScreens(Scene& scene, SceneObject& canvas, const Game
     SceneObject& help = AddPanel(scene, "Help", canvas, c_screenColor);
     out.HelpText = &AddLabel(scene, "Text", help, {0.5f, 0.5f}, {0, 60}, {660, 560}, c_smallText);
     out.HelpText->SetText(HelpText(false));
+    SpanWidth(*out.HelpText, 20.0f);
     out.HelpCloseButton = &AddButton(scene, "Got It", help, "GOT IT", {0.5f, 0.0f}, {0, 70});
     out.Help = &help;
     help.SetActive(false);
@@ -250,12 +272,16 @@ PlayerScreensRefs AddPlayerScreens(Scene& scene, SceneObject& canvas, const Game
     AudioPlayer* tickPlayer = &tick;
     AudioPlayer* clicksPlayer = out.CalibrationClicks.Get();
     LandingFeedback* landingFeedback = &landing;
-    settings.SetApply([&scene, game, metronomePlayer, tickPlayer, clicksPlayer, landingFeedback](const GameSettings& chosen) {
+    UiCanvas* uiCanvas = canvas.GetComponent<UiCanvas>();
+    settings.SetApply([&scene, game, metronomePlayer, tickPlayer, clicksPlayer, landingFeedback,
+                       uiCanvas](const GameSettings& chosen) {
         landingFeedback->SetVibration(chosen.VibrationOn(scene.Service<DeviceFeatures>().Phone()));
         game->SetMusicVolume(chosen.MusicGain());
         game->SetAudioOffset(chosen.AudioOffsetSeconds());
         for (AudioPlayer* effect : {metronomePlayer, tickPlayer, clicksPlayer})
             if (effect) effect->SetVolume(chosen.EffectsGain());
+        landingFeedback->SetBursts(!chosen.ReducedMotion);
+        if (uiCanvas) uiCanvas->TextScale = chosen.TextScale();
     });
 
     auto& glue = scene.CreateObject("Player Screens").AddComponent<PlayerScreens>();

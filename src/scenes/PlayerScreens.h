@@ -19,6 +19,10 @@ class LandingFeedback;
 class SettingsScreen;
 struct GameSceneRefs;
 
+// The strip along the menu's bottom, beside QUIT, where its messages go (the
+// import's hint, progress and results): the level list ends above it.
+constexpr float c_menuFooterHeight = 100.0f;
+
 struct PlayerScreensRefs {
     platform::Ref<SettingsScreen> Settings;
     platform::Ref<CalibrationScreen> Calibration;
@@ -29,6 +33,8 @@ struct PlayerScreensRefs {
     platform::Ref<platform::UiButton> MenuSettingsButton;
     platform::Ref<platform::UiButton> HelpButton;
     platform::Ref<platform::UiButton> QuitButton;
+    // A message to the player on the menu, wrapped to the strip beside QUIT.
+    platform::Ref<platform::UiLabel> MenuMessage;
     platform::Ref<platform::UiButton> PauseSettingsButton;
     platform::Ref<platform::UiButton> RestartButton;
     platform::Ref<platform::UiButton> HelpCloseButton;
@@ -37,6 +43,8 @@ struct PlayerScreensRefs {
     platform::Ref<platform::UiButton> CalibrationUseButton;
     platform::Ref<platform::UiButton> CalibrationBackButton;
     platform::Ref<platform::UiButton> SettingsBackButton;
+    platform::Ref<platform::UiButton> MotionButton;
+    platform::Ref<platform::UiButton> TextButton;
     platform::Ref<platform::UiButton> VibrationButton;
     platform::Ref<platform::UiLabel> HelpText;
     platform::Ref<platform::AudioPlayer> Tick;

@@ -48,6 +48,18 @@ void SettingsScreen::SetAudioOffset(int milliseconds) {
     Commit(changed.Clamped());
 }
 
+void SettingsScreen::ToggleReducedMotion() {
+    GameSettings changed = m_settings;
+    changed.ReducedMotion = !changed.ReducedMotion;
+    Commit(changed);
+}
+
+void SettingsScreen::ToggleLargerText() {
+    GameSettings changed = m_settings;
+    changed.LargerText = !changed.LargerText;
+    Commit(changed);
+}
+
 bool SettingsScreen::VibrationOn() const {
     return m_settings.VibrationOn(GetScene().Service<platform::DeviceFeatures>().Phone());
 }
@@ -69,6 +81,8 @@ void SettingsScreen::Refresh() {
     if (m_labels.Music) m_labels.Music->SetText(fmt::format("MUSIC  {}%", m_settings.MusicVolume));
     if (m_labels.Effects) m_labels.Effects->SetText(fmt::format("EFFECTS  {}%", m_settings.EffectsVolume));
     if (m_labels.Offset) m_labels.Offset->SetText(fmt::format("AUDIO OFFSET  {:+} ms", m_settings.AudioOffsetMs));
+    if (m_labels.Motion) m_labels.Motion->SetText(m_settings.ReducedMotion ? "MOTION: REDUCED" : "MOTION: FULL");
+    if (m_labels.Text) m_labels.Text->SetText(m_settings.LargerText ? "TEXT: LARGER" : "TEXT: NORMAL");
     if (platform::UiLabel* vibration = m_labels.Vibration.Get()) {
         vibration->SetText(VibrationOn() ? "VIBRATION  ON" : "VIBRATION  OFF");
         const bool shown = GetScene().Service<platform::DeviceFeatures>().CanVibrate();

@@ -1,7 +1,8 @@
 #pragma once
 // The settings screen: music volume, effects volume and the audio offset,
 // each with a step down and a step up, the vibration on landings (shown where
-// the device can vibrate) and the way to the calibration. Every
+// the device can vibrate), the comfort settings (reduced motion, larger text)
+// as switches, and the way to the calibration. Every
 // change is saved and applied at once. It opens over the screen it was called
 // from (the level selection or the pause menu) and returns there.
 #include "game/GameSettings.h"
@@ -24,6 +25,8 @@ public:
         platform::Ref<platform::UiLabel> Music;
         platform::Ref<platform::UiLabel> Effects;
         platform::Ref<platform::UiLabel> Offset;
+        platform::Ref<platform::UiLabel> Motion;
+        platform::Ref<platform::UiLabel> Text;
         platform::Ref<platform::UiLabel> Vibration;  // the text of its toggle, which hides with it
         platform::Ref<platform::UiRect> BesideVibration;  // moves to the middle when the toggle hides
     };
@@ -35,6 +38,8 @@ public:
     // Steps of the three settings, clamped to their ranges.
     void Change(int musicSteps, int effectsSteps, int offsetSteps);
     void SetAudioOffset(int milliseconds);
+    void ToggleReducedMotion();
+    void ToggleLargerText();
     // Turns the vibration off where it is on (by the player's choice or the device's default), and on again.
     void ToggleVibration();
     bool VibrationOn() const;

@@ -43,6 +43,14 @@ UiLabel& AddLabel(Scene& scene, const char* name, SceneObject& parent, Vector2 a
     return label;
 }
 
+void SpanWidth(UiLabel& label, float margin) {
+    UiRect& rect = *label.Owner().GetComponent<UiRect>();
+    rect.AnchorMin.x = 0.0f;
+    rect.AnchorMax.x = 1.0f;
+    rect.SizeDelta.x = -2.0f * margin;
+    label.SetWraps(true);
+}
+
 UiButton& AddButton(Scene& scene, const char* name, SceneObject& parent, const char* text, Vector2 anchor,
                     Vector2 position, Vector2 size, float fontSize, Vector2 pivot) {
     SceneObject& object = scene.CreateObject(name, &parent);

@@ -24,6 +24,10 @@ platform::UiRect& AddRect(platform::SceneObject& object, platform::Vector2 ancho
 platform::SceneObject& AddPanel(platform::Scene& scene, const char* name, platform::SceneObject& canvas,
                                 const platform::Color& color);
 // Pinned at `anchor` by the same point of itself.
+// The label as wide as its parent but `margin` at each side, its lines
+// wrapping within that width (for a text that can be longer than a phone
+// held upright is wide).
+void SpanWidth(platform::UiLabel& label, float margin);
 platform::UiLabel& AddLabel(platform::Scene& scene, const char* name, platform::SceneObject& parent,
                             platform::Vector2 anchor, platform::Vector2 position, platform::Vector2 size,
                             float fontSize, platform::eTextAlignment alignment = platform::eTextAlignment::Center);

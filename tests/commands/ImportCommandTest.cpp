@@ -22,9 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RunCommand;
 
-// The first seconds of a bundled song, encoded as MP3 (or `format`) through libsndfile.
+// The first seconds of a bundled song, encoded as MP3 (or `format`) through
+// libsndfile, with the title and artist tags given.
 bool WriteMp3(const fs::path& from, const fs::path& to, double seconds,
-              int format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III) {
+              int format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, const char* title = nullptr,
+              const char* artist = nullptr) {
     SF_INFO in{};
     SNDFILE* source = sf_open(from.c_str(), SFM_READ, &in);
     if (!source) return false;
@@ -39,6 +41,9 @@ bool WriteMp3(const fs::path& from, const fs::path& to, double seconds,
     out.format = format;
     SNDFILE* target = sf_open(to.c_str(), SFM_WRITE, &out);
     if (!target) return false;
+    // Written as the file's ID3 tag.
+    if (title) sf_set_string(target, SF_STR_TITLE, title);
+    if (artist) sf_set_string(target, SF_STR_ARTIST, artist);
     const sf_count_t written = sf_writef_float(target, samples.data(), frames);
     sf_close(target);
     return written == frames;
@@ -85,6 +90,37 @@ TEST(ImportCommand, AnMp3BecomesALevelThatPlaysAndAReimportUpdatesIt) {
     EXPECT_NEAR(found["tempo"][0]["bpm"].get<double>(), 96.0, 1.0);
     EXPECT_GT(found["notes"].get<int>(), 20);
     EXPECT_LT(found["loudnessDb"]["min"].get<double>(), found["loudnessDb"]["max"].get<double>());
+}
+
+// Without --name the song's tags name it (artist and title), its folder too;
+// --name still wins.
+TEST(ImportCommand, ASongsTagsGiveItsTitle) {
+    platform::TemporaryFolder folder;
+    const fs::path song = folder.Path() / "track01.mp3";
+    ASSERT_TRUE(
+        WriteMp3(fs::path(KELNO_SOURCE_DIR) / "assets/levels/sunday-drift.ogg", song, 8.0,
+                 SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "Tagged Song", "The Band"));
+    const fs::path levels = folder.Path() / "levels";
+    const testing::CommandRun tagged =
+        RunCommand({KELNO_COMMAND, "import", song.string(), "--levels", levels.string()}, folder.Path());
+    ASSERT_EQ(tagged.ExitCode, 0) << tagged.Err;
+    EXPECT_NE(tagged.Out.find("imported \"The Band - Tagged Song\""), std::string::npos) << tagged.Out;
+    EXPECT_TRUE(fs::exists(levels / "the-band-tagged-song" / "the-band-tagged-song.level.json"));
+    const testing::CommandRun named = RunCommand(
+        {KELNO_COMMAND, "import", song.string(), "--name", "My Name", "--levels", levels.string()}, folder.Path());
+    ASSERT_EQ(named.ExitCode, 0) << named.Err;
+    EXPECT_NE(named.Out.find("imported \"My Name\""), std::string::npos) << named.Out;
+
+    // A title with no letter a Latin folder name keeps names its folder in its own script.
+    const fs::path other = folder.Path() / "track02.mp3";
+    ASSERT_TRUE(WriteMp3(fs::path(KELNO_SOURCE_DIR) / "assets/levels/neon-steps.ogg", other, 8.0,
+                         SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "\u591c\u306e\u6b4c", "\u30d0\u30f3\u30c9"));
+    const testing::CommandRun script =
+        RunCommand({KELNO_COMMAND, "import", other.string(), "--levels", levels.string()}, folder.Path());
+    ASSERT_EQ(script.ExitCode, 0) << script.Err;
+    EXPECT_NE(script.Out.find("imported \"\u30d0\u30f3\u30c9 - \u591c\u306e\u6b4c\""), std::string::npos)
+        << script.Out;
+    EXPECT_TRUE(fs::is_directory(levels / "\u30d0\u30f3\u30c9-\u591c\u306e\u6b4c")) << script.Out;
 }
 
 TEST(ImportCommand, PlayListsTheSongsImportedIntoAFolderOfLevels) {

@@ -41,5 +41,57 @@ TEST(UserLevels, EverySongFolderInNameOrderAndNoImportInProgress) {
     EXPECT_TRUE(UserLevels::Load(loader, levels.Path() / "missing").Levels.empty());
 }
 
+TEST(UserLevels, OnlyASongFolderInTheLevelsFolderIsOwnAndTheOnlyOneRemoved) {
+    platform::TemporaryFolder root;
+    const fs::path levels = root.Path() / "levels";
+    CopyLevel(levels / "mine", "mine", "Mine");
+    CopyLevel(root.Path() / "elsewhere", "other", "Other");
+    auto at = [](const fs::path& path) {
+        LevelScriptable level;
+        level.SourcePath = path;
+        return level;
+    };
+    struct Case {
+        fs::path Source;
+        bool Own;
+    } cases[] = {
+        {levels / "mine" / "mine.level.json", true},
+        {levels / "mine" / ".." / "mine" / "mine.level.json", true},
+        {levels / ".mine.import-1-0" / "mine.level.json", false},  // an import in progress
+        {levels / "mine.level.json", false},                       // not in a song's folder
+        {root.Path() / "elsewhere" / "other.level.json", false},
+        {levels / "mine" / "deeper" / "mine.level.json", false},
+        {{}, false},  // a bundled level
+    };
+    for (const Case& c : cases) EXPECT_EQ(UserLevels::IsOwnSong(at(c.Source), levels), c.Own) << c.Source;
+
+    EXPECT_FALSE(UserLevels::Remove(at(root.Path() / "elsewhere" / "other.level.json"), levels));
+    EXPECT_TRUE(fs::exists(root.Path() / "elsewhere" / "other.level.json"));
+    ASSERT_TRUE(UserLevels::Remove(at(levels / "mine" / "mine.level.json"), levels));
+    EXPECT_FALSE(fs::exists(levels / "mine"));
+    EXPECT_TRUE(fs::is_directory(levels));
+}
+
+TEST(UserLevels, ATypedTitleIsTrimmedAndKeptToWholeCharactersWithinItsLength) {
+    const std::string e = "\u00e9";
+    std::string manyE;
+    for (int i = 0; i < 40; ++i) manyE += e;
+    struct Case {
+        std::string Typed, Title;
+    } cases[] = {
+        {"  Night Drive  ", "Night Drive"},
+        {"   ", ""},
+        {"a\x01"
+         "b\x7f",
+         "ab"},  // no control characters
+        {"x\xff"
+         "y",
+         "xy"},  // nor a broken byte
+        {std::string(100, 'x'), std::string(UserLevels::c_maxTitleBytes, 'x')},
+        {manyE, manyE.substr(0, UserLevels::c_maxTitleBytes)},  // 30 whole two-byte characters
+    };
+    for (const Case& c : cases) EXPECT_EQ(UserLevels::CleanTitle(c.Typed), c.Title) << c.Typed;
+}
+
 }  // namespace
 }  // namespace kelno

@@ -6,7 +6,6 @@
 #include "platform/core/HeadlessDriver.h"
 #include "platform/files/TemporaryFolder.h"
 #include "scenes/GameScene.h"
-#include "scenes/UiBuilders.h"
 #include "game/LevelLoader.h"
 #include "platform/assets/AssetsDirectory.h"
 
@@ -27,8 +26,7 @@ TEST(DropImport, ADroppedSongIsImportedWhileTheGameRunsAndJoinsTheList) {
     platform::Scene scene;
     platform::HeadlessDriver driver(scene);
     const GameSceneRefs refs = GameScene::Build(scene, bundled.Levels);
-    platform::UiLabel& label =
-        AddLabel(scene, "Import Status", *refs.LevelSelection->Parent(), {0.5f, 0.0f}, {0, 30}, {1200, 40}, 26);
+    platform::UiLabel& label = *refs.Player.MenuMessage;
     auto& importer = scene.CreateObject("Drop Import").AddComponent<DropImporter>();
     importer.Configure(*refs.Game, label, folder.Path() / "levels");
 
@@ -60,8 +58,7 @@ TEST(DropImport, AFileThatIsNotAudioSaysWhyAndAddsNothing) {
     platform::Scene scene;
     platform::HeadlessDriver driver(scene);
     const GameSceneRefs refs = GameScene::Build(scene, {});
-    platform::UiLabel& label =
-        AddLabel(scene, "Import Status", *refs.LevelSelection->Parent(), {0.5f, 0.0f}, {0, 30}, {1200, 40}, 26);
+    platform::UiLabel& label = *refs.Player.MenuMessage;
     auto& importer = scene.CreateObject("Drop Import").AddComponent<DropImporter>();
     importer.Configure(*refs.Game, label, folder.Path() / "levels");
     std::ofstream(folder.Path() / "notes.mp3") << "not a song";
@@ -71,8 +68,9 @@ TEST(DropImport, AFileThatIsNotAudioSaysWhyAndAddsNothing) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_FALSE(importer.Busy());
-    EXPECT_NE(label.Text().find("cannot import: "), std::string::npos) << label.Text();
-    EXPECT_NE(label.Text().find("notes.mp3: cannot decode audio"), std::string::npos) << label.Text();
+    // The file's name, not its whole path, which can be wider than the screen.
+    EXPECT_EQ(label.Text().rfind("cannot import: notes.mp3: cannot decode audio", 0), 0u) << label.Text();
+    EXPECT_EQ(label.Text().find(folder.Path().string()), std::string::npos) << label.Text();
     EXPECT_TRUE(refs.Game->LevelsList().empty());
 }
 

@@ -13,10 +13,13 @@
 #include "platform/render/WorldLabel.h"
 #include "save/GorvaSaveData.h"
 #include "scenes/GameScene.h"
+#include "scenes/UserLevelsRescan.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace kelno {
@@ -295,6 +298,46 @@ TEST_F(GameFlow, TheSummaryShowsTwoSecondsAfterTheMelodyAndSavesANewBest) {
     EXPECT_FALSE(Game().Owner().ActiveSelf());
 }
 
+// The streak counts scoring landings in a row; a miss ends it. The longest of
+// a run shows on a line of its own under the summary, whose text stays, and
+// the longest per song is kept in its own save cell, never made shorter.
+TEST_F(GameFlow, TheStreakCountsScoringLandingsAndTheLongestIsSavedBesideTheBest) {
+    Open({MakeLevel("Streaky", 8.0f)});
+    m_refs.LevelButton(0)->Click();
+    RunCountdown();
+    struct Landing {
+        float steer;
+        int streak;
+    } landings[] = {{0.0f, 1}, {0.0f, 2}, {0.0f, 3}, {2.9f, 0}, {0.0f, 1}, {0.0f, 2}};
+    for (const Landing& landing : landings) {
+        Steer(landing.steer);
+        const int points = NextLanding();
+        EXPECT_EQ(points > 0, landing.streak > 0) << points;
+        EXPECT_EQ(Game().Streak(), landing.streak);
+        EXPECT_EQ(Text(Game().SceneSetup().StreakLabel),
+                  landing.streak >= 2 ? "STREAK " + std::to_string(landing.streak) : "");
+    }
+    const int score = Game().Points();
+    Steer(2.9f);  // the rest miss
+    for (int i = 0; i < 60 * 20 && !m_refs.SummaryScreen->ActiveSelf(); ++i) Step();
+    ASSERT_TRUE(m_refs.SummaryScreen->ActiveSelf());
+    EXPECT_EQ(Game().LongestStreak(), 3);
+    EXPECT_LT(Game().Points(), score);
+    EXPECT_EQ(Text(Game().SceneSetup().Summary).rfind("Streaky\n\nPOINTS\n", 0), 0u);
+    EXPECT_EQ(Text(Game().SceneSetup().SummaryStreak), "LONGEST STREAK: 3  (BEST 3)");
+    EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue("Streaky_LONGESTSTREAK", -1), 3);
+
+    // A run of misses keeps the saved longest.
+    m_refs.ReplayButton->Click();
+    EXPECT_EQ(Game().Streak(), 0);
+    RunCountdown();
+    Steer(2.9f);
+    for (int i = 0; i < 60 * 20 && !m_refs.SummaryScreen->ActiveSelf(); ++i) Step();
+    ASSERT_TRUE(m_refs.SummaryScreen->ActiveSelf());
+    EXPECT_EQ(Text(Game().SceneSetup().SummaryStreak), "LONGEST STREAK: 0  (BEST 3)");
+    EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue("Streaky_LONGESTSTREAK", -1), 3);
+}
+
 TEST_F(GameFlow, LevelButtonsAreListedWithTheirSavedBest) {
     Open({MakeLevel("Alpha", 185.7f, 60.0f, {}, 185.7f), MakeLevel("Beta", 10.0f), MakeLevel("Alpha", 12.0f)});
     SceneObject& list = *m_refs.LevelSelectionList;
@@ -393,6 +436,46 @@ TEST_F(GameFlow, ALevelImportedWhileTheGameRunsJoinsTheListAndAReimportTakesItsP
     EXPECT_EQ(Game().LevelsList()[1], again);
     ASSERT_TRUE(m_refs.LevelButton(1)->Click());
     EXPECT_EQ(Game().LevelData(), again);
+}
+
+// A song imported from a terminal while the game runs: the list takes it the
+// next time it is shown, or within a few seconds while it stays shown; a
+// reimport replaces its button's level and an import still in progress (a
+// hidden folder) is left alone.
+TEST_F(GameFlow, SongsImportedFromATerminalJoinTheListWhenItIsShown) {
+    namespace fs = std::filesystem;
+    const fs::path demo = fs::path(KELNO_TEST_DATA_DIR) / "game" / "levels" / "demo";
+    const fs::path levels = m_data.Path() / "levels";
+    auto import = [&](const std::string& name) { fs::copy(demo, levels / name, fs::copy_options::recursive); };
+    fs::create_directories(levels);
+    import("first");
+    Open({MakeLevel("Bundled", 6.0f)});
+    auto watch = std::make_unique<UserLevelsWatch>(levels);
+    ASSERT_EQ(watch->Changed().size(), 1u);  // the look the list was built from
+    auto& rescan = m_scene->CreateObject("Rescan", m_refs.LevelSelection.Get()).AddComponent<UserLevelsRescan>();
+    rescan.Configure(Game(), std::move(watch));
+    ASSERT_TRUE(m_refs.LevelButton(0)->Click());  // playing: the list is hidden
+    Step();
+    import("second");
+    import(".third.import-1-0");
+    Step(5 * 60);
+    EXPECT_EQ(m_refs.LevelButton(1), nullptr) << "the hidden list changed";
+    GameScene::BackToMenu(m_refs);
+    Step();
+    ASSERT_NE(m_refs.LevelButton(1), nullptr) << "the list shown again lacks the imported song";
+    EXPECT_EQ(m_refs.LevelButton(2), nullptr);
+    EXPECT_EQ(Game().LevelsList()[1]->SourcePath.parent_path().filename(), "second");
+
+    // While the list stays shown: a new song within a few seconds, and a reimport in place.
+    const auto before = Game().LevelsList()[1];
+    fs::rename(levels / ".third.import-1-0", levels / "third");
+    fs::last_write_time(levels / "second" / "demo.level.json",
+                        fs::last_write_time(levels / "second" / "demo.level.json") + std::chrono::seconds(5));
+    Step(static_cast<int>(UserLevelsRescan::c_everySeconds * 60) + 2);
+    ASSERT_EQ(Game().LevelsList().size(), 3u);
+    EXPECT_NE(Game().LevelsList()[1], before);
+    EXPECT_EQ(Game().LevelsList()[2]->SourcePath.parent_path().filename(), "third");
+    EXPECT_EQ(rescan.Rescan(), 0) << "nothing changed since the last look";
 }
 
 }  // namespace

@@ -122,7 +122,9 @@ TEST_F(LevelListScroll, AFingerDragsTheListToTheLastLevelWithoutPressingAndATapP
         const Rect view = View();
         const float x = view.Center().x;
         int strokes = 0;
-        for (; strokes < 30 && !Whole(last); ++strokes) {
+        // Until the list is at its end (the last level whole, and the room below it).
+        for (; strokes < 30 && (!Whole(last) || m_refs.LevelScroll->Position() < m_refs.LevelScroll->MaxPosition());
+             ++strokes) {
             const float from = view.Min.y + view.Size.y * 0.2f;
             ASSERT_NE(platform::UiPointer::ButtonAt(*m_scene, {x, from}, Screen()), nullptr);
             Drag(x, from, view.Min.y + view.Size.y * 0.6f);

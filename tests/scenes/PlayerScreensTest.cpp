@@ -12,16 +12,20 @@
 #include "platform/input/InputTranslator.h"
 #include "platform/input/PauseRequest.h"
 #include "platform/input/QuitRequest.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPointer.h"
 #include "save/GorvaSaveData.h"
 #include "scenes/CalibrationScreen.h"
 #include "scenes/GameScene.h"
 #include "scenes/LandingFeedback.h"
 #include "scenes/SettingsScreen.h"
+#include "scenes/SongEditScreen.h"
+#include "game/LevelLoader.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -119,43 +123,58 @@ TEST_F(PlayerScreensTest, TheAudioOffsetHoldsTheGamesClockBackForJudgingAndDrawi
     EXPECT_NEAR(Game().Aim().z, KelnoAudioGame::m_defaultDistance * Game().Timer(), 1e-3f);
 }
 
-TEST_F(PlayerScreensTest, CalibrationTapsAlongTheClickGiveTheOffsetWithinTwoMilliseconds) {
+TEST_F(PlayerScreensTest, CalibrationTapsAlongTheClickGiveTheOffsetWithinTwoMillisecondsAndStartIsNoTap) {
     constexpr float c_fps = 1000.0f;
-    constexpr float c_late = 0.043f;
-    Open(c_fps);
-    Player().MenuSettingsButton->Click();
-    ASSERT_TRUE(Player().CalibrateButton->Click());
-    CalibrationScreen& calibration = *Player().Calibration;
-    EXPECT_TRUE(calibration.Owner().ActiveSelf());
-    EXPECT_FALSE(Player().Settings->Owner().ActiveSelf());
-    EXPECT_FALSE(Player().CalibrationUseButton->Owner().ActiveSelf());
-    ASSERT_TRUE(Player().CalibrationStartButton->Click());
-    // A player who hears the clicks 43 ms late taps then, give or take a few ms; one tap is a slip.
-    const float jitter[] = {0.004f, -0.003f, 0.006f, -0.005f, 0.0f, 0.002f, -0.006f, 0.003f};
-    int next = 0;
-    platform::AudioPlayer& clicks = *Player().CalibrationClicks;
-    for (int frame = 0; frame < 12 * 1000 && calibration.Running(); ++frame) {
-        if (next < CalibrationScreen::c_clicks) {
-            float due =
-                CalibrationScreen::c_firstClick + CalibrationScreen::c_interval * next + c_late + jitter[next % 8];
-            if (next == 9) due += 0.17f;
-            if (clicks.Time() + 1.0f / c_fps >= due) {
-                Tap();
-                ++next;
-            }
+    // Wired, a little late, and wireless headphones; each started by a real tap on START.
+    for (const float late : {0.043f, 0.300f, 0.450f}) {
+        Open(c_fps);
+        if (Player().Help->ActiveSelf()) {
+            ASSERT_TRUE(Player().HelpCloseButton->Click());
         }
+        Player().MenuSettingsButton->Click();
+        ASSERT_TRUE(Player().CalibrateButton->Click());
+        CalibrationScreen& calibration = *Player().Calibration;
+        EXPECT_TRUE(calibration.Owner().ActiveSelf());
+        EXPECT_FALSE(Player().Settings->Owner().ActiveSelf());
+        EXPECT_FALSE(Player().CalibrationUseButton->Owner().ActiveSelf());
+        const platform::Rect start =
+            platform::ScreenRect(*Player().CalibrationStartButton->Owner().GetComponent<platform::UiRect>(),
+                                 {static_cast<float>(c_width), static_cast<float>(c_height)});
+        // A quick press, down and up within one frame; the translator measures
+        // from the top, the layout from the bottom.
         Step();
+        m_events.TouchDown(1, start.Center().x, c_height - start.Center().y);
+        m_events.TouchUp(1, start.Center().x, c_height - start.Center().y);
+        Step();
+        ASSERT_TRUE(calibration.Running()) << late;
+        // Taps a few ms either side of `late`; one is a slip.
+        const float jitter[] = {0.004f, -0.003f, 0.006f, -0.005f, 0.0f, 0.002f, -0.006f, 0.003f};
+        int next = 0;
+        platform::AudioPlayer& clicks = *Player().CalibrationClicks;
+        for (int frame = 0; frame < 15 * 1000 && calibration.Running(); ++frame) {
+            if (next < CalibrationScreen::c_clicks) {
+                float due =
+                    CalibrationScreen::c_firstClick + CalibrationScreen::c_interval * next + late + jitter[next % 8];
+                if (next == 9) due += 0.12f;
+                if (clicks.Time() + 1.0f / c_fps >= due) {
+                    Tap();
+                    ++next;
+                }
+            }
+            Step();
+        }
+        EXPECT_FALSE(calibration.Running());
+        EXPECT_EQ(next, CalibrationScreen::c_clicks);
+        EXPECT_EQ(calibration.Calibration().Taps(), CalibrationScreen::c_clicks) << late;
+        ASSERT_TRUE(calibration.Result().Valid) << late;
+        EXPECT_NEAR(calibration.Result().Offset, late, 0.002f);
+        EXPECT_EQ(calibration.Result().Discarded, 1) << late;
+        ASSERT_TRUE(Player().CalibrationUseButton->Owner().ActiveSelf());
+        ASSERT_TRUE(Player().CalibrationUseButton->Click());
+        EXPECT_TRUE(Player().Settings->Owner().ActiveSelf());
+        EXPECT_NEAR(Player().Settings->Settings().AudioOffsetMs, std::lround(late * 1000.0f), 2);
+        EXPECT_NEAR(Game().AudioOffset(), late, 0.002f);
     }
-    EXPECT_FALSE(calibration.Running());
-    EXPECT_EQ(calibration.Calibration().Taps(), CalibrationScreen::c_clicks);
-    ASSERT_TRUE(calibration.Result().Valid);
-    EXPECT_NEAR(calibration.Result().Offset, c_late, 0.002f);
-    EXPECT_EQ(calibration.Result().Discarded, 1);
-    ASSERT_TRUE(Player().CalibrationUseButton->Owner().ActiveSelf());
-    ASSERT_TRUE(Player().CalibrationUseButton->Click());
-    EXPECT_TRUE(Player().Settings->Owner().ActiveSelf());
-    EXPECT_NEAR(Player().Settings->Settings().AudioOffsetMs, 43, 2);
-    EXPECT_NEAR(Game().AudioOffset(), c_late, 0.002f);
 }
 
 TEST_F(PlayerScreensTest, PauseMenuRestartsTheRunAndEscapeLeavesItsSettings) {
@@ -223,6 +242,112 @@ TEST_F(PlayerScreensTest, EachLandingBurstsInItsPointsColourAndFullPointsTick) {
     EXPECT_EQ(Game().Points(), 190);
     EXPECT_EQ(feedback.Bursts(), 3);
     EXPECT_EQ(feedback.Ticks(), 2);
+}
+
+// Reduced motion leaves the landing bursts out (the ticks, the score and the
+// song's scenery stay); larger text draws the canvas's labels larger. Both are
+// kept as settings cells and read back at the next start.
+TEST_F(PlayerScreensTest, ComfortSettingsAreSavedAppliedAtOnceAndReadBack) {
+    Open();
+    ASSERT_TRUE(Player().MenuSettingsButton->Click());
+    const platform::UiCanvas& canvas = *m_scene->Find("Canvas")->GetComponent<platform::UiCanvas>();
+    EXPECT_FLOAT_EQ(canvas.TextScale, 1.0f);
+    auto buttonText = [](const platform::Ref<platform::UiButton>& button) {
+        return button->Owner().FindChild("Text")->GetComponent<platform::UiLabel>()->Text();
+    };
+    EXPECT_EQ(buttonText(Player().MotionButton), "MOTION: FULL");
+    EXPECT_EQ(buttonText(Player().TextButton), "TEXT: NORMAL");
+    ASSERT_TRUE(Player().MotionButton->Click());
+    ASSERT_TRUE(Player().TextButton->Click());
+    EXPECT_EQ(buttonText(Player().MotionButton), "MOTION: REDUCED");
+    EXPECT_EQ(buttonText(Player().TextButton), "TEXT: LARGER");
+    EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue(GameSettings::c_reducedMotionId, -1), 1);
+    EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue(GameSettings::c_largerTextId, -1), 1);
+    EXPECT_FLOAT_EQ(canvas.TextScale, GameSettings::c_largerTextScale);
+    EXPECT_FALSE(Player().Landing->WithBursts());
+
+    // The next start reads them back; a run has its ticks and score but no bursts.
+    Open();
+    EXPECT_FLOAT_EQ(m_scene->Find("Canvas")->GetComponent<platform::UiCanvas>()->TextScale,
+                    GameSettings::c_largerTextScale);
+    ASSERT_TRUE(m_refs.LevelButton(0)->Click());
+    m_events.MouseButton(true, c_width / 2.0f, 300.0f);
+    for (int i = 0; i < 400 && Game().Cooldown() > 0.0f; ++i) Step();
+    for (int i = 0; i < 70 && Game().CurrentPlatformIndex() < 2; ++i) Step();
+    Step();
+    EXPECT_EQ(Game().Points(), 200);
+    EXPECT_EQ(Player().Landing->Bursts(), 0);
+    EXPECT_EQ(Player().Landing->Ticks(), 2);
+
+    // Switched back, both are as they were.
+    Player().Settings->ToggleReducedMotion();
+    Player().Settings->ToggleLargerText();
+    EXPECT_TRUE(Player().Landing->WithBursts());
+    EXPECT_FLOAT_EQ(m_scene->Find("Canvas")->GetComponent<platform::UiCanvas>()->TextScale, 1.0f);
+    EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue(GameSettings::c_reducedMotionId, -1), 0);
+}
+
+// An imported song is renamed and removed from the list: EDIT shows on the
+// player's own songs only, the title is typed, a title already in use is
+// refused on the screen, a rename keeps the best score, and a remove asks to
+// be sure before it deletes the song's folder and its button.
+TEST_F(PlayerScreensTest, AnImportedSongIsRenamedWithItsBestAndRemovedFromTheList) {
+    namespace fs = std::filesystem;
+    const fs::path levels = m_data.Path() / "levels";
+    fs::create_directories(levels);
+    fs::copy(fs::path(KELNO_TEST_DATA_DIR) / "game" / "levels" / "demo", levels / "demo", fs::copy_options::recursive);
+    LevelLoadResult mine = LevelLoader().Load(levels / "demo" / "demo.level.json");
+    ASSERT_TRUE(mine) << mine.Error();
+    Open(60.0f, {testing::MakeLevel("Screens", 6.0f), *mine});
+    if (Player().Help->ActiveSelf()) {
+        ASSERT_TRUE(Player().HelpCloseButton->Click());
+    }
+    ZRM::GorvaSaveData::SetIntValue("Demo_HIGHSCORE", 420, true);
+    SongEditScreen& editor = GameScene::AddSongEditing(*m_scene, m_refs, levels);
+    Step();
+    auto edit = [this](int level) { return m_refs.LevelButton(level)->Owner().FindChild("Edit"); };
+    EXPECT_FALSE(edit(0)->ActiveSelf()) << "a bundled song offers EDIT";
+    ASSERT_TRUE(edit(1)->ActiveSelf());
+    ASSERT_TRUE(edit(1)->GetComponent<platform::UiButton>()->Click());
+    ASSERT_TRUE(editor.Owner().ActiveSelf());
+    EXPECT_FALSE(m_refs.LevelSelection->ActiveSelf());
+    EXPECT_EQ(editor.Typed(), "Demo");
+
+    // Typed through the window's text input, with a Backspace.
+    editor.SetTyped("");
+    m_events.TextTyped("Night Drivx");
+    Step();
+    m_events.KeyDown(eKey::Backspace);
+    Step();
+    m_events.KeyUp(eKey::Backspace);
+    m_events.TextTyped("e");
+    Step();
+    EXPECT_EQ(editor.Typed(), "Night Drive");
+
+    editor.SetTyped("Screens");
+    EXPECT_FALSE(editor.Rename());
+    EXPECT_TRUE(editor.Owner().ActiveSelf());
+    EXPECT_EQ(m_scene->Find("Song Edit")->FindChild("Message")->GetComponent<platform::UiLabel>()->Text(),
+              "\"Screens\" is the title of another song already");
+    editor.SetTyped("Night Drive");
+    ASSERT_TRUE(editor.Rename());
+    EXPECT_TRUE(m_refs.LevelSelection->ActiveSelf());
+    ASSERT_EQ(Game().LevelsList().size(), 2u);
+    EXPECT_EQ(Game().LevelsList()[1]->TrackName, "Night Drive");
+    EXPECT_EQ(LevelLoader().Load(levels / "demo" / "demo.level.json").Value()->TrackName, "Night Drive");
+    EXPECT_EQ(ZRM::GorvaSaveData::GetIntValue("Night Drive_HIGHSCORE", 0), 420);
+    EXPECT_EQ(m_refs.LevelButton(1)->Owner().FindChild("Score")->GetComponent<platform::UiLabel>()->Text(),
+              "BEST: 420");
+
+    ASSERT_TRUE(edit(1)->GetComponent<platform::UiButton>()->Click());
+    EXPECT_FALSE(editor.Remove());  // asks first
+    EXPECT_TRUE(fs::exists(levels / "demo"));
+    ASSERT_TRUE(editor.Remove());
+    EXPECT_FALSE(fs::exists(levels / "demo"));
+    EXPECT_TRUE(fs::exists(levels));
+    ASSERT_EQ(Game().LevelsList().size(), 1u);
+    EXPECT_EQ(m_refs.LevelButton(1), nullptr);
+    EXPECT_TRUE(m_refs.LevelSelection->ActiveSelf());
 }
 
 // Each device the game may run on, and what the player chose: a phone feels

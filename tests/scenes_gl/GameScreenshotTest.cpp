@@ -10,13 +10,16 @@
 #include "platform/input/Input.h"
 #include "platform/render/Projection.h"
 #include "platform/render/Texture.h"
+#include "platform/render/WorldLabel.h"
 #include "platform/ui/UiLayout.h"
 #include "scenes/CalibrationScreen.h"
 #include "scenes/GameScene.h"
 #include "scenes/SettingsScreen.h"
+#include "visualizers/multipoint/PlaneVisualizer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -234,6 +237,109 @@ TEST_F(GameScreenshot, PortraitPlayShowsTheSpringTheNextPlatformsAndTheSun) {
     ExpectLike(Draw(), "game-play-portrait.png");
 }
 
+// Where a box of the world shows: the screen rectangle around its corners'
+// pictures, and whether all of them lie in front of the camera.
+struct ScreenBox {
+    Vector2 Min{1e9f}, Max{-1e9f};
+    float Nearest = 1e9f, Farthest = -1e9f;  // depth in front of the camera
+    bool InFront = true;
+    bool Overlaps(const ScreenBox& other) const {
+        return Min.x < other.Max.x && other.Min.x < Max.x && Min.y < other.Max.y && other.Min.y < Max.y;
+    }
+};
+
+// Frames for the outer lanes on every shape from an upright 9:21 phone to a
+// 21:9 screen: with the spring steered to either side, the spring, its
+// landing labels and the five lanes of the next platforms are wholly on the
+// screen, and no equalizer cell (at the tallest it can grow) nearer than
+// one of them covers it.
+TEST_F(GameScreenshot, TheOuterLanesTheSpringAndItsLabelsAreInViewAndClearOfTheSceneryOnEveryShape) {
+    const Shape shapes[] = {{360, 840, "9x21"}, {390, 844, "phone"}, {405, 720, "9x16"},
+                            {540, 960, "tall"}, {1280, 720, "16x9"}, {1680, 720, "21x9"}};
+    const char* shots = std::getenv("KELNO_SHOTS_DIR");
+    for (const Shape& shape : shapes)
+        for (const float side : {-1.0f, 1.0f}) {
+            SCOPED_TRACE(std::string(shape.Name) + (side < 0 ? " left" : " right"));
+            Open(shape.Width, shape.Height);
+            if (!m_app) return;
+            m_refs.LevelButton(0)->Click();
+            // The pointer at the screen's edge steers to the outermost offset.
+            m_scene->Service<Input>().SetPointer(true, side < 0 ? 0.0f : float(m_width), 0);
+            m_driver->Step(3 * 60 + 1 + 150);
+            ASSERT_GT(m_refs.Game->CurrentPlatformIndex(), 3);
+            ASSERT_NEAR(m_refs.Spring->GoToPosition().x, side * KelnoAudioGame::c_outerLane, 0.01f);
+            const float w = float(m_width), h = float(m_height);
+            auto boxOf = [&](const Vector3& low, const Vector3& high) {
+                ScreenBox box;
+                for (int corner = 0; corner < 8; ++corner) {
+                    const Vector3 at((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y,
+                                     (corner & 4) ? high.z : low.z);
+                    const Camera* camera = Camera::Main(*m_scene);
+                    const Vector3 local = glm::inverse(camera->GetTransform().LocalToWorld()) * glm::vec4(at, 1.0f);
+                    box.InFront = box.InFront && local.z > 0.0f;
+                    box.Nearest = std::min(box.Nearest, local.z);
+                    box.Farthest = std::max(box.Farthest, local.z);
+                    const Vector2 p = OnScreen(at);
+                    box.Min = glm::min(box.Min, p);
+                    box.Max = glm::max(box.Max, p);
+                }
+                return box;
+            };
+            auto whole = [&](const ScreenBox& box) {
+                return box.InFront && box.Min.x >= 0.0f && box.Max.x <= w && box.Min.y >= 0.0f && box.Max.y <= h;
+            };
+            std::vector<std::pair<std::string, ScreenBox>> kept;
+            for (const auto& cell : m_refs.Spring->Cells()) {
+                const Vector3 c = cell->GetTransform().Position();
+                kept.emplace_back("a ring of the spring",
+                                  boxOf(c - Vector3(0.5f, 0.1f, 0.5f), c + Vector3(0.5f, 0.1f, 0.5f)));
+            }
+            int labels = 0;
+            for (int i = 0; i < m_scene->RootCount(); ++i) {
+                SceneObject& object = m_scene->Root(i);
+                const WorldLabel* label = object.GetComponent<WorldLabel>();
+                if (object.Name() != "Points Label" || !label) continue;
+                // A label's height is its size; its width, a digit's 0.6 of that per character.
+                const float scale = object.GetTransform().LossyScale().x * label->Size();
+                const float half = 0.3f * scale * float(label->Text().size()) + 0.1f;
+                const Vector3 c = object.GetTransform().Position();
+                kept.emplace_back("the label " + label->Text(),
+                                  boxOf(c - Vector3(half, 0.6f * scale, 0.0f), c + Vector3(half, 0.6f * scale, 0.0f)));
+                ++labels;
+            }
+            EXPECT_GT(labels, 0) << "no landing label to look at";
+            const auto& platforms = m_refs.Track->Samples();
+            const int next = m_refs.Game->CurrentPlatformIndex();
+            for (int i = next; i < next + 4; ++i) {
+                const float z = platforms[static_cast<size_t>(i)]->GetTransform().Position().z;
+                kept.emplace_back("the lanes of platform " + std::to_string(i),
+                                  boxOf({-2.48f, 0.0f, z - 0.48f}, {2.48f, 0.0f, z + 0.48f}));
+            }
+            for (const auto& [what, box] : kept)
+                EXPECT_TRUE(whole(box)) << what << " is not wholly on the screen: " << box.Min.x << "," << box.Min.y
+                                        << " to " << box.Max.x << "," << box.Max.y;
+            for (const auto& plane : m_refs.Game->SceneSetup().Equalizers) {
+                const Vector3 scale = plane->GetTransform().LossyScale();
+                for (int i = 0; i < plane->Owner().ChildCount(); ++i) {
+                    // A cell's foot and its tallest: 0.24 by 0.4 across, 2.46 high at the loudest.
+                    const Vector3 foot = plane->Owner().Child(i).GetTransform().Position();
+                    const ScreenBox cell = boxOf(foot - Vector3(0.12f * scale.x, 0.0f, 0.2f * scale.z),
+                                                 foot + Vector3(0.12f * scale.x, 2.46f * scale.y, 0.2f * scale.z));
+                    if (!cell.InFront) continue;
+                    for (const auto& [what, box] : kept)
+                        EXPECT_FALSE(cell.Nearest < box.Farthest && cell.Overlaps(box))
+                            << "an equalizer cell at " << foot.x << "," << foot.y << "," << foot.z << " covers "
+                            << what;
+                }
+            }
+            if (shots && side < 0) {
+                const std::vector<std::uint8_t> pixels = Draw();
+                WritePng(fs::path(shots) / (std::string("outer-lane-") + shape.Name + ".png"), m_width, m_height,
+                         pixels);
+            }
+        }
+}
+
 TEST_F(GameScreenshot, SettingsAndCalibrationScreensFitBothShapes) {
     for (const Shape& shape : c_shapes) {
         SCOPED_TRACE(shape.Name);
@@ -258,7 +364,7 @@ TEST_F(GameScreenshot, SettingsAndCalibrationScreensFitBothShapes) {
         ASSERT_TRUE(player.CalibrateButton->Click());
         ASSERT_TRUE(player.CalibrationStartButton->Click());
         int next = 0;
-        for (int frame = 0; frame < 12 * 60 && player.Calibration->Running(); ++frame) {
+        for (int frame = 0; frame < 15 * 60 && player.Calibration->Running(); ++frame) {
             const float due = CalibrationScreen::c_firstClick + CalibrationScreen::c_interval * next + 0.03f +
                               (next == 5 ? 0.2f : 0.0f);
             const bool tap = next < CalibrationScreen::c_clicks && player.CalibrationClicks->Time() >= due;
@@ -301,7 +407,7 @@ TEST_F(GameScreenshot, ALongLevelListScrollsInsideItsAreaOnAPhoneHeldSideways) {
     const std::vector<std::uint8_t> pixels = Draw();
     const Vector2 screen{float(m_width), float(m_height)};
     const Rect view = ScreenRect(*m_refs.LevelScroll->Owner().GetComponent<UiRect>(), screen);
-    const int x = int(view.Center().x) - 100;  // over the buttons, clear of their labels' ends
+    const int x = int(view.Center().x) - 100;                 // over the buttons, clear of their labels' ends
     const int top = m_height - int(std::ceil(view.Max().y));  // image rows run from the top
     const Pixel inside = At(pixels, x, top + 4);
     const Pixel above = At(pixels, x, top - 4);

@@ -467,7 +467,8 @@ async function ScrollToShortLevel(game, checks, screen) {
     checks.That(`${screen.name}: the tap on the scrolled list plays the short level`, playing.screen === 'playing', Describe(playing));
     const list = await LeaveToMenu(game, checks, screen);
     checks.That(`${screen.name}: the list stays where it was scrolled`, list.listScroll > 0, `at ${list.listScroll.toFixed(0)}`);
-    const top = list.buttons.find((b) => /BEST:/.test(b.text) && b.shown > 0);
+    // Over a button the list shows whole: a part-shown one's middle can lie outside the list.
+    const top = list.buttons.find((b) => /BEST:/.test(b.text) && Whole(b));
     await game.Wheel(top.x + top.w / 2, top.y + top.h / 2, -2000);
     const wheeled = await game.WaitFor('the list back at its top after the wheel', (s) => s.listScroll === 0, 5_000).catch((error) => error);
     checks.That(`${screen.name}: the mouse wheel scrolls the list back to its top`, !(wheeled instanceof Error),

@@ -5,12 +5,14 @@
 // frame (the window's events, or a script in tests); behaviours read it.
 #include "platform/core/Scene.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
 
 // Keys the game and the gallery react to (a desktop has them; phones use the pointer).
-enum class eKey { Left, Right, Up, Down, Confirm, PageUp, PageDown, Count };
+enum class eKey { Left, Right, Up, Down, Confirm, PageUp, PageDown, Backspace, Count };
 
 class Input : public SceneService {
 public:
@@ -39,6 +41,9 @@ public:
     // a list (the wheel turned towards the player); fractions from touchpads.
     float WheelSteps() const { return m_wheelSteps; }
     void AddWheelSteps(float steps) { m_wheelSteps += steps; }
+    // Text typed since the previous frame (UTF-8), for a field that takes a name.
+    const std::string& TypedText() const { return m_typed; }
+    void AddTypedText(std::string_view text) { m_typed += text; }
     void SetScreenSize(int width, int height) {
         m_width = width;
         m_height = height;
@@ -49,6 +54,7 @@ public:
         m_released = false;
         m_laneSteps = 0;
         m_wheelSteps = 0.0f;
+        m_typed.clear();
         for (bool& key : m_keysPressed) key = false;
     }
 
@@ -64,6 +70,7 @@ private:
     bool m_keysPressed[static_cast<int>(eKey::Count)] = {};
     int m_laneSteps = 0;
     float m_wheelSteps = 0.0f;
+    std::string m_typed;
 };
 
 // A recorded pointer for tests: at each listed time (unscaled seconds since

@@ -110,6 +110,8 @@ void InputTranslator::WriteFrame(Input& input, PauseRequest& pause, float frameT
     m_laneSteps = 0;
     input.AddWheelSteps(m_wheelSteps);
     m_wheelSteps = 0.0f;
+    input.AddTypedText(m_typed);
+    m_typed.clear();
 
     input.SetScreenSize(m_width, m_height);
     input.SetHovering(m_hovering);

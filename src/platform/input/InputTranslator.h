@@ -20,6 +20,8 @@
 #include "platform/input/Input.h"
 
 #include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -39,6 +41,8 @@ public:
     // Wheel notches, positive towards the end of a list (content moves up).
     void MouseWheel(float steps);
     void KeyDown(eKey key);
+    // Text the window's text input produced (UTF-8).
+    void TextTyped(std::string_view text) { m_typed += text; }
     void KeyUp(eKey key);
     void RequestPause();  // Escape, or a phone's back key
 
@@ -70,6 +74,7 @@ private:
     int m_laneSteps = 0;
     float m_wheelSteps = 0.0f;
     bool m_pauseRequested = false;
+    std::string m_typed;
     bool m_lastHeld = false;
     // Held changes since the previous frame, replayed in order into the Input.
     std::vector<PointerChange> m_changes;

@@ -4,6 +4,7 @@
 #include "platform/render/Font.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -19,9 +20,85 @@ std::u32string DecodeUtf8(std::string_view text) {
     return out;
 }
 
-TextBlock LayoutText(const Font& font, const std::vector<TextRun>& runs, eTextAlignment alignment) {
+std::vector<TextRun> WrapRuns(const Font& font, const std::vector<TextRun>& runs, float width) {
+    if (!(width > 0.0f)) return runs;
+    const float pixel = font.PixelHeight();
+    std::vector<TextRun> out;
+    float penX = 0.0f;
+    char32_t previous = 0;
+    auto breakLine = [&](const TextRun& like) {
+        // The spaces where the line breaks are drawn at neither end.
+        while (!out.empty() && !out.back().Text.empty() && out.back().Text.back() == ' ') out.back().Text.pop_back();
+        out.push_back({"", like.Size, like.Tint, true});
+        penX = 0.0f;
+        previous = 0;
+    };
+    for (const TextRun& run : runs) {
+        out.push_back({"", run.Size, run.Tint, run.NewLine});
+        if (run.NewLine) {
+            penX = 0.0f;
+            previous = 0;
+        }
+        const float scale = run.Size / pixel;
+        const std::string_view text = run.Text;
+        // A word (up to the next space or the run's end) or one space at a time, with its advance.
+        for (size_t at = 0; at < text.size();) {
+            const bool space = text[at] == ' ';
+            size_t end = at;
+            float wordWidth = 0.0f;
+            char32_t last = previous;
+            while (end < text.size() && (text[end] == ' ') == space && (!space || end == at)) {
+                char32_t c = 0;
+                const size_t length = DecodeUtf8Sequence(text, end, c);
+                if (length == 0) c = U'\uFFFD';
+                if (last) wordWidth += font.Kerning(last, c) * scale;
+                wordWidth += font.Find(c).Advance * scale;
+                last = c;
+                end += length > 0 ? length : 1;
+            }
+            if (space) {
+                if (penX > 0.0f) {
+                    out.back().Text += ' ';
+                    penX += wordWidth;
+                    previous = last;
+                }
+                at = end;
+                continue;
+            }
+            if (penX > 0.0f && penX + wordWidth > width) breakLine(run);
+            if (wordWidth <= width || penX > 0.0f) {
+                out.back().Text.append(text.substr(at, end - at));
+                penX += wordWidth;
+                previous = last;
+                at = end;
+                continue;
+            }
+            // A word wider than the whole line: as many characters as fit on each.
+            while (at < end) {
+                char32_t c = 0;
+                const size_t decoded = DecodeUtf8Sequence(text, at, c);
+                if (decoded == 0) c = U'\uFFFD';
+                const size_t length = decoded > 0 ? decoded : 1;
+                const float advance =
+                    font.Find(c).Advance * scale + (previous ? font.Kerning(previous, c) * scale : 0.0f);
+                if (penX > 0.0f && penX + advance > width) breakLine(run);
+                out.back().Text.append(text.substr(at, length));
+                penX += advance;
+                previous = c;
+                at += length;
+            }
+        }
+    }
+    return out;
+}
+
+TextBlock LayoutText(const Font& font, const std::vector<TextRun>& wholeRuns, eTextAlignment alignment,
+                     float wrapWidth) {
     TextBlock block;
-    if (runs.empty()) return block;
+    if (wholeRuns.empty()) return block;
+    const std::vector<TextRun> wrapped =
+        wrapWidth > 0.0f ? WrapRuns(font, wholeRuns, wrapWidth) : std::vector<TextRun>{};
+    const std::vector<TextRun>& runs = wrapWidth > 0.0f ? wrapped : wholeRuns;
     const float pixel = font.PixelHeight();
     const float gapShare = font.LineGap() / pixel;
 
@@ -77,6 +154,22 @@ TextBlock LayoutText(const Font& font, const std::vector<TextRun>& runs, eTextAl
     }
     block.Size.y = -top;
     block.Lines = static_cast<int>(lines.size());
+    return block;
+}
+
+TextBlock LayoutLabelText(const Font& font, std::string_view text, const Color& tint, eTextAlignment alignment,
+                          float size, float wrapWidth, float shrinkWidth, float shrinkHeight) {
+    TextBlock block = LayoutText(font, ParseRichText(text, size, tint), alignment, wrapWidth);
+    if (shrinkWidth > 0.0f && block.Size.x > shrinkWidth) {
+        // Widths scale with the size (kerning and all), so one step is enough.
+        const float smaller = size * shrinkWidth / block.Size.x * 0.999f;
+        block = LayoutText(font, ParseRichText(text, smaller, tint), alignment, wrapWidth);
+    }
+    // Smaller wrapped text may also take fewer lines, so the height is approached in a few steps.
+    for (int step = 0; step < 8 && shrinkHeight > 0.0f && block.Size.y > shrinkHeight; ++step) {
+        size *= std::max(0.5f, std::sqrt(shrinkHeight / block.Size.y)) * 0.98f;
+        block = LayoutText(font, ParseRichText(text, size, tint), alignment, wrapWidth);
+    }
     return block;
 }
 

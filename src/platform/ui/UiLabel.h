@@ -25,6 +25,12 @@ public:
     void SetFontSize(float size) { m_fontSize = size; }
     eTextAlignment Alignment() const { return m_alignment; }
     void SetAlignment(eTextAlignment alignment) { m_alignment = alignment; }
+    // Whether long lines break to fit the label's width (else they run past it).
+    bool Wraps() const { return m_wraps; }
+    void SetWraps(bool wraps) { m_wraps = wraps; }
+    // Whether a line wider than the label is drawn smaller until it fits (a title).
+    bool ShrinksToFit() const { return m_shrinks; }
+    void SetShrinksToFit(bool shrinks) { m_shrinks = shrinks; }
 
 protected:
     // Registers with the scene's RenderWorld (RenderWorld.cpp).
@@ -36,6 +42,8 @@ private:
     Color m_color = Color::White();
     float m_fontSize = 36.0f;
     eTextAlignment m_alignment = eTextAlignment::Center;
+    bool m_wraps = false;
+    bool m_shrinks = false;
 };
 
 }  // namespace platform

@@ -24,6 +24,9 @@ public:
     // Above 0, the canvas is never narrower than this many units, so content
     // authored that wide stays whole on a narrow (upright phone) screen.
     float MinimumWidth = 0.0f;
+    // Every label's text on the canvas is drawn this much larger (a player's
+    // larger text); labels that wrap or shrink keep it within their width.
+    float TextScale = 1.0f;
 
     // The scale from canvas units to pixels for a screen of that size.
     float ScaleFor(const Vector2& screen) const;

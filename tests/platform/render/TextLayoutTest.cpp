@@ -34,6 +34,54 @@ TEST_F(TextLayoutTest, GlyphsRunRightwardsBelowTheTopEdge) {
     EXPECT_LT(block.Size.x, 40.0f);
 }
 
+// Lines as WrapRuns leaves them, joined with '|'.
+std::string WrappedLines(const Font& font, const char* text, float width) {
+    std::string lines;
+    for (const TextRun& run : WrapRuns(font, ParseRichText(text, 10.0f, Color::White()), width)) {
+        if (run.NewLine) lines += '|';
+        lines += run.Text;
+    }
+    return lines;
+}
+
+TEST_F(TextLayoutTest, WrappingBreaksAtTheLastSpaceThatFitsAndInsideAWordWiderThanTheLine) {
+    const float oneTwo = Layout("one two").Size.x;
+    const float three = Layout("three").Size.x;
+    const float letter = Layout("a").Size.x;
+    struct Case {
+        const char* text;
+        float width;
+        const char* lines;
+    } cases[] = {
+        {"one two three", oneTwo + 0.5f, "one two|three"},
+        {"one two three", 1000.0f, "one two three"},
+        {"one two three", 0.0f, "one two three"},                      // no width: left as it is
+        {"one two\nthree four", oneTwo + 0.5f, "one two|three|four"},  // its own breaks stay
+        {"one   two", Layout("one").Size.x + 0.5f, "one|two"},         // no space at either end of a line
+        {"aaaaaaaa", 3.5f * letter, "aaa|aaa|aa"},
+        {"<size=200%>one two<size=100%> three", 2.0f * three, "one|two|three"},
+        {"\u00e9\u00e9\u00e9\u00e9", 2.5f * Layout("\u00e9").Size.x, "\u00e9\u00e9|\u00e9\u00e9"},  // whole characters
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WrappedLines(*m_font, c.text, c.width), c.lines) << c.text << " at " << c.width;
+        if (c.width <= 0.0f) continue;
+        const TextBlock block =
+            LayoutText(*m_font, ParseRichText(c.text, 10.0f, Color::White()), eTextAlignment::Left, c.width);
+        EXPECT_LE(block.Size.x, c.width) << c.text;
+    }
+}
+
+TEST_F(TextLayoutTest, AShrinkingLabelIsDrawnSmallerOnlyWhenItIsWiderThanItsWidth) {
+    const float wide = Layout("A long title", 20.0f).Size.x;
+    const TextBlock fits =
+        LayoutLabelText(*m_font, "A long title", Color::White(), eTextAlignment::Left, 20.0f, 0.0f, wide + 1.0f);
+    EXPECT_FLOAT_EQ(fits.Size.x, wide);
+    const TextBlock shrunk =
+        LayoutLabelText(*m_font, "A long title", Color::White(), eTextAlignment::Left, 20.0f, 0.0f, wide / 2.0f);
+    EXPECT_LE(shrunk.Size.x, wide / 2.0f);
+    EXPECT_GT(shrunk.Size.x, wide / 2.0f * 0.98f);
+}
+
 TEST_F(TextLayoutTest, SizeScalesEverything) {
     const TextBlock small = Layout("Size", 10.0f);
     const TextBlock large = Layout("Size", 25.0f);

@@ -153,11 +153,13 @@ void SdlApp::ReadEvents(Scene& scene, float delta) {
                     case SDLK_PAGEDOWN: key = eKey::PageDown; break;
                     case SDLK_RETURN:
                     case SDLK_SPACE: key = eKey::Confirm; break;
+                    case SDLK_BACKSPACE: key = eKey::Backspace; break;
                     default: break;
                 }
                 if (key != eKey::Count) down ? m_input.KeyDown(key) : m_input.KeyUp(key);
                 break;
             }
+            case SDL_TEXTINPUT: m_input.TextTyped(event.text.text); break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 // Touches also arrive as mouse events; the finger events below handle them.

@@ -31,6 +31,7 @@
 #include "platform/render/gl/GlShaders.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
+#include "platform/ui/UiLabelPlacement.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRect.h"
 
@@ -329,12 +330,16 @@ private:
         float Size = 0.0f;
         Color Tint;
         eTextAlignment Alignment = eTextAlignment::Left;
+        float WrapWidth = 0.0f;
+        float ShrinkWidth = 0.0f;
+        float ShrinkHeight = 0.0f;
         TextBlock Block;
         long LastFrame = 0;
     };
     std::unordered_map<const void*, LaidOutText> m_laidOut;
     const TextBlock& LaidOut(const void* label, const std::string& text, float size, const Color& tint,
-                             eTextAlignment alignment);
+                             eTextAlignment alignment, float wrapWidth = 0.0f, float shrinkWidth = 0.0f,
+                             float shrinkHeight = 0.0f);
     std::unordered_map<const void*, std::shared_ptr<Mesh>> m_frameMeshes;  // kept alive while a frame draws
 
     DrawBatcher m_batcher;
@@ -801,17 +806,11 @@ void GlRenderer::State::AddUiImage(const UiImage& image, const UiRect& rect, con
 
 void GlRenderer::State::AddUiLabel(const UiLabel& label, const UiRect& rect, const Vector2& screen) {
     if (!m_font || label.Text().empty()) return;
-    const Rect area = ScreenRect(rect, screen);
-    const float scale = FitCanvas(RootRect(rect), screen).Scale;
-    const TextBlock& laid =
-        LaidOut(&label, label.Text(), label.FontSize() * scale, label.GetColor(), label.Alignment());
+    const LabelPlacement placement = PlaceLabel(label, rect, screen);
+    const TextBlock& laid = LaidOut(&label, label.Text(), placement.Size, label.GetColor(), label.Alignment(),
+                                    placement.WrapWidth, placement.ShrinkWidth, placement.ShrinkHeight);
     const TextBlock* block = &laid;
-    const float left = label.Alignment() == eTextAlignment::Left     ? area.Min.x
-                       : label.Alignment() == eTextAlignment::Center ? area.Center().x - laid.Size.x * 0.5f
-                                                                     : area.Max().x - laid.Size.x;
-    const float top = area.Center().y + laid.Size.y * 0.5f;
-    // Whole pixels keep small text crisp.
-    const Vector2 at(std::round(left), std::round(top));
+    const Vector2 at = LabelOrigin(label.Alignment(), placement.Area, laid.Size);
     TextBlock clipped;
     if (const auto clip = ScreenClip(label.Owner(), screen)) {
         // The glyphs are placed by a shift alone, so the clip moves into their space by the opposite one.
@@ -1330,17 +1329,22 @@ void GlRenderer::State::DrawFlat(FlatList& list, const Matrix4& viewProjection, 
 }
 
 const TextBlock& GlRenderer::State::LaidOut(const void* label, const std::string& text, float size, const Color& tint,
-                                            eTextAlignment alignment) {
+                                            eTextAlignment alignment, float wrapWidth, float shrinkWidth,
+                                            float shrinkHeight) {
     LaidOutText& slot = m_laidOut[label];
     slot.LastFrame = m_frame;
     if (slot.Block.Lines > 0 && slot.Text == text && slot.Size == size && slot.Tint == tint &&
-        slot.Alignment == alignment)
+        slot.Alignment == alignment && slot.WrapWidth == wrapWidth && slot.ShrinkWidth == shrinkWidth &&
+        slot.ShrinkHeight == shrinkHeight)
         return slot.Block;
     slot.Text = text;
     slot.Size = size;
     slot.Tint = tint;
     slot.Alignment = alignment;
-    slot.Block = LayoutText(*m_font, ParseRichText(text, size, tint), alignment);
+    slot.WrapWidth = wrapWidth;
+    slot.ShrinkWidth = shrinkWidth;
+    slot.ShrinkHeight = shrinkHeight;
+    slot.Block = LayoutLabelText(*m_font, text, tint, alignment, size, wrapWidth, shrinkWidth, shrinkHeight);
     return slot.Block;
 }
 
