@@ -758,8 +758,9 @@ async function CheckApp(options, checks, figures, cleanup, site, workDir) {
     // What the service worker fetches for the offline copy is not the page's
     // own traffic: each file of its list the page did not load itself counts
     // at the size the page server sends it (its Brotli copy where there is
-    // one), the song analyzer's files among them.
-    const loaded = new Set(network.Requests().map((r) => new URL(r.url).pathname));
+    // one), the song analyzer's files among them. A page request the worker
+    // answered moved nothing of its own over the network: the worker's fetch did.
+    const loaded = new Set(network.Requests().filter((r) => !r.fromServiceWorker).map((r) => new URL(r.url).pathname));
     const offlineOnly = files.map((file) => new URL(file, url).pathname).filter((file) => file !== '/' && !loaded.has(file));
     const requests = [...network.Requests(), ...offlineOnly.map((file) => {
         const local = path.join(site, file);
