@@ -1,5 +1,7 @@
 #include "composer/OggVorbisWriter.h"
 
+#include "platform/audio/OggPage.h"
+
 #include "composer/WholeFile.h"
 
 #include <sndfile.h>
@@ -56,22 +58,6 @@ sf_count_t Tell(void* user) { return static_cast<MemoryFile*>(user)->Position; }
 // it safe. The writer object feeds it the same blocks, so its bytes are Encode's.
 constexpr std::size_t c_block = 4096;
 
-// The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, no reflection, starting from 0.
-std::uint32_t PageChecksum(const unsigned char* data, std::size_t size) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t r = i << 24;
-            for (int bit = 0; bit < 8; ++bit) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
-            t[i] = r;
-        }
-        return t;
-    }();
-    std::uint32_t crc = 0;
-    for (std::size_t i = 0; i < size; ++i) crc = (crc << 8) ^ table[((crc >> 24) & 0xFFu) ^ data[i]];
-    return crc;
-}
-
 void PutLittleEndian(unsigned char* at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
 }
@@ -91,8 +77,7 @@ std::size_t PageSize(const unsigned char* page, std::size_t available) {
 
 void SetPageSerial(unsigned char* page, std::size_t pageSize, std::uint32_t serial) {
     PutLittleEndian(page + 14, serial);
-    PutLittleEndian(page + 22, 0);
-    PutLittleEndian(page + 22, PageChecksum(page, pageSize));
+    PutLittleEndian(page + 22, platform::OggPageChecksum({page, pageSize}));
 }
 
 // The same, page by page, in a file of Ogg pages.

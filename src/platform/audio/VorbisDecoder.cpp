@@ -1,5 +1,7 @@
 #include "platform/audio/VorbisDecoder.h"
 
+#include "platform/audio/OggPage.h"
+
 #include <fmt/format.h>
 
 #include <fcntl.h>
@@ -178,25 +180,6 @@ bool EndsWithStreamEnd(std::span<const std::uint8_t> bytes) {
     return false;
 }
 
-std::uint32_t OggCrc(std::span<const std::uint8_t> page) {
-    static const auto s_table = [] {
-        std::array<std::uint32_t, 256> table{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t r = i << 24;
-            for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : r << 1;
-            table[i] = r;
-        }
-        return table;
-    }();
-    std::uint32_t crc = 0;
-    for (std::size_t i = 0; i < page.size(); ++i) {
-        // The checksum is taken with its own four bytes as zeros.
-        const std::uint8_t byte = i >= 22 && i < 26 ? 0 : page[i];
-        crc = (crc << 8) ^ s_table[((crc >> 24) ^ byte) & 0xff];
-    }
-    return crc;
-}
-
 // Whether the pages that carry the stream's three header packets (which
 // set the decoder up) are whole and pass their checksums. stb_vorbis does
 // not check them, and its setup does not survive every damaged header.
@@ -220,7 +203,7 @@ bool HeadersIntact(std::span<const std::uint8_t> bytes) {
         const std::uint32_t stated = static_cast<std::uint32_t>(page[22]) | static_cast<std::uint32_t>(page[23]) << 8 |
                                      static_cast<std::uint32_t>(page[24]) << 16 |
                                      static_cast<std::uint32_t>(page[25]) << 24;
-        if (OggCrc(page) != stated) return false;
+        if (OggPageChecksum(page) != stated) return false;
         at += size;
     }
     return true;
