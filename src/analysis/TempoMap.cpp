@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace kelno::analysis {
 namespace {
@@ -149,7 +148,6 @@ struct GridFit {
     double Period = 0.0;
     double Phase = 0.0;  // a beat's time
     double Score = 0.0;  // mean envelope on the beats
-    bool Heard = false;  // the level was chosen by the music's subdivision, not by default
 };
 
 double GridScore(const std::vector<float>& e, double hop, double from, double to, double period, double phase) {
@@ -268,9 +266,7 @@ GridFit ChoosePhase(const OnsetEnvelope& envelope, const std::vector<float>& e, 
     const bool backbeat = std::max(on, off) > c_backbeat && std::fabs(on - off) > c_backbeatMargin;
     const bool move = std::fabs(low) > c_lowDominates ? low > 0.0 : backbeat ? off > on : low > c_lowDecides;
     if (move) fit.Phase += 0.5 * fit.Period;
-    GridFit refit = FitGrid(e, hop, from, to, fit.Period, 0.002, fit.Phase);
-    refit.Heard = fit.Heard;
-    return refit;
+    return FitGrid(e, hop, from, to, fit.Period, 0.002, fit.Phase);
 }
 
 // How much a grid's beats stand out from its half-way points, in the band
@@ -345,7 +341,7 @@ Halves HalvesOf(const OnsetEnvelope& envelope, const std::vector<float>& e, doub
 // When no level passes, the grid may be three beats heard as two (or two as
 // three), so the pulses half as fast again (or two thirds as fast) are tried
 // the same way, where they sit on the envelope's peaks as well as the grid they
-// replace. The tempo the autocorrelation liked best is kept, not Heard, when
+// replace. The tempo the autocorrelation liked best is kept when
 // nothing passes.
 GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to, GridFit fit) {
     const double hop = envelope.HopSeconds;
@@ -374,7 +370,6 @@ GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, 
                 if (faster.Period > 0.0 && 0.5 * HalvesOf(envelope, e, from, to, faster).Filled <= c_nothingBetween &&
                     Accent(envelope, e, from, to, candidate) <= c_unaccented)
                     candidate = faster;
-                candidate.Heard = true;
                 return candidate;
             }
             faster = candidate;
