@@ -73,6 +73,14 @@ constexpr double c_followStep = 4.0;
 constexpr double c_drift = 0.035;
 constexpr double c_driftGain = 1.5;
 constexpr std::size_t c_driftWindows = 3;
+constexpr int c_gatherPhases = 24;  // phases Gathered tries within half a beat
+// See FindChanges: a stretch whose own pulse gathers the drums' hits
+// (DrumsGather) c_gathers times better than the song's grid does is played
+// at its own tempo, whatever else keeps the song's pulse going: a real
+// song's middle part in 4:3 to its tempo measures 1.5, where triplet hats
+// over a steady beat, riffs against it and passing accents measure 1.22 or
+// less.
+constexpr double c_gathers = 1.35;
 constexpr double c_bpmStep = 0.25;  // of the tempi Salience weighs
 const std::size_t c_tempi =
     static_cast<std::size_t>(std::lround((TempoMap::c_maximumBpm - TempoMap::c_minimumBpm) / c_bpmStep)) + 1;
@@ -488,6 +496,52 @@ double Contrast(const std::vector<float>& e, double hop, double from, double to,
     return mean > 0.0 ? GridScore(e, hop, from, to, grid.Period, grid.Phase) / mean : 1.0;
 }
 
+// How much more of a band's onsets lie within a sound's reach (c_soundHops)
+// of a pulse's beats and half-way points, at its best phase, than chance
+// would put there: the pulse a drum plays gathers its hits; a tempo in 4:3 or
+// 3:2 to it meets them only now and then and gathers little more than chance.
+double Gathered(const std::vector<float>& band, double hop, double from, double to, double period) {
+    const auto first = static_cast<std::size_t>(std::max(0.0, std::ceil(from / hop)));
+    const auto last = std::min(band.size(), static_cast<std::size_t>(std::max(0.0, to / hop)));
+    if (last <= first) return 1.0;
+    const double half = 0.5 * period;
+    const double reach = (static_cast<double>(c_soundHops) + 0.5) * hop;
+    double total = 0.0;
+    for (std::size_t i = first; i < last; ++i) total += band[i];
+    if (total <= 0.0) return 1.0;
+    double best = 0.0;
+    for (int step = 0; step < c_gatherPhases; ++step) {
+        const double phase = half * step / c_gatherPhases;
+        double near = 0.0;
+        std::size_t nearHops = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            const double t = static_cast<double>(i) * hop - phase;
+            if (std::fabs(t - std::round(t / half) * half) <= reach) {
+                near += band[i];
+                ++nearHops;
+            }
+        }
+        if (nearHops > 0)
+            best = std::max(best, (near / total) * static_cast<double>(last - first) / static_cast<double>(nearHops));
+    }
+    return best;
+}
+
+// How hard the kicks and the snares are hit (LowFlux, MidFlux), emphasized.
+struct Drums {
+    std::vector<float> Kicks, Snares;
+};
+
+// How many times better `own`'s pulse gathers the drums' hits over [from, to)
+// than `other`'s: the geometric mean over kicks and snares, so that both
+// must follow it (hats or a riff on a pulse of their own move neither).
+double DrumsGather(const Drums& drums, double hop, double from, double to, const GridFit& own, const GridFit& other) {
+    auto better = [&](const std::vector<float>& band) {
+        return Gathered(band, hop, from, to, own.Period) / std::max(Gathered(band, hop, from, to, other.Period), 1e-9);
+    };
+    return std::sqrt(better(drums.Kicks) * better(drums.Snares));
+}
+
 struct Part {
     double From, To;
     GridFit Fit;
@@ -634,11 +688,13 @@ Listening Listen(const std::vector<float>& e, double hop) {
     return heard;
 }
 
-// The stretches of another tempo than the song's grid (see c_explained):
-// runs of local estimates the song's grid does not explain at any level, that
-// agree among themselves, each fitted on its own.
-std::vector<Part> FindChanges(const OnsetEnvelope& envelope, const std::vector<float>& e, double seconds,
-                              const std::vector<Local>& locals, const GridFit& song) {
+// The stretches of another tempo than the song's grid (see c_explained and
+// c_gathers): runs of local estimates the song's grid does not explain at any
+// level, or whose own pulse the drums follow, that agree among themselves,
+// each fitted on its own.
+std::vector<Part> FindChanges(const OnsetEnvelope& envelope, const std::vector<float>& e,
+                              const Drums& drums, double seconds, const std::vector<Local>& locals,
+                              const GridFit& song) {
     const double hop = envelope.HopSeconds;
     const double songContrast = Contrast(e, hop, 0.0, seconds, song);
     std::vector<bool> apart(locals.size(), false);
@@ -647,7 +703,8 @@ std::vector<Part> FindChanges(const OnsetEnvelope& envelope, const std::vector<f
         if (std::fabs(FoldOnto(l.Period, song.Period) / song.Period - 1.0) < TempoMap::c_changeRatio) continue;
         const GridFit own = FitGrid(e, hop, l.From, l.To, FoldOnto(l.Period, song.Period), 0.03);
         const double explained = GridScore(e, hop, l.From, l.To, song.Period, song.Phase);
-        apart[i] = explained < c_explained * own.Score;
+        apart[i] = explained < c_explained * own.Score ||
+                   DrumsGather(drums, hop, l.From, l.To, own, song) >= c_gathers;
     }
     std::vector<Part> parts;
     for (std::size_t i = 0; i < locals.size();) {
@@ -655,25 +712,47 @@ std::vector<Part> FindChanges(const OnsetEnvelope& envelope, const std::vector<f
             ++i;
             continue;
         }
+        auto continues = [&](std::size_t k) {
+            return apart[k] &&
+                   std::fabs(FoldOnto(locals[k].Period, locals[i].Period) / locals[i].Period - 1.0) <
+                       TempoMap::c_changeRatio;
+        };
+        // A window within a run that hears the song's own tempo (its accent
+        // showing through) does not end it where the drums still follow the
+        // run's pulse there; one that hears a third tempo does.
+        GridFit runPulse;
+        runPulse.Period = locals[i].Period;
+        auto bridges = [&](std::size_t k) {
+            return !apart[k] &&
+                   DrumsGather(drums, hop, locals[k].From, locals[k].To, runPulse, song) >= c_gathers;
+        };
         std::size_t j = i + 1;
-        while (j < locals.size() && apart[j] &&
-               std::fabs(FoldOnto(locals[j].Period, locals[i].Period) / locals[i].Period - 1.0) <
-                   TempoMap::c_changeRatio)
-            ++j;
+        for (;;) {
+            while (j < locals.size() && continues(j)) ++j;
+            std::size_t next = j;
+            while (next < locals.size() && bridges(next)) ++next;
+            if (next == j || next >= locals.size() || !continues(next)) break;
+            j = next;
+        }
         if (j - i >= c_changeWindows) {
             std::vector<double> periods;
-            for (std::size_t k = i; k < j; ++k) periods.push_back(FoldOnto(locals[k].Period, locals[i].Period));
+            for (std::size_t k = i; k < j; ++k)
+                if (continues(k)) periods.push_back(FoldOnto(locals[k].Period, locals[i].Period));
             std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2),
                              periods.end());
             const double from = i == 0 ? 0.0 : locals[i].Center - 0.5 * c_windowSeconds + c_stepSeconds;
             const double to =
                 j == locals.size() ? seconds : locals[j - 1].Center + 0.5 * c_windowSeconds - c_stepSeconds;
             GridFit fit = FitGrid(e, hop, from, to, periods[periods.size() / 2], 0.03);
-            fit = Refine(e, hop, from, to, ChooseFamily(e, hop, from, to, fit));
+            const GridFit seedFit = Refine(e, hop, from, to, fit);
+            const double gathered = DrumsGather(drums, hop, from, to, seedFit, song);
+            // Where the drums follow the run's own pulse, no relative of it is the beat.
+            fit = gathered >= c_gathers ? seedFit : Refine(e, hop, from, to, ChooseFamily(e, hop, from, to, fit));
             const double share = ExplainedShare(e, hop, from, to, fit, song);
             const bool octave = std::fabs(FoldOnto(fit.Period, song.Period) / song.Period - 1.0) < c_sameTempo;
             const double pulse = Contrast(e, hop, from, to, song) / songContrast;
-            if (!octave && share < c_explained && pulse < c_pulseGoesOn && to - from >= c_shortestChange)
+            if (!octave && ((share < c_explained && pulse < c_pulseGoesOn) || gathered >= c_gathers) &&
+                to - from >= c_shortestChange)
                 parts.push_back({from, to, Refine(e, hop, from, to, ChooseLevel(envelope, e, from, to, fit))});
         }
         i = j;
@@ -698,7 +777,8 @@ TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
     song = ChooseFamily(e, hop, 0.0, seconds, song);
     song = ChooseLevel(envelope, e, 0.0, seconds, song);
     song = Refine(e, hop, 0.0, seconds, song);
-    const std::vector<Part> parts = FindChanges(envelope, e, seconds, heard.Locals, song);
+    const Drums drums{Emphasize(envelope.LowFlux, hop), Emphasize(envelope.MidFlux, hop)};
+    const std::vector<Part> parts = FindChanges(envelope, e, drums, seconds, heard.Locals, song);
     // The song's grid holds between them; each stretch fitted on its own.
     std::vector<Part> sections;
     double cursor = 0.0;
@@ -747,10 +827,15 @@ TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
     // A stretch its neighbours' grids explain as well as its own is theirs.
     for (std::size_t i = 0; i < sections.size() && sections.size() > 1;) {
         const Part& s = sections[i];
+        // A neighbour explains the stretch only if the stretch's drums follow it too.
+        auto explains = [&](const Part& n) {
+            return DrumsGather(drums, hop, s.From, s.To, s.Fit, n.Fit) < c_gathers
+                       ? ExplainedShare(e, hop, s.From, s.To, s.Fit, n.Fit)
+                       : 0.0;
+        };
         double share = 0.0;
-        if (i > 0) share = std::max(share, ExplainedShare(e, hop, s.From, s.To, s.Fit, sections[i - 1].Fit));
-        if (i + 1 < sections.size())
-            share = std::max(share, ExplainedShare(e, hop, s.From, s.To, s.Fit, sections[i + 1].Fit));
+        if (i > 0) share = std::max(share, explains(sections[i - 1]));
+        if (i + 1 < sections.size()) share = std::max(share, explains(sections[i + 1]));
         const bool agrees = (i > 0 && std::fabs(sections[i - 1].Fit.Period / s.Fit.Period - 1.0) < TempoMap::c_changeRatio) ||
                             (i + 1 < sections.size() && std::fabs(sections[i + 1].Fit.Period / s.Fit.Period - 1.0) < TempoMap::c_changeRatio);
         if (share < c_explained && !agrees) {

@@ -29,6 +29,7 @@ struct Groove {
     double Seconds = 30.0;
     double BreakFrom = 0.0, BreakTo = 0.0;  // seconds of held chords instead of the groove
     double ShiftAt = 1e9, ShiftBy = 0.0;    // from ShiftAt on, every sound comes ShiftBy seconds later
+    int StepsPerBeat = 4;                   // 3: the patterns' steps are triplets
     // Where the beats really are.
     double BeatPhase(double t) const { return c_lead + (t >= ShiftAt ? ShiftBy : 0.0); }
 };
@@ -73,15 +74,15 @@ void AddVoice(std::vector<float>& out, std::size_t at, char voice, Noise& noise,
     }
 }
 
-std::vector<float> Render(const Groove& groove) {
-    std::vector<float> out(static_cast<std::size_t>(groove.Seconds * c_rate), 0.0f);
+// The groove played into `out` from its first beat at `start` until `until` seconds.
+void Play(std::vector<float>& out, const Groove& groove, double start, double until) {
     Noise noise;
-    const double sixteenth = 15.0 / groove.Bpm;
+    const double sixteenth = 60.0 / groove.Bpm / groove.StepsPerBeat;
     const double bassNotes[] = {55.0, 55.0, 65.4, 49.0};
     for (int step = 0;; ++step) {
-        const double played = c_lead + step * sixteenth;
+        const double played = start + step * sixteenth;
         const double t = played + (played >= groove.ShiftAt ? groove.ShiftBy : 0.0);
-        if (t > groove.Seconds - 0.5) break;
+        if (t > until - 0.5) break;
         const auto at = static_cast<std::size_t>(std::lround(t * c_rate));
         if (t >= groove.BreakFrom && t < groove.BreakTo) {
             // Held chords, loud and with no attack to speak of, each a bar long.
@@ -105,7 +106,24 @@ std::vector<float> Render(const Groove& groove) {
         if (plays(groove.OpenHat)) AddVoice(out, at, 'o', noise, 0.0);
         if (plays(groove.Bass)) AddVoice(out, at, 'b', noise, bassNotes[(step / 16) % 4]);
     }
+}
+
+std::vector<float> Render(const Groove& groove) {
+    std::vector<float> out(static_cast<std::size_t>(groove.Seconds * c_rate), 0.0f);
+    Play(out, groove, c_lead, groove.Seconds);
     return out;
+}
+
+// Beats of `beats` within [from, to) more than 30 ms from every beat of the
+// grid `period` apart through `phase`.
+int OffTheGrid(const std::vector<double>& beats, double from, double to, double period, double phase) {
+    int off = 0;
+    for (const double t : beats) {
+        if (t < from || t >= to) continue;
+        const double offset = t - phase - std::round((t - phase) / period) * period;
+        if (std::fabs(offset) > 0.03) ++off;
+    }
+    return off;
 }
 
 TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAndInOneSectionUnlessItsBeatsMove) {
@@ -129,6 +147,9 @@ TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAndInOneSectionUnlessItsBeatsMove) 
         // A pause of a sixteenth half-way: the same tempo, its beats moved.
         {"a groove that stops for a sixteenth", 132, "x.......x.x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "",
          "", 44.0, 0.0, 0.0, 20.0, 15.0 / 132.0},
+        // Three hats a beat: a pulse half as fast again as the beat, which stays.
+        {"triplet hats over a steady beat", 96, "x.....x.....", "...x.....x..", "xxxxxxxxxxxx", "", "", 40.0, 0.0, 0.0,
+         1e9, 0.0, 3},
     };
     for (const Groove& groove : grooves) {
         SCOPED_TRACE(groove.Name);
@@ -153,6 +174,36 @@ TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAndInOneSectionUnlessItsBeatsMove) 
         }
         EXPECT_EQ(off, 0) << "of " << beats << " beats; found " << found;
     }
+}
+
+// A song whose drums move to a tempo in 3:4 to its own for a while, the snares
+// on every half beat of the new one, while a hat keeps the old beat going (a
+// polyrhythmic middle part): the middle is a section at the new tempo (or its
+// double, whose steps land on the same beats), the song's tempo on either side.
+TEST(Grooves, AMiddlePartWhoseSnaresPlayInThreeToFourIsASectionOfItsOwn) {
+    const double seconds = 62.0, from = 20.0 + c_lead, to = 46.0 + c_lead;
+    const Groove song{"rock", 128, "x.......x.x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "", ""};
+    const Groove middle{"three to four", 96, "x.......x.......", "x.x.x.x.x.x.x.x.", "", "", ""};
+    const Groove oldBeat{"the old beat's hat", 128, "", "", "x...x...x...x...", "", ""};
+    std::vector<float> out(static_cast<std::size_t>(seconds * c_rate), 0.0f);
+    Play(out, song, c_lead, from);
+    Play(out, middle, from, to);
+    Play(out, oldBeat, from, to);
+    Play(out, song, to, seconds);
+    const TempoMap map = TempoMap::Fit(OnsetEnvelope::Measure(out, c_rate), seconds);
+    std::string found;
+    for (const TempoSection& s : map.Sections) found += fmt::format("{:.2f}@{:.1f} ", s.Bpm(), s.Start);
+    ASSERT_EQ(map.Sections.size(), 3u) << found;
+    EXPECT_NEAR(map.Sections[0].Bpm() / 128.0, 1.0, 0.01) << found;
+    const double ratio = map.Sections[1].Bpm() / 96.0;
+    EXPECT_TRUE(std::fabs(ratio - 1.0) < 0.01 || std::fabs(ratio - 2.0) < 0.02) << found;
+    EXPECT_NEAR(map.Sections[2].Bpm() / 128.0, 1.0, 0.01) << found;
+    EXPECT_NEAR(map.Sections[1].Start, from, 1.0) << found;
+    EXPECT_NEAR(map.Sections[2].Start, to, 1.0) << found;
+    const std::vector<double> beats = map.Beats();
+    EXPECT_EQ(OffTheGrid(beats, 1.0, from - 2.0, 60.0 / 128.0, c_lead), 0) << found;
+    EXPECT_EQ(OffTheGrid(beats, from + 2.0, to - 2.0, 30.0 / 96.0, from), 0) << found;
+    EXPECT_EQ(OffTheGrid(beats, to + 2.0, seconds, 60.0 / 128.0, to), 0) << found;
 }
 
 }  // namespace
