@@ -81,6 +81,13 @@ constexpr int c_gatherPhases = 24;  // phases Gathered tries within half a beat
 // over a steady beat, riffs against it and passing accents measure 1.22 or
 // less.
 constexpr double c_gathers = 1.35;
+// See FitGrid: tried periods drift apart by a quarter of a beat at most over
+// the stretch fitted.
+constexpr double c_coarseDrift = 0.25;
+// A level chosen twice or half as fast as the grid fitted (see ChooseLevel)
+// is fitted again within this ratio: the whole-song fit at half the tempo
+// of a song that quickens in places can leave the double 1.2 % off.
+constexpr double c_levelSpread = 0.015;
 constexpr double c_bpmStep = 0.25;  // of the tempi Salience weighs
 const std::size_t c_tempi =
     static_cast<std::size_t>(std::lround((TempoMap::c_maximumBpm - TempoMap::c_minimumBpm) / c_bpmStep)) + 1;
@@ -194,14 +201,19 @@ GridFit FitGrid(const std::vector<float>& e, double hop, double from, double to,
             }
         }
     };
+    // Periods close enough that neighbours drift apart by at most
+    // c_coarseDrift of a beat over the stretch: over a long song a coarser
+    // step can pass by the tempo it plays at.
+    const double beats = std::max(1.0, (to - from) / period);
+    const int steps = static_cast<int>(std::clamp(std::ceil(2.0 * spread * beats / c_coarseDrift), 40.0, 400.0));
     if (std::isnan(phaseHint))
-        search(period * (1.0 - spread), period * (1.0 + spread), 40, hop, NAN, NAN);
+        search(period * (1.0 - spread), period * (1.0 + spread), steps, hop, NAN, NAN);
     else  // near a known beat: a tenth of a beat either way
-        search(period * (1.0 - spread), period * (1.0 + spread), 40, hop, phaseHint - 0.1 * period,
+        search(period * (1.0 - spread), period * (1.0 + spread), steps, hop, phaseHint - 0.1 * period,
                phaseHint + 0.1 * period);
     if (best.Period <= 0.0) return {period, from, 0.0};
     const GridFit coarse = best;
-    const double step = period * spread / 20.0;
+    const double step = 2.0 * period * spread / steps;
     search(coarse.Period - step, coarse.Period + step, 20, hop / 8.0, coarse.Phase - 2.0 * hop,
            coarse.Phase + 2.0 * hop);
     return best;
@@ -775,7 +787,12 @@ TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
 
     GridFit song = Refine(e, hop, 0.0, seconds, FitGrid(e, hop, 0.0, seconds, heard.SongPeriod, 0.03));
     song = ChooseFamily(e, hop, 0.0, seconds, song);
-    song = ChooseLevel(envelope, e, 0.0, seconds, song);
+    {
+        // A level twice or half as fast was fitted as precisely as the other
+        // level allowed: fitted again on its own beats.
+        const GridFit chosen = ChooseLevel(envelope, e, 0.0, seconds, song);
+        song = chosen.Period == song.Period ? chosen : FitGrid(e, hop, 0.0, seconds, chosen.Period, c_levelSpread);
+    }
     song = Refine(e, hop, 0.0, seconds, song);
     const Drums drums{Emphasize(envelope.LowFlux, hop), Emphasize(envelope.MidFlux, hop)};
     const std::vector<Part> parts = FindChanges(envelope, e, drums, seconds, heard.Locals, song);

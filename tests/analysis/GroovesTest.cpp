@@ -8,8 +8,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -74,20 +76,23 @@ void AddVoice(std::vector<float>& out, std::size_t at, char voice, Noise& noise,
     }
 }
 
-// The groove played into `out` from its first beat at `start` until `until` seconds.
-void Play(std::vector<float>& out, const Groove& groove, double start, double until) {
+// The groove played into `out` from its first beat at `start` until `until`
+// seconds, at its tempo or, given `bpmAt`, at the tempo that gives for each
+// time; the beats it played are added to `beats`.
+void Play(std::vector<float>& out, const Groove& groove, double start, double until,
+          const std::function<double(double)>& bpmAt = {}, std::vector<double>* beats = nullptr) {
     Noise noise;
-    const double sixteenth = 60.0 / groove.Bpm / groove.StepsPerBeat;
     const double bassNotes[] = {55.0, 55.0, 65.4, 49.0};
-    for (int step = 0;; ++step) {
-        const double played = start + step * sixteenth;
+    double played = start;
+    for (int step = 0;; ++step, played += 60.0 / (bpmAt ? bpmAt(played) : groove.Bpm) / groove.StepsPerBeat) {
+        if (beats && step % groove.StepsPerBeat == 0 && played <= until - 0.5) beats->push_back(played);
         const double t = played + (played >= groove.ShiftAt ? groove.ShiftBy : 0.0);
         if (t > until - 0.5) break;
         const auto at = static_cast<std::size_t>(std::lround(t * c_rate));
         if (t >= groove.BreakFrom && t < groove.BreakTo) {
             // Held chords, loud and with no attack to speak of, each a bar long.
             if (step % 16 == 0)
-                for (std::size_t j = 0; j < static_cast<std::size_t>(16 * sixteenth * c_rate) && at + j < out.size();
+                for (std::size_t j = 0; j < static_cast<std::size_t>(16.0 * 15.0 / groove.Bpm * c_rate) && at + j < out.size();
                      ++j) {
                     const double s = static_cast<double>(j) / c_rate;
                     const double swell = std::min(1.0, s / 0.3);
@@ -204,6 +209,37 @@ TEST(Grooves, AMiddlePartWhoseSnaresPlayInThreeToFourIsASectionOfItsOwn) {
     EXPECT_EQ(OffTheGrid(beats, 1.0, from - 2.0, 60.0 / 128.0, c_lead), 0) << found;
     EXPECT_EQ(OffTheGrid(beats, from + 2.0, to - 2.0, 30.0 / 96.0, from), 0) << found;
     EXPECT_EQ(OffTheGrid(beats, to + 2.0, seconds, 60.0 / 128.0, to), 0) << found;
+}
+
+// A dance that quickens twice, from 164 bpm to 200 and back, and keeps time
+// in between: the stretches that keep time are heard at their own tempo, their
+// beats on the beats played, however far the quickening pulls the whole song.
+TEST(Grooves, AGrooveThatQuickensInPlacesKeepsItsBeatsWhereItKeepsTime) {
+    const double seconds = 92.0;
+    auto bpmAt = [](double t) {
+        for (const double from : {34.0, 80.0})
+            if (t >= from && t < from + 8.0) return 164.0 + 36.0 * std::sin(std::numbers::pi * (t - from) / 8.0);
+        return 164.0;
+    };
+    const Groove dance{"a quickening dance", 164, "x.......x.x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "", ""};
+    std::vector<float> out(static_cast<std::size_t>(seconds * c_rate), 0.0f);
+    std::vector<double> played;
+    Play(out, dance, c_lead, seconds, bpmAt, &played);
+    const TempoMap map = TempoMap::Fit(OnsetEnvelope::Measure(out, c_rate), seconds);
+    std::string found;
+    for (const TempoSection& s : map.Sections) found += fmt::format("{:.2f}@{:.1f} ", s.Bpm(), s.Start);
+    int off = 0, beats = 0;
+    for (const double t : map.Beats()) {
+        if (t < 2.0 || (t >= 32.0 && t < 46.0) || t >= 78.0) continue;
+        ++beats;
+        const auto next = std::lower_bound(played.begin(), played.end(), t);
+        double nearest = 1e9;
+        if (next != played.end()) nearest = *next - t;
+        if (next != played.begin()) nearest = std::min(nearest, t - *(next - 1));
+        if (nearest > 0.03) ++off;
+    }
+    EXPECT_GT(beats, 150);
+    EXPECT_EQ(off, 0) << "of " << beats << " beats; found " << found;
 }
 
 }  // namespace
