@@ -165,12 +165,9 @@ struct GridFit {
     double Score = 0.0;  // mean envelope on the beats
 };
 
-double GridScore(const std::vector<float>& e, double hop, double from, double to, double period, double phase) {
-    double sum = 0.0;
-    int count = 0;
-    double first = phase + std::ceil((from - phase) / period) * period;
-    for (double t = first; t < to; t += period, ++count) sum += Read(e, hop, t);
-    return count > 0 ? sum / count : 0.0;
+// The first beat at or after `from` of the grid `period` apart through `phase`.
+double FirstBeat(double period, double phase, double from) {
+    return phase + std::ceil((from - phase) / period) * period;
 }
 
 // The envelope summed over a grid's beats in [from, to), and their number.
@@ -180,9 +177,14 @@ struct BeatSum {
 };
 BeatSum SumOnGrid(const std::vector<float>& e, double hop, double from, double to, double period, double phase) {
     BeatSum total;
-    for (double t = phase + std::ceil((from - phase) / period) * period; t < to; t += period, ++total.Count)
-        total.Sum += Read(e, hop, t);
+    for (double t = FirstBeat(period, phase, from); t < to; t += period, ++total.Count) total.Sum += Read(e, hop, t);
     return total;
+}
+
+// The envelope's mean over a grid's beats in [from, to).
+double GridScore(const std::vector<float>& e, double hop, double from, double to, double period, double phase) {
+    const BeatSum total = SumOnGrid(e, hop, from, to, period, phase);
+    return total.Count > 0 ? total.Sum / total.Count : 0.0;
 }
 
 // The period within `spread` (a ratio) of `period` and the phase whose beats
@@ -229,7 +231,7 @@ float Peak(const std::vector<float>& e, double hop, double seconds) {
 // How much more a band peaks half a beat after the grid's beats than on them, -1 … 1.
 double Shift(const std::vector<float>& band, double hop, double from, double to, double period, double phase) {
     double on = 0.0, between = 0.0;
-    const double first = phase + std::ceil((from - phase) / period) * period;
+    const double first = FirstBeat(period, phase, from);
     for (double t = first; t + 0.5 * period < to; t += period) {
         on += Peak(band, hop, t);
         between += Peak(band, hop, t + 0.5 * period);
@@ -243,7 +245,7 @@ double Shift(const std::vector<float>& band, double hop, double from, double to,
 // would show alternately strong and weak peaks.
 double ShiftOfSums(const std::vector<float>& band, double hop, double from, double to, double period, double phase) {
     double on = 0.0, between = 0.0;
-    const double first = phase + std::ceil((from - phase) / period) * period;
+    const double first = FirstBeat(period, phase, from);
     for (double t = first; t + 0.5 * period < to; t += period)
         for (int d = -c_soundHops; d <= c_soundHops; ++d) {
             on += Read(band, hop, t + d * hop);
@@ -261,7 +263,7 @@ double Backbeat(const OnsetEnvelope& envelope, double from, double to, double pe
     const double hop = envelope.HopSeconds;
     double mid[2] = {0.0, 0.0}, low[2] = {0.0, 0.0};
     int k = 0;
-    for (double t = phase + std::ceil((from - phase) / period) * period; t < to; t += period, ++k)
+    for (double t = FirstBeat(period, phase, from); t < to; t += period, ++k)
         for (int d = -c_soundHops; d <= c_soundHops; ++d) {
             mid[k % 2] += Read(envelope.MidFlux, hop, t + d * hop);
             low[k % 2] += Read(envelope.LowFlux, hop, t + d * hop);
@@ -314,7 +316,7 @@ double KickAndSnare(const OnsetEnvelope& envelope, const std::vector<float>& e, 
         if (GridScore(e, hop, from, to, grid.Period, phase) < c_soundsThere * grid.Score) continue;
         double mid[2] = {0.0, 0.0}, low[2] = {0.0, 0.0};
         int k = 0;
-        for (double t = phase + std::ceil((from - phase) / grid.Period) * grid.Period; t < to; t += grid.Period, ++k)
+        for (double t = FirstBeat(grid.Period, phase, from); t < to; t += grid.Period, ++k)
             for (int d = -c_soundHops; d <= c_soundHops; ++d) {
                 mid[k % 2] += Read(envelope.MidFlux, hop, t + d * hop);
                 low[k % 2] += Read(envelope.LowFlux, hop, t + d * hop);
@@ -406,7 +408,7 @@ GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, 
 GridFit Refine(const std::vector<float>& e, double hop, double from, double to, GridFit fit) {
     for (int pass = 0; pass < 3; ++pass) {
         double sw = 0.0, sk = 0.0, st = 0.0, skk = 0.0, skt = 0.0;
-        const double first = fit.Phase + std::ceil((from - fit.Phase) / fit.Period) * fit.Period;
+        const double first = FirstBeat(fit.Period, fit.Phase, from);
         const double reach = 0.08 * fit.Period;
         int k = 0;
         for (double t = first; t < to; t += fit.Period, ++k) {
@@ -450,7 +452,7 @@ GridFit Refine(const std::vector<float>& e, double hop, double from, double to, 
 double SoundScore(const std::vector<float>& e, double hop, double from, double to, const GridFit& grid) {
     double sum = 0.0;
     int count = 0;
-    for (double t = grid.Phase + std::ceil((from - grid.Phase) / grid.Period) * grid.Period; t < to;
+    for (double t = FirstBeat(grid.Period, grid.Phase, from); t < to;
          t += grid.Period, ++count)
         for (int d = -c_soundHops; d <= c_soundHops; ++d) sum += Read(e, hop, t + d * hop);
     return count > 0 ? sum / count : 0.0;
@@ -889,7 +891,7 @@ TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
     // A new tempo takes over on its first beat at the meeting point.
     for (std::size_t i = 1; i < sections.size(); ++i) {
         const GridFit& now = sections[i].Fit;
-        double start = now.Phase + std::ceil((sections[i].From - now.Phase) / now.Period) * now.Period;
+        double start = FirstBeat(now.Period, now.Phase, sections[i].From);
         while (start <= map.Sections.back().Start + sections[i - 1].Fit.Period) start += now.Period;
         map.Sections.push_back({OnStrongBeat(envelope, sections[i], start), now.Period});
     }
