@@ -47,6 +47,7 @@ constexpr double c_lowOnTheAnd = 0.1;
 // more is a rock beat's; pulses twice as fast as the beat measure 0.27 or less.
 constexpr double c_kickAndSnare = 0.33;
 constexpr double c_soundsThere = 0.5;  // see KickAndSnare
+constexpr double c_slowestBackbeat = 80.0;  // bpm: see ChooseLevel
 constexpr double c_fastestTapped = 192.0;  // bpm: faster pulses are heard at half their tempo
 // bpm: an even pulse (see ChooseLevel) is the beat within the band where
 // listeners tap it; a slow song's pulse twice as fast, just as even, is not.
@@ -356,7 +357,11 @@ Halves HalvesOf(const OnsetEnvelope& envelope, const std::vector<float>& e, doub
 //   beats, and no low-frequency weight on them (a bass line or kick pattern on
 //   the "and" marks them as off-beats of a slower beat), within the band where
 //   listeners tap such a pulse (up to c_evenFastest; the other tests go up to
-//   c_fastestTapped).
+//   c_fastestTapped);
+// unless the pulse half as fast is a backbeat's at c_slowestBackbeat or more:
+// hats in sixteenths subdivide a funk or hip-hop beat's eighths, and the beat
+// is where its kicks and snares alternate (slower still, that alternation is
+// a half-time feel of the faster beat).
 // Music with no hierarchy (the same sound on every pulse and nothing between)
 // passes the first test one level too slow, its half-way points being the
 // other half of the pulses: there the pulse every sound sits on is the beat.
@@ -388,7 +393,12 @@ GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, 
                               slowerHalves.Low <= c_lowOnTheAnd;
             const bool backbeat = 60.0 / period <= c_fastestTapped &&
                                   KickAndSnare(envelope, e, from, to, candidate) > c_kickAndSnare;
-            if (onPeaks && (subdivided || even || backbeat)) {
+            // Kicks and snares that alternate on the pulse half as fast, where
+            // listeners tap such a backbeat, make that pulse the beat however
+            // busy the hats above it are (a funk or hip-hop groove in sixteenths).
+            const bool slowerBackbeat = !backbeat && 30.0 / period >= c_slowestBackbeat &&
+                                        KickAndSnare(envelope, e, from, to, slower) > c_kickAndSnare;
+            if (onPeaks && (subdivided || even || backbeat) && !slowerBackbeat) {
                 if (faster.Period > 0.0 && 0.5 * HalvesOf(envelope, e, from, to, faster).Filled <= c_nothingBetween &&
                     Accent(envelope, e, from, to, candidate) <= c_unaccented)
                     candidate = faster;

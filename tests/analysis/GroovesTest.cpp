@@ -152,6 +152,13 @@ TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAndInOneSectionUnlessItsBeatsMove) 
         // A pause of a sixteenth half-way: the same tempo, its beats moved.
         {"a groove that stops for a sixteenth", 132, "x.......x.x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "",
          "", 44.0, 0.0, 0.0, 20.0, 15.0 / 132.0},
+        // Kicks and snares alternating on a slow beat under busy hats: the beat is theirs.
+        {"funk in sixteenths", 96, "x.....x...x.....", "....x.......x..x", "xxxxxxxxxxxxxxxx", "", ""},
+        {"funk with ghost snares", 92, "x.x...x...x.....", "....x..x.x..x...", "xxxxxxxxxxxxxxxx", "", ""},
+        {"funk with broken hats", 88, "x......x..x.....", "....x.......x...", "x.xxx.xxx.xxx.xx", "", ""},
+        {"hip-hop", 90, "x......x..x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "", ""},
+        // The same alternation twice as slow is a half-time feel of the faster beat.
+        {"half-time rock", 140, "x...............", "........x.......", "x.x.x.x.x.x.x.x.", "", ""},
         // Three hats a beat: a pulse half as fast again as the beat, which stays.
         {"triplet hats over a steady beat", 96, "x.....x.....", "...x.....x..", "xxxxxxxxxxxx", "", "", 40.0, 0.0, 0.0,
          1e9, 0.0, 3},
