@@ -48,6 +48,8 @@ constexpr double c_lowOnTheAnd = 0.1;
 constexpr double c_kickAndSnare = 0.33;
 constexpr double c_soundsThere = 0.5;  // see KickAndSnare
 constexpr double c_slowestBackbeat = 80.0;  // bpm: see ChooseLevel
+constexpr double c_steadyKicks = 0.1;  // see KickAndSnare: kicks this even between two beats are on both
+constexpr double c_everyOther = 0.5;
 constexpr double c_fastestTapped = 192.0;  // bpm: faster pulses are heard at half their tempo
 // bpm: an even pulse (see ChooseLevel) is the beat within the band where
 // listeners tap it; a slow song's pulse twice as fast, just as even, is not.
@@ -305,9 +307,10 @@ double Accent(const OnsetEnvelope& envelope, const std::vector<float>& e, double
 }
 
 // How clearly a grid's beats alternate kick and snare (the kicks on one beat
-// of each two, the snares on the other), at either of its two phases where
-// its beats hold onsets: 0 where they do not, else the smaller of the two
-// alternations.
+// of each two, the snares on the other; or the kicks on every beat and the
+// snares or claps on every other, as dance music plays it), at either of its
+// two phases where its beats hold onsets: 0 where they do not, else the
+// smaller of the two alternations, or the snares' alone under steady kicks.
 double KickAndSnare(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to,
                     const GridFit& grid) {
     const double hop = envelope.HopSeconds;
@@ -315,17 +318,25 @@ double KickAndSnare(const OnsetEnvelope& envelope, const std::vector<float>& e, 
     for (const double phase : {grid.Phase, grid.Phase + 0.5 * grid.Period}) {
         // A phase whose beats hold no onsets to speak of alternates only the tails of other sounds.
         if (GridScore(e, hop, from, to, grid.Period, phase) < c_soundsThere * grid.Score) continue;
-        double mid[2] = {0.0, 0.0}, low[2] = {0.0, 0.0};
+        double mid[2] = {0.0, 0.0}, low[2] = {0.0, 0.0}, bar[4] = {0.0, 0.0, 0.0, 0.0};
         int k = 0;
         for (double t = FirstBeat(grid.Period, phase, from); t < to; t += grid.Period, ++k)
             for (int d = -c_soundHops; d <= c_soundHops; ++d) {
-                mid[k % 2] += Read(envelope.MidFlux, hop, t + d * hop);
+                const double snare = Read(envelope.MidFlux, hop, t + d * hop);
+                mid[k % 2] += snare;
+                bar[k % 4] += snare;
                 low[k % 2] += Read(envelope.LowFlux, hop, t + d * hop);
             }
         const double midAlternation = mid[0] + mid[1] > 0.0 ? (mid[0] - mid[1]) / (mid[0] + mid[1]) : 0.0;
         const double lowAlternation = low[0] + low[1] > 0.0 ? (low[0] - low[1]) / (low[0] + low[1]) : 0.0;
         if (midAlternation * lowAlternation < 0.0)
             best = std::max(best, std::min(std::fabs(midAlternation), std::fabs(lowAlternation)));
+        else if (std::fabs(lowAlternation) <= c_steadyKicks && low[0] + low[1] > 0.0) {
+            // On every other beat: the snares of one bar's two beats alike, not one beat in four.
+            const int snares = mid[0] >= mid[1] ? 0 : 1;
+            const double a = bar[snares], b = bar[snares + 2];
+            if (std::min(a, b) >= c_everyOther * std::max(a, b)) best = std::max(best, std::fabs(midAlternation));
+        }
     }
     return best;
 }

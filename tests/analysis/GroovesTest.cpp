@@ -139,6 +139,8 @@ TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAndInOneSectionUnlessItsBeatsMove) 
         {"hats between the beats", 120, "x.......x.......", "....x.......x...", "..x...x...x...x.", "", ""},
         {"house: open hat and bass on the and", 124, "x...x...x...x...", "", "", "..x...x...x...x.",
          "..x...x...x...x."},
+        {"techno: claps on 2 and 4 over kicks on every beat", 130, "x...x...x...x...", "....x.......x...", "",
+         "..x...x...x...x.", "..x...x...x...x."},
         {"bass only between the beats", 110, "x.......x.......", "....x.......x...", "", "", "..x...x...x...x."},
         {"sixteenth-note hats", 100, "x.....x.x.......", "....x.......x...", "xxxxxxxxxxxxxxxx", "", ""},
         {"a waltz", 120, "x...........", "....x...x...", "x...x...x...", "", ""},
