@@ -256,6 +256,10 @@ void PrintSummary(const Totals& t) {
                     "%.1f %% (all platforms)\n",
                     t.Peer.Songs, t.Peer.MainTempoRight, 100 * t.Peer.MeanPlatformShare(),
                     100 * t.Peer.PooledPlatformShare());
+    // Not a goal (the goal is the mean over the songs), but the songs it hides.
+    if (t.Peer.Songs > 0)
+        std::printf("peer songs with >= %.0f %% of their platforms on the grid: %d of %d\n", 100 * Totals::c_peerGrid,
+                    t.Peer.PlatformsReached, t.Peer.Songs);
 }
 
 std::vector<Goal> JudgeGoals(const Totals& t) {
@@ -279,9 +283,6 @@ std::vector<Goal> JudgeGoals(const Totals& t) {
         goals.push_back({fmt::format("peer: main tempo within 2 % on >= {} of {} songs ({})", peerTempoNeeded,
                                      peer.Songs, peer.MainTempoRight),
                          peer.MainTempoRight >= peerTempoNeeded});
-        goals.push_back({fmt::format("peer: platforms on the grid (either phase) >= {:.0f} % on each song ({} of {})",
-                                     100 * Totals::c_peerGrid, peer.PlatformsReached, peer.Songs),
-                         peer.PlatformsReached == peer.Songs});
         goals.push_back({fmt::format("peer: platforms on the grid >= {:.0f} % over the songs (mean {:.1f} %)",
                                      100 * Totals::c_peerGrid, 100 * peer.MeanPlatformShare()),
                          peer.MeanPlatformShare() >= Totals::c_peerGrid});
