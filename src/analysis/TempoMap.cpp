@@ -13,8 +13,9 @@ constexpr double c_stepSeconds = 2.0;    // between local estimates
 constexpr int c_combMultiples = 3;       // a period's salience counts its first multiples
 // How empty (-1 … 1, see Shift) the half-way points of a beat grid may be
 // before the grid is taken for the subdivision: at the beat the corpus songs
-// measure -0.42 or more, at twice the beat -0.58 or less.
-constexpr double c_subdivided = -0.5;
+// measure -0.42 or more, at twice the beat -0.58 or less, and a dembow groove
+// (its snares on sixteenths between the eighths) -0.495 at twice its beat.
+constexpr double c_subdivided = -0.46;
 // A pulse with nothing at all half-way (-1 is silence there), whose beats the
 // grid twice as slow cannot tell from its half-way points (see Accent): every
 // sound of the song sits on that pulse, and it is the beat. In the composer's

@@ -141,6 +141,7 @@ TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAndInOneSectionUnlessItsBeatsMove) 
          "..x...x...x...x."},
         {"techno: claps on 2 and 4 over kicks on every beat", 130, "x...x...x...x...", "....x.......x...", "",
          "..x...x...x...x.", "..x...x...x...x."},
+        {"dembow: kicks on every beat, snares between the eighths", 95, "x...x...x...x...", "...x..x....x..x.", "x.x.x.x.x.x.x.x.", "", ""},
         {"bass only between the beats", 110, "x.......x.......", "....x.......x...", "", "", "..x...x...x...x."},
         {"sixteenth-note hats", 100, "x.....x.x.......", "....x.......x...", "xxxxxxxxxxxxxxxx", "", ""},
         {"a waltz", 120, "x...........", "....x...x...", "x...x...x...", "", ""},
