@@ -49,6 +49,7 @@ constexpr double c_lowOnTheAnd = 0.1;
 constexpr double c_kickAndSnare = 0.33;
 constexpr double c_soundsThere = 0.5;  // see KickAndSnare
 constexpr double c_slowestBackbeat = 80.0;  // bpm: see ChooseLevel
+constexpr double c_slowestBallad = 60.0;     // bpm: see ChooseLevel
 constexpr double c_steadyKicks = 0.1;  // see KickAndSnare: kicks this even between two beats are on both
 constexpr double c_everyOther = 0.5;
 constexpr double c_fastestTapped = 192.0;  // bpm: faster pulses are heard at half their tempo
@@ -407,9 +408,13 @@ GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, 
                                   KickAndSnare(envelope, e, from, to, candidate) > c_kickAndSnare;
             // Kicks and snares that alternate on the pulse half as fast, where
             // listeners tap such a backbeat, make that pulse the beat however
-            // busy the hats above it are (a funk or hip-hop groove in sixteenths).
-            const bool slowerBackbeat = !backbeat && 30.0 / period >= c_slowestBackbeat &&
-                                        KickAndSnare(envelope, e, from, to, slower) > c_kickAndSnare;
+            // busy the hats above it are (a funk or hip-hop groove in
+            // sixteenths); slower still, only where this pulse is merely the
+            // hats' own, nothing between its beats (a ballad in eighths).
+            const bool slowerBackbeat =
+                !backbeat &&
+                (30.0 / period >= c_slowestBackbeat || (!subdivided && 30.0 / period >= c_slowestBallad)) &&
+                KickAndSnare(envelope, e, from, to, slower) > c_kickAndSnare;
             if (onPeaks && (subdivided || even || backbeat) && !slowerBackbeat) {
                 if (faster.Period > 0.0 && 0.5 * HalvesOf(envelope, e, from, to, faster).Filled <= c_nothingBetween &&
                     Accent(envelope, e, from, to, candidate) <= c_unaccented)

@@ -142,6 +142,10 @@ TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAndInOneSectionUnlessItsBeatsMove) 
         {"techno: claps on 2 and 4 over kicks on every beat", 130, "x...x...x...x...", "....x.......x...", "",
          "..x...x...x...x.", "..x...x...x...x."},
         {"dembow: kicks on every beat, snares between the eighths", 95, "x...x...x...x...", "...x..x....x..x.", "x.x.x.x.x.x.x.x.", "", ""},
+        // A ballad's eighth hats are the hats' own pulse, not its beat.
+        {"a ballad in eighths", 68, "x.......x.......", "....x.......x...", "x.x.x.x.x.x.x.x.", "", ""},
+        {"a ballad in eighths, a kick on the and of 3", 74, "x.......x.x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "", ""},
+        {"a slow ballad in quarters", 62, "x.......x.......", "....x.......x...", "x...x...x...x...", "", ""},
         {"bass only between the beats", 110, "x.......x.......", "....x.......x...", "", "", "..x...x...x...x."},
         {"sixteenth-note hats", 100, "x.....x.x.......", "....x.......x...", "xxxxxxxxxxxxxxxx", "", ""},
         {"a waltz", 120, "x...........", "....x...x...", "x...x...x...", "", ""},
