@@ -488,14 +488,16 @@ double SoundScore(const std::vector<float>& e, double hop, double from, double t
 // The grid whose tempo stands to the seed's in a ratio that is no octave and
 // sits better on the envelope's sounds: the pulse the autocorrelation liked
 // best can be the beat heard against an accent pattern (4 beats as 5, 3 as 4,
-// 2 as 3) or a triplet feel heard as a duple one (3 as 2). A slower grid picks
+// 2 as 3), a triplet feel heard as a duple one (3 as 2), or, under hats in
+// sixteenths that make every multiple of a sixteenth a likely period, a beat
+// of four sixteenths heard as seven (4 as 7). A slower grid picks
 // the stronger beats by itself, so it must win by c_slowerFamily; a faster one
 // wins by sitting on the sounds at all as well. Slower ratios other than 2:3
 // are left out: on sparse songs they win by that bias alone.
 GridFit ChooseFamily(const std::vector<float>& e, double hop, double from, double to, const GridFit& seed) {
     GridFit best = seed;
     double bestGain = 1.0;
-    for (const double ratio : {1.25, 4.0 / 3.0, 1.5, 2.0 / 3.0}) {
+    for (const double ratio : {1.25, 4.0 / 3.0, 1.5, 1.75, 2.0 / 3.0}) {
         const double bpm = 60.0 / seed.Period * ratio;
         if (bpm < TempoMap::c_minimumBpm || bpm > 2.0 * TempoMap::c_maximumBpm) continue;
         const GridFit other = Refine(e, hop, from, to, FitGrid(e, hop, from, to, seed.Period / ratio, 0.005));

@@ -151,6 +151,8 @@ TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAndInOneSectionUnlessItsBeatsMove) 
         {"a waltz", 120, "x...........", "....x...x...", "x...x...x...", "", ""},
         {"a fast waltz", 174, "x...........", "....x...x...", "x.x.x.x.x.x.", "", ""},
         {"a slow groove in even eighths", 95, "x.......x.......", "....x.......x...", "x.x.x.x.x.x.x.x.", "", ""},
+        {"two-step drum and bass, hats in sixteenths", 174, "x.........x.....", "....x.......x...", "xxxxxxxxxxxxxxxx",
+         "", ""},
         {"breakbeat", 172, "x.........x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "", ""},
         {"drumless: a bass line alone", 112, "", "", "", "", "x...x.x.x...x.x."},
         {"kick only", 128, "x...x...x...x...", "", "", "", ""},
