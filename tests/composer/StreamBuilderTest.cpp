@@ -1,7 +1,8 @@
 #include "composer/Composer.h"
 #include "composer/DemoSongs.h"
-#include "composer/SpectrumAnalyzer.h"
-#include "composer/StreamBuilder.h"
+#include "composer/SongLevel.h"
+#include "dsp/SpectrumAnalyzer.h"
+#include "dsp/StreamBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 namespace kelno::composer {
 namespace {
+using dsp::SpectrumAnalyzer;
+using dsp::StreamBuilder;
 
 constexpr int c_rate = 44100;
 
@@ -22,7 +25,7 @@ std::vector<float> Sine(double hertz, float amplitude, double seconds, int rate 
 
 TEST(StreamBuilder, MelodyHasOneCellPerLeadNoteWithItsPitch) {
     const Composition song = Composer::Compose(DemoSongs().front());
-    const auto melody = StreamBuilder::Melody(song);
+    const auto melody = SongLevel::Melody(song);
     const std::vector<Note> lead = song.NotesOf(eVoice::Lead);
     EXPECT_EQ(melody->Name(), song.Name + "_melody");
     EXPECT_EQ(melody->DataInterpretation, eKelnoAudioDataInterpretation::SingleEvents);
@@ -47,7 +50,7 @@ TEST(StreamBuilder, MelodyHasOneCellPerLeadNoteWithItsPitch) {
 TEST(StreamBuilder, SegmentsHaveOneTempoCellPerSectionFromTimeZero) {
     for (const SongPlan& plan : DemoSongs()) {
         const Composition song = Composer::Compose(plan);
-        const auto segments = StreamBuilder::Segments(song);
+        const auto segments = SongLevel::Segments(song);
         EXPECT_EQ(segments->DataInterpretation, eKelnoAudioDataInterpretation::SingleEvents);
         ASSERT_EQ(segments->Data().size(), song.Sections.size()) << plan.Name;
         EXPECT_EQ(segments->Data().front().TimeStamp, 0.0f);

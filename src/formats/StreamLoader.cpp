@@ -1,4 +1,6 @@
-#include "streams/StreamLoader.h"
+#include "formats/StreamLoader.h"
+
+#include "formats/StreamFileKeys.h"
 
 #include "platform/files/FileBytes.h"
 
@@ -13,20 +15,14 @@
 #include <utility>
 #include <vector>
 
-namespace kelno {
+namespace kelno::formats {
 
 using nlohmann::json;
 
 namespace {
 
-constexpr std::string_view c_extension = ".stream.json";
-
-constexpr std::array<std::pair<std::string_view, eKelnoAudioDataInterpretation>, 4> c_interpretations{{
-    {"SingleEvents", eKelnoAudioDataInterpretation::SingleEvents},
-    {"Continuous", eKelnoAudioDataInterpretation::Continuous},
-    {"ContinuousWithTransitions", eKelnoAudioDataInterpretation::ContinuousWithTransitions},
-    {"ContinuousParallelWithTransitions", eKelnoAudioDataInterpretation::ContinuousParallelWithTransitions},
-}};
+using Keys = StreamFileKeys;
+constexpr std::string_view c_extension = Keys::c_extension;
 
 // Problems are collected as text without the file name; the caller adds it.
 using Problem = std::optional<std::string>;
@@ -56,7 +52,7 @@ Problem ReadFloat(const json& value, const std::string& what, float& out) {
 Problem ReadInterpretation(const json& value, eKelnoAudioDataInterpretation& out) {
     if (value.is_string()) {
         const std::string& name = value.get_ref<const std::string&>();
-        for (const auto& [known, interpretation] : c_interpretations) {
+        for (const auto& [known, interpretation] : Keys::c_interpretations) {
             if (name == known) {
                 out = interpretation;
                 return std::nullopt;
@@ -101,15 +97,15 @@ Problem ReadCells(const json& value, std::vector<KelnoDataCell>& out) {
 
 Problem ReadStream(const json& root, KelnoData_Scriptable& stream) {
     if (!root.is_object()) return std::string("a stream file must hold a JSON object");
-    for (const char* required : {"interpretation", "cells"}) {
+    for (const char* required : {Keys::c_interpretation, Keys::c_cells}) {
         if (!root.contains(required)) return fmt::format("missing required field \"{}\"", required);
     }
 
-    if (auto it = root.find("name"); it != root.end()) {
+    if (auto it = root.find(Keys::c_name); it != root.end()) {
         if (!it->is_string()) return std::string("\"name\" must be a string");
         stream.SetName(it->get<std::string>());
     }
-    if (Problem p = ReadInterpretation(root.at("interpretation"), stream.DataInterpretation)) return p;
+    if (Problem p = ReadInterpretation(root.at(Keys::c_interpretation), stream.DataInterpretation)) return p;
 
     // Optional fields keep a new stream's value when absent.
     auto optionalFloat = [&](const char* key, float& out) -> Problem {
@@ -119,22 +115,22 @@ Problem ReadStream(const json& root, KelnoData_Scriptable& stream) {
     float minValue = stream.MinValue();
     float maxValue = stream.MaxValue();
     float duration = stream.Duration();
-    if (Problem p = optionalFloat("preTransitionDuration", stream.PreTransitionDuration)) return p;
-    if (Problem p = optionalFloat("postTransitionDuration", stream.PostTransitionDuration)) return p;
-    if (Problem p = optionalFloat("minValue", minValue)) return p;
-    if (Problem p = optionalFloat("maxValue", maxValue)) return p;
-    if (Problem p = optionalFloat("duration", duration)) return p;
+    if (Problem p = optionalFloat(Keys::c_preTransitionDuration, stream.PreTransitionDuration)) return p;
+    if (Problem p = optionalFloat(Keys::c_postTransitionDuration, stream.PostTransitionDuration)) return p;
+    if (Problem p = optionalFloat(Keys::c_minValue, minValue)) return p;
+    if (Problem p = optionalFloat(Keys::c_maxValue, maxValue)) return p;
+    if (Problem p = optionalFloat(Keys::c_duration, duration)) return p;
     stream.SetMinValue(minValue);
     stream.SetMaxValue(maxValue);
     stream.SetDuration(duration);
 
-    if (auto it = root.find("looped"); it != root.end()) {
+    if (auto it = root.find(Keys::c_looped); it != root.end()) {
         if (!it->is_boolean()) return std::string("\"looped\" must be true or false");
         stream.SetLooped(it->get<bool>());
     }
 
     std::vector<KelnoDataCell> cells;
-    if (Problem p = ReadCells(root.at("cells"), cells)) return p;
+    if (Problem p = ReadCells(root.at(Keys::c_cells), cells)) return p;
     stream.SetData(std::move(cells));
     return std::nullopt;
 }
@@ -195,4 +191,4 @@ StreamLoadResult StreamLoader::Parse(std::string_view text, const std::filesyste
     return stream;
 }
 
-}  // namespace kelno
+}  // namespace kelno::formats

@@ -1,6 +1,6 @@
-#include "streams/StreamLoader.h"
+#include "formats/StreamLoader.h"
 
-#include "CellPrinting.h"
+#include "../streams/CellPrinting.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace kelno {
+namespace kelno::formats {
 namespace {
 
 using ::testing::ElementsAre;
@@ -150,4 +150,4 @@ TEST(StreamLoader, UnreadableFilesFailWithTheFileAndTheProblem) {
 }
 
 }  // namespace
-}  // namespace kelno
+}  // namespace kelno::formats

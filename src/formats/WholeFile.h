@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string_view>
 
-namespace kelno::composer {
+namespace kelno::formats {
 
 // Fails with an error that names the file when it cannot be written.
 platform::Result<void> WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
-}  // namespace kelno::composer
+}  // namespace kelno::formats

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace kelno::composer {
+namespace kelno::dsp {
 
 class StateVariableFilter {
 public:
@@ -37,4 +37,4 @@ private:
     float m_ic1 = 0.0f, m_ic2 = 0.0f;
 };
 
-}  // namespace kelno::composer
+}  // namespace kelno::dsp

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelno {
+namespace kelno::formats {
 
 // The stream, never null; or "FILE: problem".
 using StreamLoadResult = platform::Result<std::shared_ptr<KelnoData_Scriptable>>;
@@ -36,4 +36,4 @@ public:
     static StreamLoadResult Parse(std::string_view text, const std::filesystem::path& source);
 };
 
-}  // namespace kelno
+}  // namespace kelno::formats

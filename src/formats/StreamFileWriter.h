@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-namespace kelno::composer {
+namespace kelno::formats {
 
 class StreamFileWriter {
 public:
@@ -18,4 +18,4 @@ public:
     static platform::Result<void> Write(const std::filesystem::path& path, const KelnoData_Scriptable& stream);
 };
 
-}  // namespace kelno::composer
+}  // namespace kelno::formats

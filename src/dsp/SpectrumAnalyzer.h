@@ -9,7 +9,7 @@
 template <typename Scalar>
 class kissfft;
 
-namespace kelno::composer {
+namespace kelno::dsp {
 
 class SpectrumAnalyzer {
 public:
@@ -40,4 +40,4 @@ private:
     std::vector<float> m_edges;  // band edges in hertz, ascending
 };
 
-}  // namespace kelno::composer
+}  // namespace kelno::dsp

@@ -1,11 +1,11 @@
-#include "composer/SpectrumAnalyzer.h"
+#include "dsp/SpectrumAnalyzer.h"
 
 #include <kissfft.hh>
 
 #include <cmath>
 #include <complex>
 
-namespace kelno::composer {
+namespace kelno::dsp {
 
 SpectrumAnalyzer::SpectrumAnalyzer(int sampleRate, int bands, float lowHertz, float highHertz)
     : m_sampleRate(sampleRate), m_fft(std::make_unique<kissfft<float>>(c_fftSize, false)) {
@@ -62,4 +62,4 @@ std::vector<float> SpectrumAnalyzer::Analyze(const float* samples, std::size_t b
     return amplitudes;
 }
 
-}  // namespace kelno::composer
+}  // namespace kelno::dsp

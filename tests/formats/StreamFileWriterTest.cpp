@@ -1,12 +1,12 @@
-#include "composer/StreamFileWriter.h"
+#include "formats/StreamFileWriter.h"
 
-#include "streams/StreamLoader.h"
+#include "formats/StreamLoader.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-namespace kelno::composer {
+namespace kelno::formats {
 namespace {
 
 TEST(StreamFileWriter, StreamLoaderReadsBackTheSameStream) {
@@ -56,4 +56,4 @@ TEST(StreamFileWriter, ReportsAFileItCannotWrite) {
 }
 
 }  // namespace
-}  // namespace kelno::composer
+}  // namespace kelno::formats

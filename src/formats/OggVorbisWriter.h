@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace kelno::composer {
+namespace kelno::formats {
 
 class OggVorbisWriter;
 using OggVorbisWriterResult = platform::Result<OggVorbisWriter>;
@@ -52,4 +52,4 @@ private:
     std::vector<float> m_block;  // samples waiting to fill a block
 };
 
-}  // namespace kelno::composer
+}  // namespace kelno::formats

@@ -1,11 +1,11 @@
-#include "composer/WholeFile.h"
+#include "formats/WholeFile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace kelno::composer {
+namespace kelno::formats {
 
 platform::Result<void> WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
     // Written by hand, not through a stream, so a failure keeps its reason (a full disk above all).
@@ -27,4 +27,4 @@ platform::Result<void> WriteWholeFile(const std::filesystem::path& path, std::st
     return {};
 }
 
-}  // namespace kelno::composer
+}  // namespace kelno::formats

@@ -1,8 +1,8 @@
-#include "composer/OggVorbisWriter.h"
+#include "formats/OggVorbisWriter.h"
 
 #include "platform/audio/OggPage.h"
 
-#include "composer/WholeFile.h"
+#include "formats/WholeFile.h"
 
 #include <sndfile.h>
 
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <utility>
 
-namespace kelno::composer {
+namespace kelno::formats {
 namespace {
 
 // An in-memory file for libsndfile's virtual I/O.
@@ -218,4 +218,4 @@ platform::Result<void> OggVorbisWriter::Write(const std::filesystem::path& path,
     return WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
-}  // namespace kelno::composer
+}  // namespace kelno::formats

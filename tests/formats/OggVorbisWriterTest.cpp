@@ -1,4 +1,4 @@
-#include "composer/OggVorbisWriter.h"
+#include "formats/OggVorbisWriter.h"
 
 #include "platform/audio/AudioClipLoader.h"
 
@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-namespace kelno::composer {
+namespace kelno::formats {
 namespace {
 namespace fs = std::filesystem;
 
@@ -104,4 +104,4 @@ TEST(OggVorbisWriter, SetSerialNumberRefusesWhatIsNotOggPages) {
 }
 
 }  // namespace
-}  // namespace kelno::composer
+}  // namespace kelno::formats

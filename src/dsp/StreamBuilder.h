@@ -1,10 +1,6 @@
 #pragma once
-// The four streams of a level, taken from the composition and its audio:
+// The streams measured on a song's audio, and the stream of given cells:
 //
-// - melody: SingleEvents, one cell per lead note (time, MIDI pitch, length in
-//   seconds); minimum and maximum are the lead's lowest and highest pitch, so
-//   the normalized value spreads the notes over the track's lanes;
-// - segments: SingleEvents, one cell per section (start, tempo in beats per minute);
 // - energy: Continuous, the audio's RMS over a quarter second around each cell;
 // - equalizer: Continuous, one cell every tenth of a second whose value is the
 //   spectrum's centre of weight as a band position (k + 0.5 for band k, lowest
@@ -13,23 +9,16 @@
 //   continuous stream yields one cell, so the picture is reduced to where the
 //   sound sits between dark and bright and how loud it is there.
 //
-// Melody and segments last as long as the song; energy and equalizer as long
-// as the audio they were measured on.
-#include "composer/Composition.h"
+// Both last as long as the audio they were measured on. The composer takes
+// a level's melody and segments from its notes (composer/SongLevel.h); the
+// analyzer finds them in the audio.
 #include "streams/KelnoData_Scriptable.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace kelno::composer {
-
-struct LevelStreams {
-    std::shared_ptr<KelnoData_Scriptable> Melody;
-    std::shared_ptr<KelnoData_Scriptable> Energy;
-    std::shared_ptr<KelnoData_Scriptable> Segments;
-    std::shared_ptr<KelnoData_Scriptable> Equalizer;
-};
+namespace kelno::dsp {
 
 class StreamBuilder {
 public:
@@ -40,15 +29,12 @@ public:
     static std::shared_ptr<KelnoData_Scriptable> MakeStream(std::string name,
                                                             eKelnoAudioDataInterpretation interpretation,
                                                             std::vector<KelnoDataCell> cells, float duration);
-    static std::shared_ptr<KelnoData_Scriptable> Melody(const Composition& song);
-    static std::shared_ptr<KelnoData_Scriptable> Segments(const Composition& song);
     static std::shared_ptr<KelnoData_Scriptable> Energy(const std::vector<float>& audio, int sampleRate,
                                                         std::string name);
     static std::shared_ptr<KelnoData_Scriptable> Equalizer(const std::vector<float>& audio, int sampleRate,
                                                            std::string name);
     // The equalizer's cell at `time` from the spectrum's band amplitudes there.
     static KelnoDataCell EqualizerCell(double time, const std::vector<float>& bands);
-    static LevelStreams Build(const Composition& song, const std::vector<float>& audio, int sampleRate);
 };
 
-}  // namespace kelno::composer
+}  // namespace kelno::dsp

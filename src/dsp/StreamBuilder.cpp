@@ -1,11 +1,11 @@
-#include "composer/StreamBuilder.h"
+#include "dsp/StreamBuilder.h"
 
-#include "composer/SpectrumAnalyzer.h"
+#include "dsp/SpectrumAnalyzer.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace kelno::composer {
+namespace kelno::dsp {
 namespace {
 
 // Cell times of a measured stream: every step from 0 while inside the audio.
@@ -43,23 +43,6 @@ std::shared_ptr<KelnoData_Scriptable> StreamBuilder::MakeStream(std::string name
     return stream;
 }
 
-std::shared_ptr<KelnoData_Scriptable> StreamBuilder::Melody(const Composition& song) {
-    std::vector<KelnoDataCell> cells;
-    for (const Note& note : song.NotesOf(eVoice::Lead))
-        cells.emplace_back(static_cast<float>(note.Time), static_cast<float>(note.Pitch),
-                           static_cast<float>(note.Length));
-    return MakeStream(song.Name + "_melody", eKelnoAudioDataInterpretation::SingleEvents, std::move(cells),
-                      static_cast<float>(song.Length));
-}
-
-std::shared_ptr<KelnoData_Scriptable> StreamBuilder::Segments(const Composition& song) {
-    std::vector<KelnoDataCell> cells;
-    for (const Section& section : song.Sections)
-        cells.emplace_back(static_cast<float>(section.StartTime), static_cast<float>(section.Bpm), 0.0f);
-    return MakeStream(song.Name + "_segments", eKelnoAudioDataInterpretation::SingleEvents, std::move(cells),
-                      static_cast<float>(song.Length));
-}
-
 std::shared_ptr<KelnoData_Scriptable> StreamBuilder::Energy(const std::vector<float>& audio, int sampleRate,
                                                             std::string name) {
     std::vector<KelnoDataCell> cells;
@@ -84,7 +67,8 @@ std::shared_ptr<KelnoData_Scriptable> StreamBuilder::Equalizer(const std::vector
     const SpectrumAnalyzer analyzer(sampleRate);
     std::vector<KelnoDataCell> cells;
     for (double t : CellTimes(audio.size(), sampleRate, c_equalizerStep)) {
-        cells.push_back(EqualizerCell(t, analyzer.Analyze(audio, static_cast<std::size_t>(std::llround(t * sampleRate)))));
+        cells.push_back(
+            EqualizerCell(t, analyzer.Analyze(audio, static_cast<std::size_t>(std::llround(t * sampleRate)))));
     }
     return MakeStream(std::move(name), eKelnoAudioDataInterpretation::Continuous, std::move(cells),
                       AudioSeconds(audio, sampleRate));
@@ -102,9 +86,4 @@ KelnoDataCell StreamBuilder::EqualizerCell(double time, const std::vector<float>
     return {static_cast<float>(time), position, loudness};
 }
 
-LevelStreams StreamBuilder::Build(const Composition& song, const std::vector<float>& audio, int sampleRate) {
-    return {Melody(song), Energy(audio, sampleRate, song.Name + "_energy"), Segments(song),
-            Equalizer(audio, sampleRate, song.Name + "_equalizer")};
-}
-
-}  // namespace kelno::composer
+}  // namespace kelno::dsp
