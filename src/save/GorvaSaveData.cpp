@@ -7,7 +7,7 @@
 #include "platform/files/DataDirectory.h"
 #include "platform/files/FileBytes.h"
 #include "platform/files/FileLock.h"
-#include "save/SaveFile.h"
+#include "formats/SaveFile.h"
 
 #include <fmt/format.h>
 
@@ -18,6 +18,10 @@
 #include <unistd.h>
 
 namespace ZRM {
+
+using kelno::formats::ReadSaveFile;
+using kelno::formats::WriteSaveFile;
+using kelno::formats::SaveFileContents;
 
 using platform::Log;
 

@@ -1,4 +1,4 @@
-#include "save/SaveFile.h"
+#include "formats/SaveFile.h"
 
 #include "SaveTestFiles.h"
 
@@ -7,6 +7,12 @@
 #include <gtest/gtest.h>
 
 namespace ZRM {
+
+using kelno::formats::ReadSaveFile;
+using kelno::formats::WriteSaveFile;
+using kelno::formats::SaveFileContents;
+using kelno::formats::DescribeSaveFile;
+using kelno::formats::WriteIntCellGraph;
 namespace {
 
 using testing::ReadFixtureBytes;

@@ -1,4 +1,4 @@
-#include "platform/serialization/NrbfReader.h"
+#include "formats/NrbfReader.h"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <unordered_set>
 
-namespace platform::nrbf {
+namespace kelno::formats::nrbf {
 namespace {
 
 constexpr int64_t c_maxInt32 = std::numeric_limits<int32_t>::max();
@@ -506,20 +506,20 @@ bool GraphParser::Parse() {
 
 }  // namespace
 
-Result<Graph> NrbfReader::ReadGraph() {
+platform::Result<Graph> NrbfReader::ReadGraph() {
     Graph partial;
     return ReadGraph(partial);
 }
 
-Result<Graph> NrbfReader::ReadGraph(Graph& partial) {
+platform::Result<Graph> NrbfReader::ReadGraph(Graph& partial) {
     Graph graph;
     GraphParser parser(m_bytes, m_position, graph);
     if (!parser.Parse()) {
         partial = std::move(graph);
-        return Fail(std::move(parser.Problem()));
+        return platform::Fail(std::move(parser.Problem()));
     }
     partial = Graph();
     return graph;
 }
 
-}  // namespace platform::nrbf
+}  // namespace kelno::formats::nrbf

@@ -4,14 +4,14 @@
 // trusted: nothing is allocated beyond what the remaining bytes can hold,
 // nesting is bounded and every read is checked against the end.
 #include "platform/core/Result.h"
-#include "platform/serialization/NrbfGraph.h"
+#include "formats/NrbfGraph.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
-namespace platform::nrbf {
+namespace kelno::formats::nrbf {
 
 class NrbfReader {
 public:
@@ -22,11 +22,11 @@ public:
     // Decodes the graph that starts at the read position, through its end
     // record. A failure says what and where, and leaves the read position
     // where the fault was found.
-    Result<Graph> ReadGraph();
+    platform::Result<Graph> ReadGraph();
     // The same; on a failure `partial` holds every object that decoded whole
     // before the fault (references to the rest left dangling), for a reader
     // that can make use of part of a damaged graph.
-    Result<Graph> ReadGraph(Graph& partial);
+    platform::Result<Graph> ReadGraph(Graph& partial);
 
     size_t Position() const { return m_position; }
     bool AtEnd() const { return m_position >= m_bytes.size(); }
@@ -36,4 +36,4 @@ private:
     size_t m_position = 0;
 };
 
-}  // namespace platform::nrbf
+}  // namespace kelno::formats::nrbf

@@ -12,7 +12,11 @@
 #include <string_view>
 #include <vector>
 
-namespace ZRM {
+namespace kelno::formats {
+
+using ZRM::CellList;
+using ZRM::IntCell;
+using ZRM::StringCell;
 
 // The library the cell classes are recorded as belonging to.
 inline constexpr std::string_view c_cellLibraryName =
@@ -41,4 +45,4 @@ SaveFileContents ReadSaveFile(std::span<const uint8_t> bytes);
 // "StringCell absent" when the file ends after the first graph.
 std::string DescribeSaveFile(const SaveFileContents& contents);
 
-}  // namespace ZRM
+}  // namespace kelno::formats

@@ -1,6 +1,6 @@
-#include "platform/serialization/NrbfWriter.h"
+#include "formats/NrbfWriter.h"
 
-namespace platform::nrbf {
+namespace kelno::formats::nrbf {
 
 void NrbfWriter::Int32(int32_t value) {
     auto bits = static_cast<uint32_t>(value);
@@ -55,4 +55,4 @@ void NrbfWriter::Nulls(int32_t count) {
     }
 }
 
-}  // namespace platform::nrbf
+}  // namespace kelno::formats::nrbf

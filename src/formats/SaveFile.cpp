@@ -1,16 +1,14 @@
-#include "save/SaveFile.h"
+#include "formats/SaveFile.h"
 
-#include "platform/serialization/NrbfReader.h"
-#include "platform/serialization/NrbfWriter.h"
+#include "formats/NrbfReader.h"
+#include "formats/NrbfWriter.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 
-namespace ZRM {
+namespace kelno::formats {
 namespace {
-
-namespace nrbf = platform::nrbf;
 
 using nrbf::eBinaryType;
 using nrbf::ePrimitiveType;
@@ -336,4 +334,4 @@ std::string DescribeSaveFile(const SaveFileContents& contents) {
     return text;
 }
 
-}  // namespace ZRM
+}  // namespace kelno::formats

@@ -1,6 +1,6 @@
-#include "platform/serialization/NrbfGraph.h"
+#include "formats/NrbfGraph.h"
 
-namespace platform::nrbf {
+namespace kelno::formats::nrbf {
 
 const Value* ClassObject::Member(std::string_view name) const {
     const std::vector<std::string>& names = Metadata->MemberNames;
@@ -14,4 +14,4 @@ const Object* Graph::Find(int32_t id) const {
     return found == Objects.end() ? nullptr : &found->second;
 }
 
-}  // namespace platform::nrbf
+}  // namespace kelno::formats::nrbf

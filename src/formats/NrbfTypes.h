@@ -3,7 +3,7 @@
 // (MS-NRBF). The values are fixed by that format, not by any one use of it.
 #include <cstdint>
 
-namespace platform::nrbf {
+namespace kelno::formats::nrbf {
 
 enum class eRecordType : uint8_t {
     SerializedStreamHeader = 0,
@@ -66,4 +66,4 @@ enum class eBinaryArrayType : uint8_t {
     RectangularOffset = 5,
 };
 
-}  // namespace platform::nrbf
+}  // namespace kelno::formats::nrbf

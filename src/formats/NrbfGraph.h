@@ -3,7 +3,7 @@
 // member values that are nulls, primitives or references to other objects.
 // Nested objects written inline are stored like any other object and reached
 // through a reference, so nothing here owns another object.
-#include "platform/serialization/NrbfTypes.h"
+#include "formats/NrbfTypes.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-namespace platform::nrbf {
+namespace kelno::formats::nrbf {
 
 struct Value {
     enum class eKind : uint8_t { Null, Primitive, Reference };
@@ -79,4 +79,4 @@ struct Graph {
     }
 };
 
-}  // namespace platform::nrbf
+}  // namespace kelno::formats::nrbf

@@ -1,13 +1,13 @@
 #pragma once
 // Appends format records to a byte buffer. It knows the records, not the
 // objects: the caller hands out object ids and writes members in order.
-#include "platform/serialization/NrbfTypes.h"
+#include "formats/NrbfTypes.h"
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-namespace platform::nrbf {
+namespace kelno::formats::nrbf {
 
 class NrbfWriter {
 public:
@@ -32,4 +32,4 @@ private:
     std::vector<uint8_t>& m_out;
 };
 
-}  // namespace platform::nrbf
+}  // namespace kelno::formats::nrbf
