@@ -19,8 +19,8 @@ namespace {
 
 using namespace kelno::composer;
 using kelno::formats::LevelStreams;
-using kelno::formats::LevelWriteResult;
 using kelno::formats::LevelWriter;
+using kelno::formats::LevelWriteResult;
 
 struct Options {
     std::string Out;

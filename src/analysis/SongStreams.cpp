@@ -8,7 +8,7 @@
 namespace kelno::analysis {
 
 platform::Result<formats::LevelStreams> MakeSongStreams(const std::filesystem::path& song, const std::string& name,
-                                                         const std::function<void(double)>& progress) {
+                                                        const std::function<void(double)>& progress) {
     SongAnalysisResult analysed = SongAnalyzer::Analyze(song, name, progress);
     if (!analysed) return platform::Fail(analysed.Error());
     return std::move(analysed->Streams);

@@ -17,7 +17,7 @@ namespace kelno::analysis {
 
 // progress gets the fraction done (0..1), from the calling thread.
 platform::Result<formats::LevelStreams> MakeSongStreams(const std::filesystem::path& song, const std::string& name,
-                                                         const std::function<void(double)>& progress = {});
+                                                        const std::function<void(double)>& progress = {});
 
 // The files written, in the order melody, energy, segments, equalizer; all
 // four or, on a failure (which names the file), none.

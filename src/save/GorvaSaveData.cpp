@@ -20,8 +20,8 @@
 namespace ZRM {
 
 using kelno::formats::ReadSaveFile;
-using kelno::formats::WriteSaveFile;
 using kelno::formats::SaveFileContents;
+using kelno::formats::WriteSaveFile;
 
 using platform::Log;
 

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace kelno::formats {
 namespace {
@@ -41,6 +44,31 @@ TEST(LevelFile, EveryWrittenKeyIsOneTheReaderNeeds) {
         ASSERT_FALSE(read.Ok());
         EXPECT_EQ(read.Error(), "/levels/song.level.json: missing field \"" + key + "\"");
     }
+}
+
+TEST(LevelFile, RetitlingChangesTheTrackNameAlone) {
+    const fs::path folder = fs::temp_directory_path() / ("kelno-level-file-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path path = folder / "song.level.json";
+    std::ofstream(path) << LevelWriter::LevelJson("song", "Old Title");
+    const platform::Result<LevelFile> before = LevelFile::Read(path);
+    ASSERT_TRUE(before.Ok()) << before.Error();
+
+    const platform::Result<void> retitled = LevelWriter::Retitle(path, "New «Title»");
+    ASSERT_TRUE(retitled.Ok()) << retitled.Error();
+    const platform::Result<LevelFile> after = LevelFile::Read(path);
+    ASSERT_TRUE(after.Ok()) << after.Error();
+    EXPECT_EQ(after->TrackName, "New «Title»");
+    EXPECT_EQ(after->Streams, before->Streams);
+    EXPECT_EQ(after->Audio, before->Audio);
+
+    std::ofstream(path) << "[1, 2]";
+    const platform::Result<void> refused = LevelWriter::Retitle(path, "x");
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_EQ(refused.Error(), path.string() + ": not a level file");
+    EXPECT_EQ(LevelWriter::Retitle(folder / "missing.level.json", "x").Error(),
+              (folder / "missing.level.json").string() + ": cannot read the level file");
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 
 namespace ZRM {
 
-using kelno::formats::ReadSaveFile;
-using kelno::formats::WriteSaveFile;
-using kelno::formats::SaveFileContents;
 using kelno::formats::DescribeSaveFile;
+using kelno::formats::ReadSaveFile;
+using kelno::formats::SaveFileContents;
 using kelno::formats::WriteIntCellGraph;
+using kelno::formats::WriteSaveFile;
 namespace {
 
 using testing::ReadFixtureBytes;
