@@ -1,6 +1,3 @@
-#include "composer/Composer.h"
-#include "composer/DemoSongs.h"
-#include "composer/SongLevel.h"
 #include "dsp/SpectrumAnalyzer.h"
 #include "dsp/StreamBuilder.h"
 
@@ -9,10 +6,8 @@
 #include <cmath>
 #include <vector>
 
-namespace kelno::composer {
+namespace kelno::dsp {
 namespace {
-using dsp::SpectrumAnalyzer;
-using dsp::StreamBuilder;
 
 constexpr int c_rate = 44100;
 
@@ -21,45 +16,6 @@ std::vector<float> Sine(double hertz, float amplitude, double seconds, int rate 
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = amplitude * static_cast<float>(std::sin(6.283185307179586 * hertz * static_cast<double>(i) / rate));
     return out;
-}
-
-TEST(StreamBuilder, MelodyHasOneCellPerLeadNoteWithItsPitch) {
-    const Composition song = Composer::Compose(DemoSongs().front());
-    const auto melody = SongLevel::Melody(song);
-    const std::vector<Note> lead = song.NotesOf(eVoice::Lead);
-    EXPECT_EQ(melody->Name(), song.Name + "_melody");
-    EXPECT_EQ(melody->DataInterpretation, eKelnoAudioDataInterpretation::SingleEvents);
-    ASSERT_EQ(melody->Data().size(), lead.size());
-    int lowest = lead.front().Pitch, highest = lead.front().Pitch;
-    for (std::size_t i = 0; i < lead.size(); ++i) {
-        const KelnoDataCell& cell = melody->Data()[i];
-        EXPECT_EQ(cell.TimeStamp, static_cast<float>(lead[i].Time));
-        EXPECT_EQ(cell.Value, static_cast<float>(lead[i].Pitch));
-        EXPECT_EQ(cell.SecondaryValue, static_cast<float>(lead[i].Length));
-        lowest = std::min(lowest, lead[i].Pitch);
-        highest = std::max(highest, lead[i].Pitch);
-    }
-    EXPECT_EQ(melody->MinValue(), static_cast<float>(lowest));
-    EXPECT_EQ(melody->MaxValue(), static_cast<float>(highest));
-    EXPECT_EQ(melody->Duration(), static_cast<float>(song.Length));
-    // The lowest note normalizes to the leftmost lane, the highest to the rightmost.
-    EXPECT_EQ(melody->Normalized({0, static_cast<float>(lowest), 0}).Value, 0.0f);
-    EXPECT_EQ(melody->Normalized({0, static_cast<float>(highest), 0}).Value, 1.0f);
-}
-
-TEST(StreamBuilder, SegmentsHaveOneTempoCellPerSectionFromTimeZero) {
-    for (const SongPlan& plan : DemoSongs()) {
-        const Composition song = Composer::Compose(plan);
-        const auto segments = SongLevel::Segments(song);
-        EXPECT_EQ(segments->DataInterpretation, eKelnoAudioDataInterpretation::SingleEvents);
-        ASSERT_EQ(segments->Data().size(), song.Sections.size()) << plan.Name;
-        EXPECT_EQ(segments->Data().front().TimeStamp, 0.0f);
-        for (std::size_t i = 0; i < song.Sections.size(); ++i) {
-            EXPECT_EQ(segments->Data()[i].TimeStamp, static_cast<float>(song.Sections[i].StartTime));
-            EXPECT_EQ(segments->Data()[i].Value, static_cast<float>(song.Sections[i].Bpm));
-        }
-        EXPECT_EQ(segments->Duration(), static_cast<float>(song.Length));
-    }
 }
 
 TEST(StreamBuilder, EnergyIsTheRmsAroundEachQuarterSecond) {
@@ -135,4 +91,4 @@ TEST(SpectrumAnalyzer, AFullScaleSineReadsOneInItsBandAndLittleElsewhere) {
 }
 
 }  // namespace
-}  // namespace kelno::composer
+}  // namespace kelno::dsp
