@@ -19,7 +19,18 @@ constexpr int32_t c_listId = 1;
 constexpr int32_t c_libraryId = 2;
 constexpr int32_t c_arrayId = 3;
 constexpr int32_t c_firstCellId = 4;
-constexpr std::string_view c_listClassPrefix = "System.Collections.Generic.List`1[[";
+// The names in the graphs, written and read from this one table.
+struct SaveFileKeys {
+    static constexpr std::string_view c_listClassPrefix = "System.Collections.Generic.List`1[[";
+    static constexpr std::string_view c_items = "_items";
+    static constexpr std::string_view c_size = "_size";
+    static constexpr std::string_view c_version = "_version";
+    static constexpr std::string_view c_id = "Id";
+    static constexpr std::string_view c_value = "Value";
+    static constexpr std::string_view c_intCellClass = "ZRM.IntCell";
+    static constexpr std::string_view c_stringCellClass = "ZRM.StringCell";
+};
+using Keys = SaveFileKeys;
 
 void WriteText(NrbfWriter& writer, const std::optional<std::string>& text, int32_t& nextId) {
     if (text)
@@ -51,11 +62,11 @@ void WriteCellGraph(const CellList<T>& cells, std::string_view className, std::v
 
     writer.Record(eRecordType::SystemClassWithMembersAndTypes);
     writer.Int32(c_listId);
-    writer.String(fmt::format("{}{}, {}]]", c_listClassPrefix, className, c_cellLibraryName));
+    writer.String(fmt::format("{}{}, {}]]", Keys::c_listClassPrefix, className, c_cellLibraryName));
     writer.Int32(3);
-    writer.String("_items");
-    writer.String("_size");
-    writer.String("_version");
+    writer.String(Keys::c_items);
+    writer.String(Keys::c_size);
+    writer.String(Keys::c_version);
     writer.Byte(static_cast<uint8_t>(eBinaryType::Class));
     writer.Byte(static_cast<uint8_t>(eBinaryType::Primitive));
     writer.Byte(static_cast<uint8_t>(eBinaryType::Primitive));
@@ -85,8 +96,8 @@ void WriteCellGraph(const CellList<T>& cells, std::string_view className, std::v
             writer.Int32(c_firstCellId);
             writer.String(className);
             writer.Int32(2);
-            writer.String("Id");
-            writer.String("Value");
+            writer.String(Keys::c_id);
+            writer.String(Keys::c_value);
             writer.Byte(static_cast<uint8_t>(eBinaryType::String));
             WriteValueType(writer, static_cast<const T*>(nullptr));
             WriteValueTypeInfo(writer, static_cast<const T*>(nullptr));
@@ -107,8 +118,8 @@ void WriteCellGraph(const CellList<T>& cells, std::string_view className, std::v
 bool IsListOf(std::string_view name, std::string_view className) {
     // The library part of the element type is not compared: a file written
     // by a build whose code library had another name or version is still ours.
-    if (name.substr(0, c_listClassPrefix.size()) != c_listClassPrefix) return false;
-    name.remove_prefix(c_listClassPrefix.size());
+    if (name.substr(0, Keys::c_listClassPrefix.size()) != Keys::c_listClassPrefix) return false;
+    name.remove_prefix(Keys::c_listClassPrefix.size());
     if (name.substr(0, className.size()) != className) return false;
     name.remove_prefix(className.size());
     return name == "]]" || (name.size() >= 3 && name[0] == ',' && name.substr(name.size() - 2) == "]]");
@@ -150,7 +161,7 @@ template <>
 platform::Result<IntCell> ReadCell(const nrbf::Graph& graph, const nrbf::ClassObject& object) {
     std::optional<std::string> id;
     int32_t value = 0;
-    if (!ReadTextMember(graph, object, "Id", id) || !ReadInt32Member(object, "Value", value))
+    if (!ReadTextMember(graph, object, Keys::c_id, id) || !ReadInt32Member(object, Keys::c_value, value))
         return platform::Fail("a cell without a text Id and an Int32 Value");
     if (!id) return platform::Fail("a cell with no id");
     return IntCell(std::move(*id), value);
@@ -160,7 +171,7 @@ template <>
 platform::Result<StringCell> ReadCell(const nrbf::Graph& graph, const nrbf::ClassObject& object) {
     std::optional<std::string> id;
     std::optional<std::string> value;
-    if (!ReadTextMember(graph, object, "Id", id) || !ReadTextMember(graph, object, "Value", value))
+    if (!ReadTextMember(graph, object, Keys::c_id, id) || !ReadTextMember(graph, object, Keys::c_value, value))
         return platform::Fail("a cell without a text Id and a text Value");
     if (!id) return platform::Fail("a cell with no id");
     return StringCell(std::move(*id), std::move(value));
@@ -175,8 +186,8 @@ platform::Result<CellList<T>> ReadCellList(const nrbf::Graph& graph, std::string
             fmt::format("it holds {}, not a list of {}", root ? ClassNameOf(*root) : "nothing", className));
     int32_t size = 0;
     int32_t version = 0;
-    const nrbf::Value* items = list->Member("_items");
-    if (!ReadInt32Member(*list, "_size", size) || !ReadInt32Member(*list, "_version", version) || !items)
+    const nrbf::Value* items = list->Member(Keys::c_items);
+    if (!ReadInt32Member(*list, Keys::c_size, size) || !ReadInt32Member(*list, Keys::c_version, version) || !items)
         return platform::Fail("the list lacks _items, _size or _version");
     const auto* array =
         items->Kind == nrbf::Value::eKind::Reference ? graph.FindAs<nrbf::ArrayObject>(items->ObjectId) : nullptr;
@@ -216,9 +227,9 @@ std::optional<CellList<T>> CellsBeforeTheDamage(const nrbf::Graph& graph, std::s
     const auto* list = root ? std::get_if<nrbf::ClassObject>(root) : nullptr;
     int32_t size = 0;
     int32_t version = 0;
-    const nrbf::Value* items = list ? list->Member("_items") : nullptr;
-    if (!list || !IsListOf(list->Metadata->Name, className) || !items || !ReadInt32Member(*list, "_size", size) ||
-        !ReadInt32Member(*list, "_version", version) || items->Kind != nrbf::Value::eKind::Reference)
+    const nrbf::Value* items = list ? list->Member(Keys::c_items) : nullptr;
+    if (!list || !IsListOf(list->Metadata->Name, className) || !items || !ReadInt32Member(*list, Keys::c_size, size) ||
+        !ReadInt32Member(*list, Keys::c_version, version) || items->Kind != nrbf::Value::eKind::Reference)
         return std::nullopt;
     const auto* array = graph.FindAs<nrbf::ArrayObject>(items->ObjectId);
     if (!array || !array->SingleDimension || array->ItemType.Binary != eBinaryType::Class ||
@@ -283,11 +294,11 @@ std::string Quote(std::string_view text) {
 }  // namespace
 
 void WriteIntCellGraph(const CellList<IntCell>& cells, std::vector<uint8_t>& out) {
-    WriteCellGraph(cells, "ZRM.IntCell", out);
+    WriteCellGraph(cells, Keys::c_intCellClass, out);
 }
 
 void WriteStringCellGraph(const CellList<StringCell>& cells, std::vector<uint8_t>& out) {
-    WriteCellGraph(cells, "ZRM.StringCell", out);
+    WriteCellGraph(cells, Keys::c_stringCellClass, out);
 }
 
 std::vector<uint8_t> WriteSaveFile(const CellList<IntCell>& intCells, const CellList<StringCell>& stringCells) {
@@ -305,11 +316,12 @@ SaveFileContents ReadSaveFile(std::span<const uint8_t> bytes) {
     }
     nrbf::NrbfReader reader(bytes);
     std::string problem;
-    eGraphRead first = ReadGraphInto(reader, "ZRM.IntCell", "first graph (integer cells)", contents.IntCells, problem);
+    eGraphRead first =
+        ReadGraphInto(reader, Keys::c_intCellClass, "first graph (integer cells)", contents.IntCells, problem);
     contents.Problem = problem;
     if (first == eGraphRead::Broken || reader.AtEnd()) return contents;
     problem.clear();
-    ReadGraphInto(reader, "ZRM.StringCell", "second graph (text cells)", contents.StringCells, problem);
+    ReadGraphInto(reader, Keys::c_stringCellClass, "second graph (text cells)", contents.StringCells, problem);
     if (!problem.empty()) contents.Problem = contents.Problem.empty() ? problem : contents.Problem + "; " + problem;
     return contents;
 }
