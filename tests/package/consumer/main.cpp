@@ -5,11 +5,11 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include "formats/StreamLoader.h"
 #include "kelno/version.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Texture.h"
 #include "save/GorvaSaveData.h"
-#include "formats/StreamLoader.h"
 
 #include <cstddef>
 #include <cstdint>
