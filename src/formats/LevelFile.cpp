@@ -1,6 +1,7 @@
 #include "formats/LevelFile.h"
 
 #include "platform/assets/AssetPath.h"
+#include "platform/files/AtomicFileWriter.h"
 #include "platform/files/FileBytes.h"
 
 #include <nlohmann/json.hpp>
@@ -55,6 +56,21 @@ platform::Result<LevelFile> LevelFile::Parse(std::string_view text, const fs::pa
             return fail(problem);
     if (std::string problem = asset(LevelFileKeys::c_audio, level.Audio); !problem.empty()) return fail(problem);
     return level;
+}
+
+platform::Result<void> LevelFile::Retitle(const std::filesystem::path& path, const std::string& title) {
+    const std::string where = path.string() + ": ";
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (platform::ReadFileBytes(path, c_maxFileBytes, bytes, error) != platform::eFileRead::Read)
+        return platform::Fail(where + "cannot read the level file" + (error.empty() ? "" : " (" + error + ")"));
+    nlohmann::json json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return platform::Fail(where + "not a level file");
+    json[LevelFileKeys::c_trackName] = title;
+    const std::string text = json.dump(2) + "\n";
+    if (!platform::AtomicFileWriter::Replace(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error))
+        return platform::Fail(where + "cannot write the level file (" + error + ")");
+    return {};
 }
 
 }  // namespace kelno::formats

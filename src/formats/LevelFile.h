@@ -6,8 +6,9 @@
 //
 // Paths are relative to the level file and may not leave its folder. Every
 // field is required. LevelFile::Read gives the names and the resolved paths,
-// or "FILE: problem"; LevelWriter writes the file from the same keys. What
-// the files hold is checked by the game's LevelLoader, which loads them.
+// or "FILE: problem"; LevelWriter writes the file from the same keys, and
+// Retitle changes its track name in place. What the files hold is checked
+// by the game's LevelLoader, which loads them.
 #include "platform/core/Result.h"
 
 #include <array>
@@ -42,6 +43,9 @@ struct LevelFile {
     // The same from bytes already read; `path` names the file in errors and
     // is the folder the paths are relative to.
     static platform::Result<LevelFile> Parse(std::string_view text, const std::filesystem::path& path);
+    // Gives the level file at `path` the track name `title`, keeping its
+    // other fields; a failure's text starts with the file's name.
+    static platform::Result<void> Retitle(const std::filesystem::path& path, const std::string& title);
 };
 
 }  // namespace kelno::formats

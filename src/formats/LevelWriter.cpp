@@ -5,8 +5,6 @@
 #include "formats/StreamFileKeys.h"
 #include "formats/StreamFileWriter.h"
 #include "formats/WholeFile.h"
-#include "platform/files/AtomicFileWriter.h"
-#include "platform/files/FileBytes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,21 +47,6 @@ LevelWriteResult LevelWriter::WriteLevel(const std::filesystem::path& folder, co
         files.push_back(path);
     }
     return files;
-}
-
-platform::Result<void> LevelWriter::Retitle(const std::filesystem::path& path, const std::string& title) {
-    const std::string where = path.string() + ": ";
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (platform::ReadFileBytes(path, LevelFile::c_maxFileBytes, bytes, error) != platform::eFileRead::Read)
-        return platform::Fail(where + "cannot read the level file" + (error.empty() ? "" : " (" + error + ")"));
-    nlohmann::json json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return platform::Fail(where + "not a level file");
-    json[LevelFileKeys::c_trackName] = title;
-    const std::string text = json.dump(2) + "\n";
-    if (!platform::AtomicFileWriter::Replace(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error))
-        return platform::Fail(where + "cannot write the level file (" + error + ")");
-    return {};
 }
 
 LevelWriteResult LevelWriter::Write(const std::filesystem::path& folder, const std::string& name,

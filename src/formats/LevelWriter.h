@@ -35,9 +35,6 @@ public:
     // NAME.level.json and the four stream files, without the song.
     static LevelWriteResult WriteLevel(const std::filesystem::path& folder, const std::string& name,
                                        const std::string& title, const LevelStreams& streams);
-    // Gives the level file at `path` the track name `title`, keeping its
-    // other fields; a failure's text starts with the file's name.
-    static platform::Result<void> Retitle(const std::filesystem::path& path, const std::string& title);
     // The same and the song, encoded with Ogg serial number `serial`.
     static LevelWriteResult Write(const std::filesystem::path& folder, const std::string& name,
                                   const std::string& title, const std::vector<float>& audio, int sampleRate,

@@ -1,6 +1,6 @@
 #include "game/UserLevels.h"
 
-#include "formats/LevelWriter.h"
+#include "formats/LevelFile.h"
 #include "game/KelnoAudioGame.h"
 #include "game/TrackSelectionButton.h"
 #include "platform/core/Log.h"
@@ -87,7 +87,7 @@ platform::Result<void> UserLevels::Rename(const LevelScriptable& level, const fs
     if (title.empty()) return platform::Fail("a title needs a letter or more");
     if (title != level.TrackName && std::find(titles.begin(), titles.end(), title) != titles.end())
         return platform::Fail("\"" + title + "\" is the title of another song already");
-    if (platform::Result<void> retitled = formats::LevelWriter::Retitle(level.SourcePath, title); !retitled)
+    if (platform::Result<void> retitled = formats::LevelFile::Retitle(level.SourcePath, title); !retitled)
         return retitled;
 
     // The progress goes with the title; cells the new title has already are its own.

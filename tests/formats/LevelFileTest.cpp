@@ -54,7 +54,7 @@ TEST(LevelFile, RetitlingChangesTheTrackNameAlone) {
     const platform::Result<LevelFile> before = LevelFile::Read(path);
     ASSERT_TRUE(before.Ok()) << before.Error();
 
-    const platform::Result<void> retitled = LevelWriter::Retitle(path, "New «Title»");
+    const platform::Result<void> retitled = LevelFile::Retitle(path, "New «Title»");
     ASSERT_TRUE(retitled.Ok()) << retitled.Error();
     const platform::Result<LevelFile> after = LevelFile::Read(path);
     ASSERT_TRUE(after.Ok()) << after.Error();
@@ -63,10 +63,10 @@ TEST(LevelFile, RetitlingChangesTheTrackNameAlone) {
     EXPECT_EQ(after->Audio, before->Audio);
 
     std::ofstream(path) << "[1, 2]";
-    const platform::Result<void> refused = LevelWriter::Retitle(path, "x");
+    const platform::Result<void> refused = LevelFile::Retitle(path, "x");
     EXPECT_FALSE(refused.Ok());
     EXPECT_EQ(refused.Error(), path.string() + ": not a level file");
-    EXPECT_EQ(LevelWriter::Retitle(folder / "missing.level.json", "x").Error(),
+    EXPECT_EQ(LevelFile::Retitle(folder / "missing.level.json", "x").Error(),
               (folder / "missing.level.json").string() + ": cannot read the level file");
     fs::remove_all(folder);
 }
