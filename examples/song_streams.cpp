@@ -5,7 +5,7 @@
 //
 //   song_streams SONG.(wav|flac|ogg|mp3) OUT_FOLDER
 #include "analysis/SongStreams.h"
-#include "streams/StreamLoader.h"
+#include "formats/StreamLoader.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     for (const std::filesystem::path& file : *written) std::printf("wrote %s\n", file.string().c_str());
 
     // Energy is Continuous: each window yields the curve's value at its end.
-    kelno::StreamLoadResult energy = kelno::StreamLoader::Load((*written)[1]);
+    kelno::formats::StreamLoadResult energy = kelno::formats::StreamLoader::Load((*written)[1]);
     if (!energy) {
         std::fprintf(stderr, "song_streams: %s\n", energy.Error().c_str());
         return 1;

@@ -3,7 +3,7 @@
 // prints the events the window holds, raw and normalized.
 //
 //   stream_by_hand FILE.stream.json [SECONDS]
-#include "streams/StreamLoader.h"
+#include "formats/StreamLoader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: stream_by_hand FILE.stream.json [SECONDS]\n");
         return 2;
     }
-    kelno::StreamLoadResult loaded = kelno::StreamLoader::Load(argv[1]);
+    kelno::formats::StreamLoadResult loaded = kelno::formats::StreamLoader::Load(argv[1]);
     if (!loaded.Ok()) {
         std::fprintf(stderr, "stream_by_hand: %s\n", loaded.Error().c_str());
         return 1;

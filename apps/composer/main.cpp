@@ -2,9 +2,8 @@
 // writes each as a level (song, streams and level file) into DIR.
 #include "composer/Composer.h"
 #include "composer/DemoSongs.h"
-#include "composer/LevelWriter.h"
+#include "composer/SongLevel.h"
 #include "composer/SongRenderer.h"
-#include "composer/StreamBuilder.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -19,6 +18,9 @@
 namespace {
 
 using namespace kelno::composer;
+using kelno::formats::LevelStreams;
+using kelno::formats::LevelWriter;
+using kelno::formats::LevelWriteResult;
 
 struct Options {
     std::string Out;
@@ -60,9 +62,9 @@ int Run(const Options& options) {
         if (!wanted.empty() && wanted.count(plan.Name) == 0) continue;
         const Composition song = Composer::Compose(plan);
         const std::vector<float> audio = renderer.Render(song, options.Seconds);
-        const LevelStreams streams = StreamBuilder::Build(song, audio, renderer.SampleRate());
+        const LevelStreams streams = SongLevel::Streams(song, audio, renderer.SampleRate());
         const LevelWriteResult written =
-            LevelWriter::Write(options.Out, song, audio, renderer.SampleRate(), streams, options.Quality);
+            SongLevel::Write(options.Out, song, audio, renderer.SampleRate(), streams, options.Quality);
         if (!written.Ok()) {
             std::cerr << "kelno-composer: " << written.Error() << "\n";
             return 1;

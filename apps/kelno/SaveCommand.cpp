@@ -9,7 +9,7 @@
 #include "platform/files/DataDirectory.h"
 #include "platform/files/FileBytes.h"
 #include "save/GorvaSaveData.h"
-#include "save/SaveFile.h"
+#include "formats/SaveFile.h"
 
 #include <charconv>
 #include <iostream>
@@ -59,8 +59,8 @@ int RunDump(const SaveOptions& options) {
         case platform::eFileRead::Read: break;
         default: std::cerr << "kelno save: cannot read " << *path << ": " << error << "\n"; return 1;
     }
-    ZRM::SaveFileContents contents = ZRM::ReadSaveFile(bytes);
-    std::cout << ZRM::DescribeSaveFile(contents);
+    kelno::formats::SaveFileContents contents = kelno::formats::ReadSaveFile(bytes);
+    std::cout << kelno::formats::DescribeSaveFile(contents);
     if (contents.Damaged()) {
         std::cerr << "kelno save: the file is damaged: " << contents.Problem << "\n";
         return 1;

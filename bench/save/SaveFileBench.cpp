@@ -5,7 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/files/TemporaryFolder.h"
 #include "save/GorvaSaveData.h"
-#include "save/SaveFile.h"
+#include "formats/SaveFile.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -30,16 +30,16 @@ Lists MakeLists() {
 
 void BM_EncodeSaveFile(benchmark::State& state) {
     Lists lists = MakeLists();
-    for (auto _ : state) benchmark::DoNotOptimize(ZRM::WriteSaveFile(lists.Ints, lists.Strings));
+    for (auto _ : state) benchmark::DoNotOptimize(kelno::formats::WriteSaveFile(lists.Ints, lists.Strings));
     state.SetItemsProcessed(state.iterations() * c_cells);
 }
 BENCHMARK(BM_EncodeSaveFile)->Unit(benchmark::kMicrosecond);
 
 void BM_DecodeSaveFile(benchmark::State& state) {
     Lists lists = MakeLists();
-    std::vector<uint8_t> bytes = ZRM::WriteSaveFile(lists.Ints, lists.Strings);
+    std::vector<uint8_t> bytes = kelno::formats::WriteSaveFile(lists.Ints, lists.Strings);
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
-    for (auto _ : state) benchmark::DoNotOptimize(ZRM::ReadSaveFile(bytes));
+    for (auto _ : state) benchmark::DoNotOptimize(kelno::formats::ReadSaveFile(bytes));
     state.SetItemsProcessed(state.iterations() * c_cells);
 }
 BENCHMARK(BM_DecodeSaveFile)->Unit(benchmark::kMicrosecond);

@@ -16,7 +16,7 @@
 // Each play runs in a fresh process (this program run again), so its peak
 // memory is its own and not the encoder's or an earlier row's.
 #include "../../tests/scenes/GameTestLevels.h"
-#include "composer/OggVorbisWriter.h"
+#include "formats/OggVorbisWriter.h"
 #include "platform/audio/AudioClipLoader.h"
 #include "platform/audio/AudioStream.h"
 #include "platform/files/TemporaryFolder.h"
@@ -71,7 +71,7 @@ bool WriteSong(const fs::path& path, int minutes, std::string& error) {
         s += 0.02 * (static_cast<double>(noise >> 8) / (1 << 24) - 0.5);
         mono[f] = static_cast<float>(s);
     }
-    const platform::Result<void> written = composer::OggVorbisWriter::Write(path, mono, c_rate, 0.4, 1);
+    const platform::Result<void> written = formats::OggVorbisWriter::Write(path, mono, c_rate, 0.4, 1);
     if (!written) error = written.Error();
     return written.Ok();
 }

@@ -1,13 +1,13 @@
 #include "analysis/EqualizerMeter.h"
 
-#include "composer/StreamBuilder.h"
+#include "dsp/StreamBuilder.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace kelno::analysis {
-using composer::SpectrumAnalyzer;
-using composer::StreamBuilder;
+using dsp::SpectrumAnalyzer;
+using dsp::StreamBuilder;
 
 EqualizerMeter::EqualizerMeter(int sampleRate) : m_rate(sampleRate), m_analyzer(sampleRate) {}
 

@@ -3,7 +3,7 @@
 // measured as a song is read, through a MonoWindow: each cell once the
 // window holds the whole of its spectrum's window.
 #include "analysis/MonoWindow.h"
-#include "composer/SpectrumAnalyzer.h"
+#include "dsp/SpectrumAnalyzer.h"
 #include "streams/KelnoDataCell.h"
 
 #include <vector>
@@ -24,7 +24,7 @@ private:
     std::size_t Centre() const;
 
     int m_rate;
-    composer::SpectrumAnalyzer m_analyzer;
+    dsp::SpectrumAnalyzer m_analyzer;
     std::vector<KelnoDataCell> m_cells;
 };
 

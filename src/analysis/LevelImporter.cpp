@@ -1,7 +1,7 @@
 #include "analysis/LevelImporter.h"
 
-#include "composer/LevelWriter.h"
-#include "composer/OggVorbisWriter.h"
+#include "formats/LevelWriter.h"
+#include "formats/OggVorbisWriter.h"
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -101,10 +101,10 @@ ImportResult LevelImporter::Import(const fs::path& song, const ImportOptions& op
                               (ec ? ": " + ec.message() : ""));
     // An Ogg Vorbis song is kept as it is; any other is encoded as its mono mix while it is analysed.
     const fs::path audio = scratch.Path / (name + ".ogg");
-    std::optional<composer::OggVorbisWriter> encoder;
+    std::optional<formats::OggVorbisWriter> encoder;
     if (!IsOggVorbis(song)) {
-        composer::OggVorbisWriterResult opened =
-            composer::OggVorbisWriter::Open(audio, reader->SampleRate(), options.Quality);
+        formats::OggVorbisWriterResult opened =
+            formats::OggVorbisWriter::Open(audio, reader->SampleRate(), options.Quality);
         if (!opened) return platform::Fail(opened.Error());
         encoder.emplace(std::move(*opened));
     }
@@ -125,8 +125,8 @@ ImportResult LevelImporter::Import(const fs::path& song, const ImportOptions& op
     if (result.Analysis.Tempo.Sections.empty())
         return platform::Fail(song.string() + ": no beat could be found in the song");
 
-    composer::LevelWriteResult written =
-        composer::LevelWriter::WriteLevel(scratch.Path, name, result.TrackName, result.Analysis.Streams);
+    formats::LevelWriteResult written =
+        formats::LevelWriter::WriteLevel(scratch.Path, name, result.TrackName, result.Analysis.Streams);
     if (!written.Ok()) return platform::Fail(written.Error());
     if (!encoder) {
         if (!fs::copy_file(song, audio, ec))

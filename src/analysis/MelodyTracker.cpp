@@ -1,7 +1,7 @@
 #include "analysis/MelodyTracker.h"
 
 #include "analysis/Aubio.h"
-#include "composer/StateVariableFilter.h"
+#include "dsp/StateVariableFilter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 // (Add), and the notes are made at the end from those frames and the onsets.
 #include "analysis/Aubio.h"
 #include "analysis/OnsetEnvelope.h"
-#include "composer/StateVariableFilter.h"
+#include "dsp/StateVariableFilter.h"
 #include "streams/KelnoDataCell.h"
 
 #include <vector>
@@ -60,7 +60,7 @@ private:
     aubio::Pitch m_pitch;
     aubio::Fvec m_buffer;
     aubio::Fvec m_out;
-    composer::StateVariableFilter m_highPass;
+    dsp::StateVariableFilter m_highPass;
     std::vector<Frame> m_frames;
 };
 

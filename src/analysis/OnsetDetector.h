@@ -4,7 +4,7 @@
 // its bands, and the onsets aubio finds in it; nothing else of the song is kept.
 #include "analysis/Aubio.h"
 #include "analysis/OnsetEnvelope.h"
-#include "composer/StateVariableFilter.h"
+#include "dsp/StateVariableFilter.h"
 
 namespace kelno::analysis {
 
@@ -25,7 +25,7 @@ private:
     OnsetEnvelope m_envelope;
     aubio::Onset m_onset;
     aubio::Fvec m_out;
-    composer::StateVariableFilter m_low, m_mid, m_high;
+    dsp::StateVariableFilter m_low, m_mid, m_high;
     double m_lastLow = 0.0, m_lastMid = 0.0, m_lastHigh = 0.0;
     double m_lastLowEnergy = 0.0, m_lastMidEnergy = 0.0;
 };

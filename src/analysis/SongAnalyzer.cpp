@@ -7,12 +7,13 @@
 #include "analysis/MonoWindow.h"
 #include "analysis/OnsetDetector.h"
 #include "analysis/SegmentsPlanner.h"
+#include "dsp/StreamBuilder.h"
 #include "platform/core/Assert.h"
 
 #include <algorithm>
 
 namespace kelno::analysis {
-using composer::StreamBuilder;
+using dsp::StreamBuilder;
 namespace {
 
 // One pass over a song: every stage measures each block as it comes, and the

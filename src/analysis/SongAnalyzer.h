@@ -18,7 +18,7 @@
 #include "analysis/SongAudio.h"
 #include "analysis/SongReader.h"
 #include "analysis/TempoMap.h"
-#include "composer/StreamBuilder.h"
+#include "formats/LevelWriter.h"
 
 #include <filesystem>
 #include <functional>
@@ -28,7 +28,7 @@
 namespace kelno::analysis {
 
 struct SongAnalysis {
-    composer::LevelStreams Streams;
+    formats::LevelStreams Streams;
     TempoMap Tempo;
     std::size_t Notes = 0;
     float QuietestDb = 0.0f;

@@ -1,20 +1,20 @@
 #include "analysis/SongStreams.h"
 
 #include "analysis/SongAnalyzer.h"
-#include "composer/StreamFileWriter.h"
+#include "formats/StreamFileWriter.h"
 
 #include <system_error>
 
 namespace kelno::analysis {
 
-platform::Result<composer::LevelStreams> MakeSongStreams(const std::filesystem::path& song, const std::string& name,
-                                                         const std::function<void(double)>& progress) {
+platform::Result<formats::LevelStreams> MakeSongStreams(const std::filesystem::path& song, const std::string& name,
+                                                        const std::function<void(double)>& progress) {
     SongAnalysisResult analysed = SongAnalyzer::Analyze(song, name, progress);
     if (!analysed) return platform::Fail(analysed.Error());
     return std::move(analysed->Streams);
 }
 
-platform::Result<std::vector<std::filesystem::path>> WriteSongStreams(const composer::LevelStreams& streams,
+platform::Result<std::vector<std::filesystem::path>> WriteSongStreams(const formats::LevelStreams& streams,
                                                                       const std::filesystem::path& folder) {
     const auto all = {&streams.Melody, &streams.Energy, &streams.Segments, &streams.Equalizer};
     for (const auto* stream : all)
@@ -23,7 +23,7 @@ platform::Result<std::vector<std::filesystem::path>> WriteSongStreams(const comp
     std::vector<std::filesystem::path> written;
     for (const auto* stream : all) {
         const std::filesystem::path path = folder / ((*stream)->Name() + ".stream.json");
-        if (platform::Result<void> done = composer::StreamFileWriter::Write(path, **stream); !done) {
+        if (platform::Result<void> done = formats::StreamFileWriter::Write(path, **stream); !done) {
             std::error_code ignored;
             for (const std::filesystem::path& file : written) std::filesystem::remove(file, ignored);
             return platform::Fail(done.Error());

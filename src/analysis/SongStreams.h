@@ -5,7 +5,7 @@
 // NAME_equalizer; written, each is FOLDER/<its name>.stream.json, the form
 // StreamLoader reads back. A song that cannot be analysed comes back as a
 // failure naming the file and the problem; nothing is written then.
-#include "composer/StreamBuilder.h"
+#include "formats/LevelWriter.h"
 #include "platform/core/Result.h"
 
 #include <filesystem>
@@ -16,12 +16,12 @@
 namespace kelno::analysis {
 
 // progress gets the fraction done (0..1), from the calling thread.
-platform::Result<composer::LevelStreams> MakeSongStreams(const std::filesystem::path& song, const std::string& name,
-                                                         const std::function<void(double)>& progress = {});
+platform::Result<formats::LevelStreams> MakeSongStreams(const std::filesystem::path& song, const std::string& name,
+                                                        const std::function<void(double)>& progress = {});
 
 // The files written, in the order melody, energy, segments, equalizer; all
 // four or, on a failure (which names the file), none.
-platform::Result<std::vector<std::filesystem::path>> WriteSongStreams(const composer::LevelStreams& streams,
+platform::Result<std::vector<std::filesystem::path>> WriteSongStreams(const formats::LevelStreams& streams,
                                                                       const std::filesystem::path& folder);
 
 }  // namespace kelno::analysis

@@ -3,12 +3,14 @@
 #include "composer/Envelope.h"
 #include "composer/NoiseSource.h"
 #include "composer/Oscillator.h"
-#include "composer/StateVariableFilter.h"
+#include "dsp/StateVariableFilter.h"
 
 #include <cmath>
 #include <cstddef>
 
 namespace kelno::composer {
+
+using dsp::StateVariableFilter;
 namespace {
 
 constexpr double c_twoPi = 6.283185307179586;

@@ -1,8 +1,7 @@
 #include "game/LevelLoader.h"
 
-#include "platform/assets/AssetPath.h"
-#include "platform/files/FileBytes.h"
-#include "streams/StreamLoader.h"
+#include "formats/LevelFile.h"
+#include "formats/StreamLoader.h"
 
 #include <fmt/format.h>
 
@@ -34,7 +33,7 @@ std::string LengthProblem(const KelnoData_Scriptable& stream) {
 platform::Result<std::shared_ptr<KelnoData_Scriptable>> LevelLoader::Stream(const fs::path& path) {
     auto found = m_streams.find(path);
     if (found != m_streams.end()) return found->second;
-    StreamLoadResult loaded = StreamLoader::Load(path);
+    formats::StreamLoadResult loaded = formats::StreamLoader::Load(path);
     if (loaded) m_streams[path] = *loaded;
     return loaded;
 }
@@ -50,62 +49,26 @@ platform::Result<std::shared_ptr<platform::AudioClip>> LevelLoader::Clip(const f
 LevelLoadResult LevelLoader::Load(const fs::path& path) {
     auto fail = [&](const std::string& problem) { return platform::Fail(path.string() + ": " + problem); };
 
-    std::vector<uint8_t> bytes;
-    std::string readError;
-    switch (platform::ReadFileBytes(path, c_maxLevelFileBytes, bytes, readError)) {
-        case platform::eFileRead::Read: break;
-        case platform::eFileRead::Missing: return fail("cannot open the level file (No such file or directory)");
-        default: return fail("cannot read the level file (" + readError + ")");
-    }
-    nlohmann::json json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (json.is_discarded()) return fail("not valid JSON");
-    if (!json.is_object()) return fail("a level is a JSON object");
+    platform::Result<formats::LevelFile> file = formats::LevelFile::Read(path);
+    if (!file) return platform::Fail(file.Error());
 
     auto level = std::make_shared<LevelScriptable>();
     level->SourcePath = path;
-    // The problem with the field, or empty when it was read.
-    auto text_field = [&](const char* key, std::string& out) -> std::string {
-        auto it = json.find(key);
-        if (it == json.end()) return "missing field \"" + std::string(key) + "\"";
-        if (!it->is_string()) return "field \"" + std::string(key) + "\" must be a string";
-        out = it->get<std::string>();
-        return {};
-    };
-    if (std::string problem = text_field("trackName", level->TrackName); !problem.empty()) return fail(problem);
-
-    const fs::path folder = path.parent_path();
-    auto asset = [&](const char* key, fs::path& out) -> std::string {
-        std::string relative;
-        if (std::string problem = text_field(key, relative); !problem.empty()) return problem;
-        platform::Result<fs::path> resolved = platform::ResolveAssetPath(folder, relative);
-        if (!resolved) return "field \"" + std::string(key) + "\": " + resolved.Error();
-        out = *resolved;
-        return {};
-    };
-    struct StreamField {
-        const char* Key;
-        std::shared_ptr<KelnoData_Scriptable> LevelScriptable::*Member;
-    };
-    const StreamField streams[] = {{"melody", &LevelScriptable::MelodyData},
-                                   {"energy", &LevelScriptable::EnergyData},
-                                   {"segments", &LevelScriptable::SegmentsData},
-                                   {"equalizer", &LevelScriptable::EqualizerData}};
-    fs::path audioPath;
-    std::vector<fs::path> streamPaths;
-    for (const auto& field : streams) {
-        fs::path streamPath;
-        if (std::string problem = asset(field.Key, streamPath); !problem.empty()) return fail(problem);
-        streamPaths.push_back(streamPath);
-    }
-    if (std::string problem = asset("audio", audioPath); !problem.empty()) return fail(problem);
+    level->TrackName = file->TrackName;
+    // The members, in the order of the file's streams (LevelFileKeys::c_streams).
+    std::shared_ptr<KelnoData_Scriptable> LevelScriptable::*const members[] = {
+        &LevelScriptable::MelodyData, &LevelScriptable::EnergyData, &LevelScriptable::SegmentsData,
+        &LevelScriptable::EqualizerData};
+    const auto& streamPaths = file->Streams;
+    const fs::path& audioPath = file->Audio;
 
     for (size_t i = 0; i < streamPaths.size(); ++i) {
         auto stream = Stream(streamPaths[i]);
-        if (!stream) return fail("stream \"" + std::string(streams[i].Key) + "\": " + stream.Error());
+        const std::string key = formats::LevelFileKeys::c_streams[i];
+        if (!stream) return fail("stream \"" + key + "\": " + stream.Error());
         if (std::string problem = LengthProblem(**stream); !problem.empty())
-            return fail("stream \"" + std::string(streams[i].Key) + "\" (" + streamPaths[i].filename().string() +
-                        "): " + problem);
-        (*level).*(streams[i].Member) = *stream;
+            return fail("stream \"" + key + "\" (" + streamPaths[i].filename().string() + "): " + problem);
+        (*level).*(members[i]) = *stream;
     }
 
     const auto& tempos = level->SegmentsData->Data();
@@ -145,7 +108,7 @@ LevelSet LevelLoader::LoadFolder(const fs::path& folder) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        const std::string suffix = ".level.json";
+        const std::string suffix(formats::LevelFileKeys::c_extension);
         if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
             paths.push_back(it->path());
     }

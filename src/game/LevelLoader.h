@@ -1,11 +1,6 @@
 #pragma once
-// Reads "*.level.json" files:
-//
-//   {"trackName": "...", "melody": path, "energy": path, "segments": path,
-//    "equalizer": path, "audio": path}
-//
-// Paths are relative to the level file and may not leave its folder. Every
-// field is required. A level is refused when its segments stream has no cell
+// Loads "*.level.json" files (formats/LevelFile.h) with the streams and the
+// song they name. A level is refused when its segments stream has no cell
 // or a tempo that is not a positive number of beats per minute (below 2^31,
 // so that it fits the track's whole-number tempo), since the track is laid
 // out in beats. A level is also refused when a stream's duration or a time
@@ -13,6 +8,7 @@
 // its melody's end, and a level may not ask it to play for days. Only
 // regular files are read. Streams and clips named by several levels of one
 // loader are loaded once and shared.
+#include "formats/LevelFile.h"
 #include "game/LevelScriptable.h"
 #include "platform/audio/AudioClipLoader.h"
 #include "platform/core/Result.h"
@@ -38,7 +34,7 @@ public:
     // As long as the longest clip: a level lasts no longer than its song may.
     static constexpr double c_maxLevelSeconds = platform::AudioClipLoader::c_maxSeconds;
     static constexpr float c_tempoLimit = 2147483648.0f;  // 2^31
-    static constexpr uint64_t c_maxLevelFileBytes = 1u << 20;
+    static constexpr uint64_t c_maxLevelFileBytes = formats::LevelFile::c_maxFileBytes;
 
     explicit LevelLoader(platform::eClipDecoding decoding = platform::eClipDecoding::Streamed) : m_decoding(decoding) {}
 

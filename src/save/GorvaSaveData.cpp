@@ -7,7 +7,7 @@
 #include "platform/files/DataDirectory.h"
 #include "platform/files/FileBytes.h"
 #include "platform/files/FileLock.h"
-#include "save/SaveFile.h"
+#include "formats/SaveFile.h"
 
 #include <fmt/format.h>
 
@@ -18,6 +18,10 @@
 #include <unistd.h>
 
 namespace ZRM {
+
+using kelno::formats::ReadSaveFile;
+using kelno::formats::SaveFileContents;
+using kelno::formats::WriteSaveFile;
 
 using platform::Log;
 
@@ -293,48 +297,50 @@ void GorvaSaveData::RememberAsRead() {
 }
 
 bool GorvaSaveData::SaveInternal() {
-    platform::Result<std::filesystem::path> path = FilePath();
-    if (!path) {
-        Log::Error("Could not write the save file: {}", path.Error());
+    platform::Result<void> written = WriteFile();
+    if (!written) {
+        Log::Error("{}", written.Error());
         return false;
     }
-    // Held from the second read to the rename, so no other save can slip in between.
-    platform::FileLock lock;
-    if (platform::Result<void> locked = lock.Acquire(*path); !locked) {
-        Log::Error("Could not write the save file \"{}\": {}", path->string(), locked.Error());
-        return false;
-    }
-    platform::AtomicFileWriter::RemoveStaleTemporaries(*path);
-    std::string error;
-    if (!TakeInChangesOnDisk(*path)) return false;
-    std::vector<uint8_t> bytes = WriteSaveFile(m_intCells, m_stringCells);
-    if (!platform::AtomicFileWriter::Replace(*path, bytes, error)) {
-        Log::Error("Could not write the save file \"{}\": {}", path->string(), error);
-        return false;
-    }
-    m_onDisk = IdentityOf(bytes);
-    RememberAsRead();
     return true;
 }
 
-bool GorvaSaveData::TakeInChangesOnDisk(const std::filesystem::path& path) {
+platform::Result<void> GorvaSaveData::WriteFile() {
+    platform::Result<std::filesystem::path> path = FilePath();
+    if (!path) return platform::Fail(fmt::format("Could not write the save file: {}", path.Error()));
+    auto refused = [&](const std::string& problem) {
+        return platform::Fail(fmt::format("Could not write the save file \"{}\": {}", path->string(), problem));
+    };
+    // Held from the second read to the rename, so no other save can slip in between.
+    platform::FileLock lock;
+    if (platform::Result<void> locked = lock.Acquire(*path); !locked) return refused(locked.Error());
+    platform::AtomicFileWriter::RemoveStaleTemporaries(*path);
+    if (platform::Result<void> taken = TakeInChangesOnDisk(*path); !taken) return taken;
+    std::vector<uint8_t> bytes = WriteSaveFile(m_intCells, m_stringCells);
+    if (std::string error; !platform::AtomicFileWriter::Replace(*path, bytes, error)) return refused(error);
+    m_onDisk = IdentityOf(bytes);
+    RememberAsRead();
+    return {};
+}
+
+platform::Result<void> GorvaSaveData::TakeInChangesOnDisk(const std::filesystem::path& path) {
     std::vector<uint8_t> bytes;
     std::string error;
     switch (platform::ReadFileBytes(path, c_maxFileBytes, bytes, error)) {
-        case platform::eFileRead::Missing: return true;
+        case platform::eFileRead::Missing: return {};
         case platform::eFileRead::Failed:
             // Replacing what could not be read would lose every cell in it for good.
-            Log::Error("Could not write the save file \"{}\": it cannot be read ({}), so it is not replaced",
-                       path.string(), error);
-            return false;
-        case platform::eFileRead::TooLarge: KeepDamagedFile(path, "it is larger than any save file"); return true;
+            return platform::Fail(
+                fmt::format("Could not write the save file \"{}\": it cannot be read ({}), so it is not replaced",
+                            path.string(), error));
+        case platform::eFileRead::TooLarge: KeepDamagedFile(path, "it is larger than any save file"); return {};
         case platform::eFileRead::Read: break;
     }
-    if (m_onDisk && *m_onDisk == IdentityOf(bytes)) return true;
+    if (m_onDisk && *m_onDisk == IdentityOf(bytes)) return {};
     SaveFileContents contents = ReadSaveFile(bytes);
     if (contents.Damaged()) {
         KeepDamagedFile(path, contents.Problem);
-        return true;
+        return {};
     }
     CellList<IntCell> ints = contents.IntCells ? std::move(*contents.IntCells) : CellList<IntCell>();
     // A file of the first graph alone leaves the text cells as they were, as a load does.
@@ -345,7 +351,7 @@ bool GorvaSaveData::TakeInChangesOnDisk(const std::filesystem::path& path) {
     m_stringCells = std::move(strings);
     Log::Info("The save file \"{}\" was written by another program since it was read; its cells are kept",
               path.string());
-    return true;
+    return {};
 }
 
 void GorvaSaveData::LoadInternal() {

@@ -69,8 +69,10 @@ public:
     void SetTimeStampInternal(std::string_view id, const DateTime& stamp);
     std::optional<DateTime> GetTimeStampInternal(std::string_view id) const;
     void ResetInternal(const std::optional<std::string>& nameContains, bool exact);
-    // A failed write logs an error and leaves the old file as it was.
+    // A failed write leaves the old file as it was: WriteFile says what
+    // stopped it ("Could not write the save file ..."), SaveInternal logs that.
     bool SaveInternal();
+    platform::Result<void> WriteFile();
     // A missing file leaves the lists as they are. A damaged one is kept
     // beside the save as "playerData.save.damaged-<UTC stamp>" (its first
     // c_maxFileBytes, and only once: a copy of the same size and digest
@@ -109,8 +111,8 @@ private:
     static FileIdentity IdentityOf(const std::vector<uint8_t>& bytes);
     void KeepDamagedFile(const std::filesystem::path& path, const std::string& problem);
     std::string m_damageNotice;
-    // False when the file must not be replaced.
-    bool TakeInChangesOnDisk(const std::filesystem::path& path);
+    // Fails when the file must not be replaced.
+    platform::Result<void> TakeInChangesOnDisk(const std::filesystem::path& path);
     void RememberAsRead();
 
     static platform::Ref<GorvaSaveData> s_instance;

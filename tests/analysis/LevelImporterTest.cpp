@@ -4,7 +4,7 @@
 #include "AnalysisCorpus.h"
 
 #include "analysis/LevelImporter.h"
-#include "composer/StreamFileWriter.h"
+#include "formats/StreamFileWriter.h"
 #include "game/LevelLoader.h"
 #include "platform/files/TemporaryFolder.h"
 
@@ -115,7 +115,7 @@ TEST(SongAnalyzer, TheSameSongGivesByteIdenticalStreams) {
     ASSERT_TRUE(audio.Ok()) << audio.Error();
     const SongAnalysis a = SongAnalyzer::Analyze(*audio, "song");
     const SongAnalysis b = SongAnalyzer::Analyze(*audio, "song");
-    using composer::StreamFileWriter;
+    using formats::StreamFileWriter;
     EXPECT_EQ(StreamFileWriter::ToJson(*a.Streams.Melody), StreamFileWriter::ToJson(*b.Streams.Melody));
     EXPECT_EQ(StreamFileWriter::ToJson(*a.Streams.Segments), StreamFileWriter::ToJson(*b.Streams.Segments));
     EXPECT_EQ(StreamFileWriter::ToJson(*a.Streams.Energy), StreamFileWriter::ToJson(*b.Streams.Energy));

@@ -7,8 +7,8 @@
 
 #include "analysis/LevelImporter.h"
 #include "analysis/SongReader.h"
-#include "composer/OggVorbisWriter.h"
-#include "composer/StreamFileWriter.h"
+#include "formats/OggVorbisWriter.h"
+#include "formats/StreamFileWriter.h"
 #include "platform/audio/AudioClipLoader.h"
 #include "platform/files/TemporaryFolder.h"
 
@@ -22,7 +22,7 @@
 namespace kelno::analysis::test {
 namespace {
 namespace fs = std::filesystem;
-using composer::StreamFileWriter;
+using formats::StreamFileWriter;
 
 const fs::path c_bundledSong = fs::path(KELNO_TEST_DATA_DIR) / "../assets/levels/neon-steps.ogg";
 
@@ -88,7 +88,7 @@ std::size_t PageSize(const std::vector<unsigned char>& bytes, std::size_t at) {
 void RenewChecksums(std::vector<unsigned char>& bytes) {
     std::uint32_t serial = 0;
     std::memcpy(&serial, bytes.data() + 14, sizeof serial);
-    ASSERT_TRUE(composer::OggVorbisWriter::SetSerialNumber(bytes, serial));
+    ASSERT_TRUE(formats::OggVorbisWriter::SetSerialNumber(bytes, serial));
 }
 
 CorpusSong ShortSong(int rate, int channels, const char* extension) {

@@ -3,10 +3,10 @@
 // cannot be used is a failure naming it, with nothing written.
 #include "analysis/SongAnalyzer.h"
 #include "analysis/SongStreams.h"
-#include "composer/StreamFileWriter.h"
+#include "formats/StreamFileWriter.h"
 #include "platform/assets/AssetsDirectory.h"
 #include "platform/files/TemporaryFolder.h"
-#include "streams/StreamLoader.h"
+#include "formats/StreamLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +28,18 @@ TEST(SongStreams, WritesTheAnalyzersFourStreamsAsFilesThatLoadBack) {
     auto written = WriteSongStreams(*made, folder.Path());
     ASSERT_TRUE(written) << written.Error();
     const char* kinds[] = {"melody", "energy", "segments", "equalizer"};
-    const composer::LevelStreams& expected = analysed->Streams;
+    const formats::LevelStreams& expected = analysed->Streams;
     const KelnoData_Scriptable* streams[] = {expected.Melody.get(), expected.Energy.get(), expected.Segments.get(),
                                              expected.Equalizer.get()};
     ASSERT_EQ(written->size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
         const fs::path& file = (*written)[i];
         EXPECT_EQ(file, folder.Path() / (std::string("mine_") + kinds[i] + ".stream.json"));
-        StreamLoadResult loaded = StreamLoader::Load(file);
+        formats::StreamLoadResult loaded = formats::StreamLoader::Load(file);
         ASSERT_TRUE(loaded) << loaded.Error();
         EXPECT_FALSE((**loaded).Data().empty()) << file;
         // The same streams as the analyzer's own, to the byte.
-        EXPECT_EQ(composer::StreamFileWriter::ToJson(**loaded), composer::StreamFileWriter::ToJson(*streams[i])) << file;
+        EXPECT_EQ(formats::StreamFileWriter::ToJson(**loaded), formats::StreamFileWriter::ToJson(*streams[i])) << file;
     }
 }
 
@@ -58,7 +58,7 @@ TEST(SongStreams, ASongOrFolderThatCannotBeUsedIsAFailureNamingIt) {
     ASSERT_FALSE(written);
     EXPECT_NE(written.Error().find("a-file"), std::string::npos) << written.Error();
 
-    composer::LevelStreams partial = *made;
+    formats::LevelStreams partial = *made;
     partial.Energy.reset();
     auto incomplete = WriteSongStreams(partial, folder.Path());
     ASSERT_FALSE(incomplete);

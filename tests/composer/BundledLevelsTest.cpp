@@ -5,8 +5,9 @@
 #include "composer/Composer.h"
 #include "composer/DemoSongs.h"
 #include "composer/SongRenderer.h"
-#include "composer/SpectrumAnalyzer.h"
-#include "composer/StreamBuilder.h"
+#include "composer/SongLevel.h"
+#include "dsp/SpectrumAnalyzer.h"
+#include "dsp/StreamBuilder.h"
 
 #include "PlanTestName.h"
 
@@ -24,6 +25,8 @@
 
 namespace kelno::composer {
 namespace {
+using dsp::SpectrumAnalyzer;
+using dsp::StreamBuilder;
 namespace fs = std::filesystem;
 
 const fs::path c_levels = fs::path(KELNO_TEST_DATA_DIR) / ".." / "assets" / "levels";
@@ -98,8 +101,8 @@ TEST_P(EachBundledLevel, MelodyAndSegmentsAreTheComposersOwn) {
     ASSERT_TRUE(loaded.Ok()) << loaded.Error();
     const Composition song = Composer::Compose(GetParam());
     EXPECT_EQ((*loaded)->TrackName, song.Title);
-    const auto melody = StreamBuilder::Melody(song);
-    const auto segments = StreamBuilder::Segments(song);
+    const auto melody = SongLevel::Melody(song);
+    const auto segments = SongLevel::Segments(song);
     EXPECT_EQ((*loaded)->MelodyData->Data(), melody->Data()) << "remake the levels: kelno-composer --out assets/levels";
     EXPECT_EQ((*loaded)->MelodyData->MinValue(), melody->MinValue());
     EXPECT_EQ((*loaded)->MelodyData->MaxValue(), melody->MaxValue());

@@ -1,4 +1,4 @@
-#include "composer/LevelWriter.h"
+#include "composer/SongLevel.h"
 #include "composer/SongRenderer.h"
 
 #include "game/LevelLoader.h"
@@ -12,6 +12,8 @@
 namespace kelno::composer {
 namespace {
 namespace fs = std::filesystem;
+using formats::LevelStreams;
+using formats::LevelWriteResult;
 
 TEST(LevelWriter, WritesALevelThatTheGameLoads) {
     Composition song;
@@ -27,10 +29,10 @@ TEST(LevelWriter, WritesALevelThatTheGameLoads) {
     }
     const SongRenderer renderer(22050);
     const std::vector<float> audio = renderer.Render(song);
-    const LevelStreams streams = StreamBuilder::Build(song, audio, renderer.SampleRate());
+    const LevelStreams streams = SongLevel::Streams(song, audio, renderer.SampleRate());
 
     const fs::path folder = fs::temp_directory_path() / ("kelno-level-writer-" + std::to_string(::getpid())) / "out";
-    const LevelWriteResult written = LevelWriter::Write(folder, song, audio, renderer.SampleRate(), streams);
+    const LevelWriteResult written = SongLevel::Write(folder, song, audio, renderer.SampleRate(), streams);
     ASSERT_TRUE(written.Ok()) << written.Error();
     EXPECT_EQ(written->size(), 6u);
     EXPECT_EQ(written->front(), folder / "tiny.level.json");
@@ -57,7 +59,7 @@ TEST(LevelWriter, ReportsAFolderItCannotMake) {
     song.Sections = {{"a", 0.0, 120.0, 1}};
     song.Length = 2.0;
     const LevelWriteResult written =
-        LevelWriter::Write("/proc/kelno-cannot-be-here", song, {}, 22050, StreamBuilder::Build(song, {}, 22050));
+        SongLevel::Write("/proc/kelno-cannot-be-here", song, {}, 22050, SongLevel::Streams(song, {}, 22050));
     EXPECT_FALSE(written.Ok());
     EXPECT_NE(written.Error().find("/proc/kelno-cannot-be-here"), std::string::npos) << written.Error();
 }

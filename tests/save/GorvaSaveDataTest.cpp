@@ -5,7 +5,7 @@
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/files/FileBytes.h"
 #include "platform/files/TemporaryFolder.h"
-#include "save/SaveFile.h"
+#include "formats/SaveFile.h"
 
 #include "../support/OddFiles.h"
 #include "SaveTestFiles.h"
@@ -20,6 +20,11 @@
 #include <regex>
 
 namespace ZRM {
+
+using kelno::formats::DescribeSaveFile;
+using kelno::formats::ReadSaveFile;
+using kelno::formats::SaveFileContents;
+using kelno::formats::WriteSaveFile;
 
 // Reaches the lists to set a capacity, which no store operation does.
 class GorvaSaveDataTestAccess {
@@ -515,7 +520,8 @@ TEST_F(GorvaSaveDataTest, ASaveKeepsWhatAnotherProgramSavedMeanwhile) {
     GorvaSaveData::SetIntValue("Song A_HIGHSCORE", 10, true);
     GorvaSaveData::SetIntValue("Gone", 1, true);
     // A second game saves its best while this one plays.
-    WriteSaveFile(ZRM::WriteSaveFile(IntList({{"Song A_HIGHSCORE", 10}, {"Gone", 1}, {"Song B_HIGHSCORE", 77}}), {}));
+    WriteSaveFile(
+        kelno::formats::WriteSaveFile(IntList({{"Song A_HIGHSCORE", 10}, {"Gone", 1}, {"Song B_HIGHSCORE", 77}}), {}));
 
     GorvaSaveData::Reset(std::string("Gone"), true);
     GorvaSaveData::SetStringValue("Song A_RANK", std::string("S"), false);

@@ -1,12 +1,12 @@
-#include "save/SaveFile.h"
-#include "platform/serialization/NrbfReader.h"
-#include "platform/serialization/NrbfWriter.h"
+#include "formats/SaveFile.h"
+#include "formats/NrbfReader.h"
+#include "formats/NrbfWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-namespace platform::nrbf {
+namespace kelno::formats::nrbf {
 namespace {
 
 // The codec is read back through the save format, the graphs it exists for.
@@ -315,7 +315,7 @@ TEST(NrbfReader, RefusesStructuralFaultsWithTheirReason) {
         GraphBuilder g;
         bad.Write(g);
         NrbfReader reader(g.Bytes);
-        Result<Graph> graph = reader.ReadGraph();
+        platform::Result<Graph> graph = reader.ReadGraph();
         EXPECT_FALSE(graph);
         EXPECT_NE(graph.Error().find(bad.Problem), std::string::npos) << graph.Error();
         EXPECT_LE(reader.Position(), g.Bytes.size());
@@ -328,7 +328,7 @@ TEST(NrbfReader, NestingUpToTheBoundIsRead) {
     NestedArrays(g, NrbfReader::c_maxNesting + 1);
     g.W.MessageEnd();
     NrbfReader reader(g.Bytes);
-    Result<Graph> graph = reader.ReadGraph();
+    platform::Result<Graph> graph = reader.ReadGraph();
     EXPECT_TRUE(graph) << graph.Error();
     EXPECT_TRUE(reader.AtEnd());
 }
@@ -414,4 +414,4 @@ TEST(NrbfReader, WholeGraphsThatAreNoListOfCellsAreDamage) {
 }
 
 }  // namespace
-}  // namespace platform::nrbf
+}  // namespace kelno::formats::nrbf

@@ -1,4 +1,4 @@
-#include "save/SaveFile.h"
+#include "formats/SaveFile.h"
 
 #include "SaveTestFiles.h"
 
@@ -7,6 +7,12 @@
 #include <gtest/gtest.h>
 
 namespace ZRM {
+
+using kelno::formats::DescribeSaveFile;
+using kelno::formats::ReadSaveFile;
+using kelno::formats::SaveFileContents;
+using kelno::formats::WriteIntCellGraph;
+using kelno::formats::WriteSaveFile;
 namespace {
 
 using testing::ReadFixtureBytes;

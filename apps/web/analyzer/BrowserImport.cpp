@@ -16,8 +16,8 @@
 #include "analysis/LevelImporter.h"
 #include "analysis/SongAnalyzer.h"
 #include "analysis/SongReader.h"
-#include "composer/LevelWriter.h"
-#include "composer/WholeFile.h"
+#include "formats/LevelWriter.h"
+#include "formats/WholeFile.h"
 
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
@@ -76,8 +76,8 @@ std::string Import(int rate, int channels, std::size_t frames, const std::string
     if (!analysed) return Refuse(analysed.Error());
     if (analysed->Tempo.Sections.empty()) return Refuse(file + ": no beat could be found in the song");
 
-    composer::LevelWriteResult written =
-        composer::LevelWriter::WriteLevel(folder, name, title, analysed->Streams);
+    formats::LevelWriteResult written =
+        formats::LevelWriter::WriteLevel(folder, name, title, analysed->Streams);
     if (!written) return Refuse(written.Error());
     nlohmann::json files = nlohmann::json::array();
     for (const fs::path& path : *written) files.push_back(path.filename().string());

@@ -1,9 +1,9 @@
 // OggVorbisWriter where there is no Vorbis encoder (the browser's analyzer):
 // the code that would encode says so instead. The browser keeps a song that
 // is Ogg Vorbis as it is and any other as a WAV file (WavFileWriter).
-#include "composer/OggVorbisWriter.h"
+#include "formats/OggVorbisWriter.h"
 
-namespace kelno::composer {
+namespace kelno::formats {
 namespace {
 
 platform::Failure NoEncoder(const std::filesystem::path& path) {
@@ -37,4 +37,4 @@ platform::Result<void> OggVorbisWriter::Write(const std::filesystem::path& path,
     return NoEncoder(path);
 }
 
-}  // namespace kelno::composer
+}  // namespace kelno::formats

@@ -5,11 +5,11 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include "formats/StreamLoader.h"
 #include "kelno/version.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Texture.h"
 #include "save/GorvaSaveData.h"
-#include "streams/StreamLoader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: consumer FILE.stream.json OUT.png\n");
         return 2;
     }
-    kelno::StreamLoadResult loaded = kelno::StreamLoader::Load(argv[1]);
+    kelno::formats::StreamLoadResult loaded = kelno::formats::StreamLoader::Load(argv[1]);
     if (!loaded.Ok()) {
         std::fprintf(stderr, "consumer: %s\n", loaded.Error().c_str());
         return 1;
