@@ -230,8 +230,9 @@ TEST_F(SaveCommandTest, TwoSavesAtOnceKeepBothChanges) {
         auto second = std::async(std::launch::async, [&] {
             return Kelno({"set-int", "second" + std::to_string(round), "2"});
         });
-        ASSERT_EQ(first.get().ExitCode, 0);
-        ASSERT_EQ(second.get().ExitCode, 0);
+        const CommandRun a = first.get(), b = second.get();
+        ASSERT_EQ(a.ExitCode, 0) << a.Err;
+        ASSERT_EQ(b.ExitCode, 0) << b.Err;
     }
     std::string dump = Kelno({"dump"}).Out;
     for (int round = 0; round < c_rounds; ++round) {
