@@ -47,9 +47,10 @@ struct Finished {
     std::string Output;  // what it printed, when asked for
 };
 
-// Runs `args` with `extraEnv` added, its output to /dev/null or kept.
+// Runs `args` with `extraEnv` added, its output to /dev/null or kept; its
+// error stream stays this program's unless `quiet`.
 Finished Run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {},
-             bool keepOutput = false) {
+             bool keepOutput = false, bool quiet = false) {
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -68,6 +69,7 @@ Finished Run(const std::vector<std::string>& args, const std::vector<std::string
     } else {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     }
+    if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     Finished finished;
     const auto started = std::chrono::steady_clock::now();
     pid_t child = 0;
@@ -161,7 +163,8 @@ bool LongRun(int plays) {
     std::printf("  imported in %.1f s (peak %.1f MiB)\n", imported.Ms / 1000.0, imported.PeakMiB);
     std::vector<double> peaks, seconds;
     for (int i = 0; i < plays; ++i) {
-        const Finished run = Run({KELNO_COMMAND, "run", level.string()}, env);
+        // Quiet: it says on every run where the scratch save went.
+        const Finished run = Run({KELNO_COMMAND, "run", level.string()}, env, false, true);
         if (!run.Ok) {
             std::fprintf(stderr, "kelno_start_bench: kelno run of the level failed\n");
             return false;
