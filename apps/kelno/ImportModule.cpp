@@ -1,4 +1,5 @@
 #include "ImportModule.h"
+#include "ProgramFolder.h"
 
 #include <dlfcn.h>
 
@@ -40,14 +41,13 @@ platform::Result<const ImportModule*> OpenImportModule(const fs::path& file) {
 }
 
 platform::Result<const ImportModule*> OpenImportModule() {
-    std::error_code ec;
-    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return platform::Fail("the song importer cannot be found: /proc/self/exe: " + ec.message());
-    const fs::path beside = program.parent_path() / c_moduleFile;
+    const platform::Result<fs::path> folder = ProgramFolder();
+    if (!folder) return platform::Fail("the song importer cannot be found: " + folder.Error());
+    const fs::path beside = *folder / c_moduleFile;
     // KELNO_IMPORT_MODULE_FROM_BINDIR: the way from the installed programs'
     // folder to the module's, relative ("../lib/kelno"), set by the build.
-    const fs::path installed =
-        (program.parent_path() / KELNO_IMPORT_MODULE_FROM_BINDIR / c_moduleFile).lexically_normal();
+    const fs::path installed = (*folder / KELNO_IMPORT_MODULE_FROM_BINDIR / c_moduleFile).lexically_normal();
+    std::error_code ec;
     if (fs::exists(beside, ec)) return OpenImportModule(beside);
     if (fs::exists(installed, ec)) return OpenImportModule(installed);
     return platform::Fail("the song importer is not installed: neither " + beside.string() + " nor " +

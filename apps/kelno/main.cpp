@@ -4,25 +4,27 @@
 // program loads little more than the C++ library and starts at once.
 #include "CommandLine.h"
 #include "GameCommands.h"
+#include "ProgramFolder.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
-#include <system_error>
+#include <string>
 
 namespace {
 
 // Becomes kelno-game, beside this program, with the same command line; returns only when that fails.
 int BecomeGameProgram(char** argv) {
-    std::error_code ec;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::filesystem::path game = program.parent_path() / "kelno-game";
-    if (!ec) execv(game.c_str(), argv);
-    std::cerr << "kelno: cannot start " << (ec ? std::string("kelno-game") : game.string()) << ": "
-              << (ec ? ec.message() : std::strerror(errno)) << "\n";
+    const platform::Result<std::filesystem::path> folder = ProgramFolder();
+    if (!folder) {
+        std::cerr << "kelno: cannot find kelno-game: " << folder.Error() << "\n";
+        return 1;
+    }
+    const std::filesystem::path game = *folder / "kelno-game";
+    execv(game.c_str(), argv);
+    std::cerr << "kelno: cannot start " << game.string() << ": " << std::strerror(errno) << "\n";
     return 1;
 }
 
