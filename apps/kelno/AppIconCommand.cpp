@@ -5,6 +5,7 @@
 // the middle circle that a phone's launcher may crop the icon to.
 // tools/web-icons.sh draws the set the web build ships.
 #include "Commands.h"
+#include "GameCommands.h"
 
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/core/Log.h"
@@ -150,7 +151,7 @@ int RunAppIcon(const AppIconOptions& options) {
 
 void AddAppIconCommand(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<AppIconOptions>();
-    CLI::App* command = app.add_subcommand("app-icon", "Draw the web app's icon into a square PNG file");
+    CLI::App* command = app.add_subcommand("app-icon", GameCommandAbout("app-icon"));
     command->add_option("--size", options->Size, "Width and height in pixels")->check(CLI::Range(16, 2048));
     command->add_option("--out", options->Out, "The PNG file to write")->required();
     command->add_flag("--maskable", options->Maskable, "Keep the picture inside the circle a launcher may crop to");

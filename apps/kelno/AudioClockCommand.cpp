@@ -4,6 +4,7 @@
 // song time against the step of the monotonic clock, for the smoothed clock
 // the game reads and for the device's raw reports.
 #include "Commands.h"
+#include "GameCommands.h"
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioPlayer.h"
@@ -137,7 +138,7 @@ int RunAudioClock(const AudioClockOptions& options) {
 void AddAudioClockCommand(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<AudioClockOptions>();
     CLI::App* command =
-        app.add_subcommand("audio-clock", "Measure the frame-to-frame jitter of the song time on the sound device");
+        app.add_subcommand("audio-clock", GameCommandAbout("audio-clock"));
     command->add_option("--seconds", options->Seconds, "How long to measure")->check(CLI::Range(1.0, 600.0));
     command->add_option("--buffer", options->BufferFrames, "The device's buffer, in frames")
         ->check(CLI::Range(128, 8192));

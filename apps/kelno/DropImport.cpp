@@ -21,10 +21,12 @@ DropImporter::~DropImporter() {
     if (m_job && m_job->Worker.joinable()) m_job->Worker.join();
 }
 
-void DropImporter::Configure(kelno::KelnoAudioGame& game, platform::UiLabel& label, std::filesystem::path levels) {
+void DropImporter::Configure(kelno::KelnoAudioGame& game, platform::UiLabel& label, std::filesystem::path levels,
+                             ModuleOpener openModule) {
     m_game = &game;
     m_label = &label;
     m_levels = std::move(levels);
+    m_openModule = std::move(openModule);
     Say("drop a song file here to play it");
 }
 
@@ -44,25 +46,31 @@ void DropImporter::StartNext() {
     m_job->Song = std::move(m_pending.front());
     m_pending.pop_front();
     Job* job = m_job.get();
+    platform::Result<const kelno::ImportModule*> module = m_openModule();
+    if (!module) {
+        // Each waiting song then says the same; nothing is imported without the module.
+        job->Imported = platform::Fail(job->Song.string() + ": " + module.Error());
+        job->Done = true;
+        return;
+    }
     const std::filesystem::path levels = m_levels;
-    job->Worker = std::thread([job, levels] {
-        job->Imported = kelno::ImportSong(job->Song, levels, "", [job](double f) { job->Progress = f; });
+    job->Worker = std::thread([job, levels, module = *module] {
+        job->Imported = module->ImportSong(job->Song, levels, [job](double f) { job->Progress = f; });
         job->Done = true;
     });
 }
 
 void DropImporter::Finish() {
-    m_job->Worker.join();
-    const kelno::SongImport& imported = m_job->Imported;
-    if (!imported.Result.Ok()) {
-        Say("cannot import: " + OnScreen(m_job->Song, imported.Result.Error()));
-    } else if (kelno::LevelLoadResult level = kelno::LevelLoader().Load(imported.Result->LevelFile); !level.Ok()) {
+    if (m_job->Worker.joinable()) m_job->Worker.join();
+    const platform::Result<kelno::ImportedSong>& imported = m_job->Imported;
+    if (!imported.Ok()) {
+        Say("cannot import: " + OnScreen(m_job->Song, imported.Error()));
+    } else if (kelno::LevelLoadResult level = kelno::LevelLoader().Load(imported->LevelFile); !level.Ok()) {
         Say("cannot import: " + OnScreen(m_job->Song, level.Error()));
     } else {
         if (m_game) m_game->AddLevel(*level);
-        Say(fmt::format("{} \"{}\": {}, {} platforms", imported.Result->Replaced ? "updated" : "added",
-                        imported.Result->TrackName, kelno::TempoText(imported.Result->Analysis.Tempo),
-                        imported.Platforms));
+        Say(fmt::format("{} \"{}\": {}, {} platforms", imported->Replaced ? "updated" : "added",
+                        imported->TrackName, imported->Tempo, imported->Platforms));
     }
     m_job.reset();
     StartNext();

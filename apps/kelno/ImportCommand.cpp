@@ -1,137 +1,29 @@
-// `kelno import FILE...`: turns songs into levels of the user's level list,
-// and `kelno analyze FILE`: prints what the analyzer hears in a song.
+// `kelno import FILE...` and `kelno analyze FILE`: their options are parsed
+// here, and the work is done by the song importer module (ImportModule.h),
+// opened only when one of them runs.
 #include "Commands.h"
-#include "ImportProgress.h"
-#include "SongImport.h"
+#include "ImportModule.h"
 
-#include "analysis/LevelImporter.h"
-#include "analysis/SongAnalyzer.h"
-#include "game/UserLevels.h"
-#include "platform/core/Log.h"
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
-#include <chrono>
 #include <iostream>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
-using namespace kelno::analysis;
-
-// Runs `step` with what it logs as errors held back, into `flaws`: a song
-// that is refused then gets the one line that says why, and one taken with a
-// flaw (its audio ends early, say) gets its flaws once the outcome is known.
-template <class Step>
-auto HoldingFlaws(std::vector<std::string>& flaws, Step&& step) {
-    platform::ScopedLogCapture capture(platform::eLogLevel::Error);
-    auto result = step();
-    flaws = capture.Sink().Texts(platform::eLogLevel::Error);
-    return result;
-}
-
-void PrintFlaws(const char* command, const std::vector<std::string>& flaws) {
-    for (const std::string& flaw : flaws) std::cerr << command << ": " << flaw << "\n";
-}
-
-struct ImportCommandOptions {
-    std::vector<std::string> Files;
-    std::string Name;
-    std::string Levels;
-};
-
-int RunImport(const ImportCommandOptions& options) {
-    if (!options.Name.empty() && options.Files.size() > 1) {
-        std::cerr << "kelno import: --name names one song; give one file with it\n";
+// The command's exit status, or 1 with the reason when the module is missing.
+template <class Run>
+int WithImportModule(const char* command, Run&& run) {
+    platform::Result<const kelno::ImportModule*> module = kelno::OpenImportModule();
+    if (!module) {
+        std::cerr << command << ": " << module.Error() << "\n";
         return 1;
     }
-    std::filesystem::path levels = options.Levels;
-    if (levels.empty()) {
-        platform::Result<std::filesystem::path> folder = kelno::UserLevels::Folder();
-        if (!folder) {
-            std::cerr << "kelno import: " << folder.Error() << "\n";
-            return 1;
-        }
-        levels = *folder;
-    }
-    int failed = 0;
-    for (const std::string& file : options.Files) {
-        const auto started = std::chrono::steady_clock::now();
-        ImportProgress bar(std::filesystem::path(file).filename().string());
-        std::vector<std::string> flaws;
-        kelno::SongImport imported = HoldingFlaws(
-            flaws, [&] { return kelno::ImportSong(file, levels, options.Name, [&](double f) { bar.Show(f); }); });
-        bar.Clear();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (!imported.Result.Ok()) {
-            std::cerr << "kelno import: " << imported.Result.Error() << "\n";
-            ++failed;
-            continue;
-        }
-        PrintFlaws("kelno import", flaws);
-        std::cout << fmt::format("{} \"{}\": {}, {} platforms, {:.1f} s of music in {:.1f} s -> {}\n",
-                                 imported.Result->Replaced ? "updated" : "imported", imported.Result->TrackName,
-                                 kelno::TempoText(imported.Result->Analysis.Tempo), imported.Platforms,
-                                 imported.Result->Analysis.Seconds, seconds, imported.Result->LevelFile.string());
-    }
-    return failed == 0 ? 0 : 1;
-}
-
-struct AnalyzeOptions {
-    std::string File;
-    bool Json = false;
-};
-
-int RunAnalyze(const AnalyzeOptions& options) {
-    std::vector<std::string> flaws;
-    SongAnalysisResult analyzed = HoldingFlaws(flaws, [&] {
-        return SongAnalyzer::Analyze(options.File,
-                                     LevelImporter::FileName(std::filesystem::path(options.File).stem().string()));
-    });
-    if (!analyzed.Ok()) {
-        std::cerr << "kelno analyze: " << analyzed.Error() << "\n";
-        return 1;
-    }
-    PrintFlaws("kelno analyze", flaws);
-    const SongAnalysis& analysis = *analyzed;
-    nlohmann::ordered_json tempo = nlohmann::ordered_json::array();
-    for (const TempoSection& section : analysis.Tempo.Sections)
-        tempo.push_back({{"start", section.Start}, {"bpm", section.Bpm()}});
-    nlohmann::ordered_json segments = nlohmann::ordered_json::array();
-    for (const kelno::KelnoDataCell& cell : analysis.Streams.Segments->Data())
-        segments.push_back({cell.TimeStamp, cell.Value});
-    if (options.Json) {
-        const nlohmann::ordered_json out = {
-            {"file", options.File},
-            {"seconds", analysis.Seconds},
-            {"sampleRate", analysis.SampleRate},
-            {"channels", analysis.Channels},
-            {"firstBeat", analysis.Tempo.FirstBeat()},
-            {"tempo", tempo},
-            {"segments", segments},
-            {"notes", analysis.Notes},
-            {"melodyRange", {analysis.Streams.Melody->MinValue(), analysis.Streams.Melody->MaxValue()}},
-            {"loudnessDb", {{"min", analysis.QuietestDb}, {"max", analysis.LoudestDb}}}};
-        std::cout << out.dump(1) << "\n";
-        return 0;
-    }
-    std::cout << fmt::format("{}: {:.1f} s, {} Hz, {} channel(s)\n", options.File, analysis.Seconds,
-                             analysis.SampleRate, analysis.Channels);
-    std::cout << fmt::format("tempo: {}, first beat at {:.3f} s\n", kelno::TempoText(analysis.Tempo),
-                             analysis.Tempo.FirstBeat());
-    std::cout << fmt::format("melody: {} notes, MIDI {} to {}\n", analysis.Notes, analysis.Streams.Melody->MinValue(),
-                             analysis.Streams.Melody->MaxValue());
-    std::cout << fmt::format("loudness: {:.1f} to {:.1f} dB\n", analysis.QuietestDb, analysis.LoudestDb);
-    return 0;
+    return run(**module);
 }
 
 }  // namespace
 
 void AddImportCommand(CLI::App& app, CommandRunner& runner) {
-    auto options = std::make_shared<ImportCommandOptions>();
+    auto options = std::make_shared<kelno::ImportCommandOptions>();
     CLI::App* command = app.add_subcommand("import", "Turn songs (WAV, FLAC, OGG, MP3) into levels");
     command->add_option("files", options->Files, "The song files")->required();
     command->add_option(
@@ -142,12 +34,22 @@ void AddImportCommand(CLI::App& app, CommandRunner& runner) {
         "Each song becomes a folder of the user's levels, $KELNO_DATA_DIR/levels (else\n"
         "$XDG_DATA_HOME/kelno/levels, else ~/.local/share/kelno/levels), which `kelno play`\n"
         "lists after the bundled levels. Importing a song again updates its level.");
-    command->callback([options, &runner] { runner = [options] { return RunImport(*options); }; });
+    command->callback([options, &runner] {
+        runner = [options] {
+            return WithImportModule("kelno import",
+                                    [&](const kelno::ImportModule& module) { return module.Import(*options); });
+        };
+    });
 
-    auto analyze = std::make_shared<AnalyzeOptions>();
+    auto analyze = std::make_shared<kelno::AnalyzeCommandOptions>();
     CLI::App* analyzeCommand =
         app.add_subcommand("analyze", "Print the tempo, beats, notes and loudness found in a song");
     analyzeCommand->add_option("file", analyze->File, "The song file")->required();
     analyzeCommand->add_flag("--json", analyze->Json, "Print JSON");
-    analyzeCommand->callback([analyze, &runner] { runner = [analyze] { return RunAnalyze(*analyze); }; });
+    analyzeCommand->callback([analyze, &runner] {
+        runner = [analyze] {
+            return WithImportModule("kelno analyze",
+                                    [&](const kelno::ImportModule& module) { return module.Analyze(*analyze); });
+        };
+    });
 }

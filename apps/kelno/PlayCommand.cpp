@@ -1,6 +1,7 @@
 // `kelno play`: the game in a window, on the bundled levels (or a folder of
 // levels), with sound, mouse, touch and keyboard.
 #include "Commands.h"
+#include "GameCommands.h"
 #ifdef KELNO_WITH_IMPORT
 #include "DropImport.h"
 #endif
@@ -107,7 +108,7 @@ int RunPlay(const PlayOptions& options) {
 
 void AddPlayCommand(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<PlayOptions>();
-    CLI::App* command = app.add_subcommand("play", "Play the game in a window");
+    CLI::App* command = app.add_subcommand("play", GameCommandAbout("play"));
     command->add_option(
         "--levels", options->Levels,
         "A folder of *.level.json files, or of songs' folders as `kelno import --levels` makes them (default: the "

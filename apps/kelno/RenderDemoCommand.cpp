@@ -3,6 +3,7 @@
 // renderer by eye. With --screenshot it draws a fixed moment (no display
 // needed) into a PNG file and prints the frame's draw calls.
 #include "Commands.h"
+#include "GameCommands.h"
 
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/core/Behaviour.h"
@@ -242,7 +243,7 @@ int RunRenderDemo(const RenderDemoOptions& options) {
 void AddRenderDemoCommand(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<RenderDemoOptions>();
     CLI::App* command =
-        app.add_subcommand("render-demo", "Show a lit scene with meshes, text and UI to check the renderer");
+        app.add_subcommand("render-demo", GameCommandAbout("render-demo"));
     command->add_option("--screenshot", options->Screenshot, "Draw a fixed moment into this PNG file and exit");
     command->add_option("--frames", options->Frames, "Stop after this many frames (screenshots: the moment drawn)")
         ->check(CLI::Range(0, std::numeric_limits<int>::max()));

@@ -3,6 +3,7 @@
 // scratch copy of the player's save and leaves the player's own save alone;
 // `--save` records it like a real run.
 #include "Commands.h"
+#include "GameCommands.h"
 #include "LevelByName.h"
 #include "RunScreenshots.h"
 
@@ -197,7 +198,7 @@ int RunLevel(const RunOptions& options) {
 
 void AddRunCommand(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<RunOptions>();
-    CLI::App* command = app.add_subcommand("run", "Play a level headless with an autopilot and print its summary");
+    CLI::App* command = app.add_subcommand("run", GameCommandAbout("run"));
     command->add_option("level", options->Level, "A level file, or the name of a bundled level")->required();
     command->add_option("--autopilot", options->Autopilot, "perfect, random or none")
         ->check(CLI::IsMember({"perfect", "random", "none"}))

@@ -1,6 +1,7 @@
 // `kelno showcase [NAME]`: the gallery of audio-reactive components, in a
 // window, or drawn headless into one picture per station.
 #include "Commands.h"
+#include "GameCommands.h"
 #include "LevelByName.h"
 
 #include "game/LevelLoader.h"
@@ -166,7 +167,7 @@ int RunShowcase(const ShowcaseOptions& options) {
 void AddShowcaseCommand(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<ShowcaseOptions>();
     CLI::App* command =
-        app.add_subcommand("showcase", "The gallery of audio-reactive components, driven by a bundled song");
+        app.add_subcommand("showcase", GameCommandAbout("showcase"));
     command->add_option("station", options->Station, "Show only this station (see --list)");
     command->add_option("--screenshots", options->Screenshots,
                         "Draw each station headless into a PNG file in this folder");

@@ -1,57 +1,47 @@
-#include "Commands.h"
+// `kelno`: the commands that need neither a window nor the sound device run
+// here; the game's commands become kelno-game (GameCommands.h) and the song
+// importer is opened only when a song is imported (ImportModule.h), so this
+// program loads little more than the C++ library and starts at once.
+#include "CommandLine.h"
+#include "GameCommands.h"
+#include "ProgramFolder.h"
 
-#include "kelno/version.h"
+#include <unistd.h>
 
-#include <exception>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <string>
 
+namespace {
+
+// Becomes kelno-game, beside this program, with the same command line; returns only when that fails.
+int BecomeGameProgram(char** argv) {
+    const platform::Result<std::filesystem::path> folder = ProgramFolder();
+    if (!folder) {
+        std::cerr << "kelno: cannot find kelno-game: " << folder.Error() << "\n";
+        return 1;
+    }
+    const std::filesystem::path game = *folder / "kelno-game";
+    execv(game.c_str(), argv);
+    std::cerr << "kelno: cannot start " << game.string() << ": " << std::strerror(errno) << "\n";
+    return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    CLI::App app{"kelno: a music hop game and its audio-reactive scene library"};
-    app.set_version_flag("--version", std::string("kelno ") + kelno::c_version);
-    app.require_subcommand(1);
+    if (argc > 1 && IsGameCommand(argv[1])) return BecomeGameProgram(argv);
+    CLI::App app;
+    SetUpKelnoApp(app);
     CommandRunner runner;
     AddTrackCommand(app, runner);
-    AddPlayCommand(app, runner);
-    AddRunCommand(app, runner);
-    AddShowcaseCommand(app, runner);
+    // Listed for the help and the unknown-word check; their own options are kelno-game's.
+    for (const GameCommand& command : c_gameCommands) app.add_subcommand(command.Name, command.About);
     AddMeshDemoCommand(app, runner);
     AddSaveCommand(app, runner);
-    AddRenderDemoCommand(app, runner);
-    AddAudioClockCommand(app, runner);
-    AddAppIconCommand(app, runner);
 #ifdef KELNO_WITH_IMPORT
     AddImportCommand(app, runner);
 #endif
-    // CLI11 alone would answer an unknown word with "a subcommand is required".
-    if (argc > 1 && argv[1][0] != '-') {
-        const std::string word = argv[1];
-        std::string names;
-        bool known = false;
-        for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
-            known = known || command->get_name() == word;
-            names += (names.empty() ? "" : ", ") + command->get_name();
-        }
-        if (!known) {
-            std::cerr << "kelno: '" << word << "' is not a kelno command; the commands are " << names
-                      << " (kelno --help tells more)\n";
-            return 2;
-        }
-    }
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e);
-    }
-    if (!runner) return 1;
-    // Bad input comes back from each command as an error it reports itself;
-    // anything thrown past it is a fault of ours, said plainly, never a crash.
-    try {
-        return runner();
-    } catch (const std::exception& e) {
-        std::cerr << "kelno: internal error: " << e.what() << "\n";
-    } catch (...) {
-        std::cerr << "kelno: internal error\n";
-    }
-    return 70;  // EX_SOFTWARE
+    return RunCommandLine(app, runner, argc, argv);
 }

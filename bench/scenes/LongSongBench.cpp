@@ -16,7 +16,7 @@
 // Each play runs in a fresh process (this program run again), so its peak
 // memory is its own and not the encoder's or an earlier row's.
 #include "../../tests/scenes/GameTestLevels.h"
-#include "formats/OggVorbisWriter.h"
+#include "BenchSong.h"
 #include "platform/audio/AudioClipLoader.h"
 #include "platform/audio/AudioStream.h"
 #include "platform/files/TemporaryFolder.h"
@@ -43,37 +43,12 @@ namespace {
 using namespace kelno;
 namespace fs = std::filesystem;
 
-constexpr int c_rate = 44100;
 constexpr const char* c_playFlag = "--play-song-level";
 
 double PeakMiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB on Linux
-}
-
-// A song that keeps the encoder busy as music does: a chord that changes every
-// beat at 128 bpm, a decaying click on each beat, a little noise.
-bool WriteSong(const fs::path& path, int minutes, std::string& error) {
-    const std::size_t frames = static_cast<std::size_t>(minutes) * 60 * c_rate;
-    std::vector<float> mono(frames);
-    const double beat = 60.0 / 128.0;
-    unsigned noise = 12345;
-    for (std::size_t f = 0; f < frames; ++f) {
-        const double t = static_cast<double>(f) / c_rate;
-        const double inBeat = std::fmod(t, beat);
-        const int chord = static_cast<int>(t / beat) % 7;
-        const double root = 110.0 * std::pow(2.0, chord / 12.0);
-        double s = 0.2 * std::sin(2 * M_PI * root * t) + 0.15 * std::sin(2 * M_PI * root * 1.5 * t) +
-                   0.1 * std::sin(2 * M_PI * root * 2.0 * t);
-        s += 0.3 * std::exp(-inBeat * 40.0) * std::sin(2 * M_PI * 60.0 * inBeat);
-        noise = noise * 1664525u + 1013904223u;
-        s += 0.02 * (static_cast<double>(noise >> 8) / (1 << 24) - 0.5);
-        mono[f] = static_cast<float>(s);
-    }
-    const platform::Result<void> written = formats::OggVorbisWriter::Write(path, mono, c_rate, 0.4, 1);
-    if (!written) error = written.Error();
-    return written.Ok();
 }
 
 // The child's part: prints "peak_mib first_frame_ms longest_frame_ms frames" or an error, exits 0 on a finished run.
@@ -127,8 +102,7 @@ const fs::path& SongFile(int minutes) {
     auto found = songs.find(minutes);
     if (found != songs.end()) return found->second;
     fs::path path = folder.Path() / ("song-" + std::to_string(minutes) + ".ogg");
-    std::string error;
-    if (!WriteSong(path, minutes, error)) path.clear();
+    if (!bench::WriteBenchSong(path, minutes)) path.clear();
     return songs.emplace(minutes, path).first->second;
 }
 
@@ -199,7 +173,7 @@ void SongStreamFrame(benchmark::State& state) {
     }
     platform::AudioStream stream(std::move(*decoder), (*loaded)->Frames(), "song");
     using Clock = std::chrono::steady_clock;
-    constexpr std::size_t c_framesPerStep = c_rate / 60;
+    constexpr std::size_t c_framesPerStep = bench::c_songRate / 60;
     std::size_t at = 0;
     double worst = 0.0, sum = 0.0;
     for (auto _ : state) {

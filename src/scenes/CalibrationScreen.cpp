@@ -5,6 +5,7 @@
 #include "platform/input/DeviceFeatures.h"
 #include "platform/input/Input.h"
 #include "platform/input/PauseRequest.h"
+#include "scenes/ClickSounds.h"
 #include "scenes/SettingsScreen.h"
 
 #include <fmt/format.h>
@@ -53,6 +54,9 @@ void CalibrationScreen::Start() {
     if (m_parts.Start) m_parts.Start->Owner().SetActive(false);
     if (m_parts.Use) m_parts.Use->Owner().SetActive(false);
     if (m_parts.Clicks) {
+        // The click track (12 s of samples) is made when a calibration first
+        // starts: most games and every headless run never open this screen.
+        if (!m_parts.Clicks->Clip()) m_parts.Clicks->SetClip(ClickTrack(c_clicks, c_firstClick, c_interval));
         m_parts.Clicks->SetTime(0.0f);
         m_parts.Clicks->Play();
     }

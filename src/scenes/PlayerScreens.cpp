@@ -118,9 +118,8 @@ CalibrationScreen& AddCalibrationScreen(Scene& scene, SceneObject& canvas, Setti
     AddLabel(scene, "Title", screen, {0.5f, 0.5f}, {0, 270}, {640, 90}, 56).SetText("AUDIO OFFSET");
     UiLabel& status = AddLabel(scene, "Status", screen, {0.5f, 0.5f}, {0, 120}, {660, 180}, 28);
     SpanWidth(status, 20.0f);
+    // Its click track comes with the first calibration (CalibrationScreen::Start).
     auto& clicks = scene.CreateObject("Calibration Clicks", &screen).AddComponent<AudioPlayer>();
-    clicks.SetClip(
-        ClickTrack(CalibrationScreen::c_clicks, CalibrationScreen::c_firstClick, CalibrationScreen::c_interval));
     out.CalibrationClicks = &clicks;
     out.CalibrationStartButton = &AddButton(scene, "Start", screen, "START", {0.5f, 0.5f}, {0, -40});
     out.CalibrationStartButton->Bind([c] { c->Start(); });

@@ -74,6 +74,35 @@ TEST_F(CommandFaultsTest, NumericOptionsOutOfRangeAreUsageErrors) {
     }
 }
 
+// The game's commands and the song importer are installed beside `kelno`
+// (kelno-game, kelno-import.so); a copy of kelno without them names what is
+// missing where it looked, and what it runs itself still works.
+TEST_F(CommandFaultsTest, AKelnoWithoutItsCompanionsNamesWhatIsMissing) {
+    const fs::path alone = m_folder.Path() / "alone";
+    fs::create_directory(alone);
+    fs::copy_file(KELNO_COMMAND, alone / "kelno");
+    struct Case {
+        std::vector<std::string> Args;
+        int ExitCode;
+        std::string Says;
+    };
+    const std::vector<Case> cases = {
+        {{"play"}, 1, "kelno: cannot start " + (alone / "kelno-game").string() + ": No such file or directory"},
+        {{"run", "neon-steps"}, 1, "kelno: cannot start " + (alone / "kelno-game").string()},
+        {{"analyze", (c_levels / "neon-steps.ogg").string()}, 1,
+         "kelno analyze: the song importer is not installed: neither " + (alone / "kelno-import.so").string()},
+        {{"track", (c_levels / "neon-steps.level.json").string()}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        std::vector<std::string> args = c.Args;
+        args.insert(args.begin(), (alone / "kelno").string());
+        const CommandRun run = testing::RunCommand(std::move(args), m_folder.Path());
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Err;
+        EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+    }
+}
+
 TEST_F(CommandFaultsTest, AScreenshotThatCannotBeWrittenFailsTheCommand) {
     // Writes past 64 KB fail as on a full disk; a picture is larger.
     const CommandLimits fullDisk{std::chrono::seconds(120), 64 * 1024};

@@ -1,6 +1,7 @@
 // A song dropped onto the running game: the game keeps stepping its frames
 // while the worker analyses it, the label shows the progress and then the
-// result, and the level joins the list; a bad file only says why.
+// result, and the level joins the list; a bad file only says why. The songs go
+// through the importer module as built, opened when the first song is dropped.
 #include "DropImport.h"
 
 #include "platform/core/HeadlessDriver.h"
@@ -19,6 +20,8 @@ namespace kelno {
 namespace {
 namespace fs = std::filesystem;
 
+platform::Result<const ImportModule*> BuiltModule() { return OpenImportModule(KELNO_IMPORT_MODULE_FILE); }
+
 TEST(DropImport, ADroppedSongIsImportedWhileTheGameRunsAndJoinsTheList) {
     platform::TemporaryFolder folder;
     LevelSet bundled = LevelLoader().LoadFolder(platform::AssetsDirectory() / "levels");
@@ -28,7 +31,7 @@ TEST(DropImport, ADroppedSongIsImportedWhileTheGameRunsAndJoinsTheList) {
     const GameSceneRefs refs = GameScene::Build(scene, bundled.Levels);
     platform::UiLabel& label = *refs.Player.MenuMessage;
     auto& importer = scene.CreateObject("Drop Import").AddComponent<DropImporter>();
-    importer.Configure(*refs.Game, label, folder.Path() / "levels");
+    importer.Configure(*refs.Game, label, folder.Path() / "levels", BuiltModule);
 
     std::ofstream(folder.Path() / "notes.mp3") << "not a song";
     importer.Queue(folder.Path() / "notes.mp3");
@@ -60,7 +63,7 @@ TEST(DropImport, AFileThatIsNotAudioSaysWhyAndAddsNothing) {
     const GameSceneRefs refs = GameScene::Build(scene, {});
     platform::UiLabel& label = *refs.Player.MenuMessage;
     auto& importer = scene.CreateObject("Drop Import").AddComponent<DropImporter>();
-    importer.Configure(*refs.Game, label, folder.Path() / "levels");
+    importer.Configure(*refs.Game, label, folder.Path() / "levels", BuiltModule);
     std::ofstream(folder.Path() / "notes.mp3") << "not a song";
     importer.Queue(folder.Path() / "notes.mp3");
     for (int i = 0; i < 5000 && importer.Busy(); ++i) {
@@ -72,6 +75,26 @@ TEST(DropImport, AFileThatIsNotAudioSaysWhyAndAddsNothing) {
     EXPECT_EQ(label.Text().rfind("cannot import: notes.mp3: cannot decode audio", 0), 0u) << label.Text();
     EXPECT_EQ(label.Text().find(folder.Path().string()), std::string::npos) << label.Text();
     EXPECT_TRUE(refs.Game->LevelsList().empty());
+}
+
+TEST(DropImport, WithoutTheImporterModuleEachSongSaysSoAndTheGameGoesOn) {
+    platform::TemporaryFolder folder;
+    platform::Scene scene;
+    platform::HeadlessDriver driver(scene);
+    const GameSceneRefs refs = GameScene::Build(scene, {});
+    platform::UiLabel& label = *refs.Player.MenuMessage;
+    auto& importer = scene.CreateObject("Drop Import").AddComponent<DropImporter>();
+    const fs::path missing = folder.Path() / "kelno-import.so";
+    importer.Configure(*refs.Game, label, folder.Path() / "levels", [&] { return OpenImportModule(missing); });
+    importer.Queue(platform::AssetsDirectory() / "levels" / "sunday-drift.ogg");
+    importer.Queue(platform::AssetsDirectory() / "levels" / "neon-steps.ogg");
+    for (int i = 0; i < 10 && importer.Busy(); ++i) driver.Step();
+    ASSERT_FALSE(importer.Busy());
+    EXPECT_EQ(label.Text().rfind("cannot import: neon-steps.ogg: the song importer cannot be loaded: ", 0), 0u)
+        << label.Text();
+    EXPECT_NE(label.Text().find(missing.string()), std::string::npos) << label.Text();
+    EXPECT_TRUE(refs.Game->LevelsList().empty());
+    EXPECT_FALSE(fs::exists(folder.Path() / "levels"));
 }
 
 }  // namespace

@@ -105,6 +105,12 @@ root=$PWD
     "$root/$work/my-song.ogg" --levels "$root/$work/levels") >"$work/import.log" 2>&1 ||
     { cat "$work/import.log" >&2; fail "the installed kelno import failed"; }
 ls "$work"/levels/*/*.level.json >/dev/null 2>&1 || fail "the installed kelno import wrote no level"
+# The game's commands run in the installed kelno-game beside it, the song
+# importer's level played headless to its end from the moved copy's own assets.
+(cd / && env -u KELNO_ASSETS_DIR KELNO_DATA_DIR="$root/$work/data" "$root/$moved/bin/kelno" run \
+    "$(ls "$root/$work"/levels/*/*.level.json | head -n 1)") >"$work/run.log" 2>&1 ||
+    { cat "$work/run.log" >&2; fail "the installed kelno run failed"; }
+grep -q "^RANK: " "$work/run.log" || { cat "$work/run.log" >&2; fail "the installed kelno run printed no summary"; }
 
 # pkg-config alone: the consumer's program compiled and linked from kelno.pc.
 PKG_CONFIG_PATH="$PWD/$static_prefix/lib/pkgconfig" pkg-config --exists kelno || fail "no kelno.pc"
