@@ -35,6 +35,7 @@ constexpr double c_backbeat = 0.3;
 constexpr double c_backbeatMargin = 0.15;
 constexpr double c_lowDecides = 0.15;
 constexpr double c_lowDominates = 0.5;
+constexpr double c_quarterGain = 1.1;  // see ChoosePhase
 constexpr double c_asWellOnPeaks = 0.9;  // see ChooseLevel
 // See ChooseLevel: the pulse half as fast as a beat has its half-way points
 // at -0.9 or more in the corpus songs and -0.4 or more in real songs, at least
@@ -279,6 +280,19 @@ double Backbeat(const OnsetEnvelope& envelope, double from, double to, double pe
     return std::max(0.0, std::fabs(midAlternation) - std::fabs(lowAlternation));
 }
 
+// A grid's mean over its beats of each whole sound (the envelope summed over
+// c_soundHops either side): unlike a peak, it does not depend on where a sound
+// falls within a hop, which would let a slower grid pick the beats that
+// happened to peak highest.
+double SoundScore(const std::vector<float>& e, double hop, double from, double to, const GridFit& grid) {
+    double sum = 0.0;
+    int count = 0;
+    for (double t = FirstBeat(grid.Period, grid.Phase, from); t < to;
+         t += grid.Period, ++count)
+        for (int d = -c_soundHops; d <= c_soundHops; ++d) sum += Read(e, hop, t + d * hop);
+    return count > 0 ? sum / count : 0.0;
+}
+
 // Of the two phases half a beat apart, the beat is the one where the low end
 // is hit clearly hardest (kicks); else the one with the backbeat (snares or
 // claps on every other beat, see Backbeat) where one phase clearly has it;
@@ -293,6 +307,22 @@ GridFit ChoosePhase(const OnsetEnvelope& envelope, const std::vector<float>& e, 
     const bool backbeat = std::max(on, off) > c_backbeat && std::fabs(on - off) > c_backbeatMargin;
     const bool move = std::fabs(low) > c_lowDominates ? low > 0.0 : backbeat ? off > on : low > c_lowDecides;
     if (move) fit.Phase += 0.5 * fit.Period;
+    // A busy sixteenth pulse can hold the grid a quarter of a beat off: a grid
+    // a quarter away whose backbeat is as clear and which sits on clearly more
+    // of the whole sounds (see SoundScore) is the beat.
+    const double backbeatHere = Backbeat(envelope, from, to, fit.Period, fit.Phase);
+    if (backbeatHere > c_backbeat) {
+        const double soundHere = SoundScore(e, hop, from, to, fit);
+        for (const double quarter : {0.25, -0.25}) {
+            GridFit shifted = fit;
+            shifted.Phase += quarter * fit.Period;
+            if (SoundScore(e, hop, from, to, shifted) >= c_quarterGain * soundHere &&
+                Backbeat(envelope, from, to, fit.Period, shifted.Phase) >= backbeatHere) {
+                fit = shifted;
+                break;
+            }
+        }
+    }
     return FitGrid(e, hop, from, to, fit.Period, 0.002, fit.Phase);
 }
 
@@ -472,18 +502,6 @@ GridFit Refine(const std::vector<float>& e, double hop, double from, double to, 
     return fit;
 }
 
-// A grid's mean over its beats of each whole sound (the envelope summed over
-// c_soundHops either side): unlike a peak, it does not depend on where a sound
-// falls within a hop, which would let a slower grid pick the beats that
-// happened to peak highest.
-double SoundScore(const std::vector<float>& e, double hop, double from, double to, const GridFit& grid) {
-    double sum = 0.0;
-    int count = 0;
-    for (double t = FirstBeat(grid.Period, grid.Phase, from); t < to;
-         t += grid.Period, ++count)
-        for (int d = -c_soundHops; d <= c_soundHops; ++d) sum += Read(e, hop, t + d * hop);
-    return count > 0 ? sum / count : 0.0;
-}
 
 // The grid whose tempo stands to the seed's in a ratio that is no octave and
 // sits better on the envelope's sounds: the pulse the autocorrelation liked

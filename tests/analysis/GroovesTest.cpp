@@ -153,6 +153,8 @@ TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAndInOneSectionUnlessItsBeatsMove) 
         {"a slow groove in even eighths", 95, "x.......x.......", "....x.......x...", "x.x.x.x.x.x.x.x.", "", ""},
         {"two-step drum and bass, hats in sixteenths", 174, "x.........x.....", "....x.......x...", "xxxxxxxxxxxxxxxx",
          "", ""},
+        // Kicks on the "and", ghost snares: the sixteenths around the beats are as busy as the beats.
+        {"a busy break in sixteenths", 136, "x.x.......xx....", "....x..x.x..x..x", "x.x.x.x.x.x.x.x.", "", ""},
         {"breakbeat", 172, "x.........x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "", ""},
         {"drumless: a bass line alone", 112, "", "", "", "", "x...x.x.x...x.x."},
         {"kick only", 128, "x...x...x...x...", "", "", "", ""},
