@@ -51,6 +51,7 @@ constexpr double c_kickAndSnare = 0.33;
 constexpr double c_soundsThere = 0.5;  // see KickAndSnare
 constexpr double c_slowestBackbeat = 80.0;  // bpm: see ChooseLevel
 constexpr double c_slowestBallad = 60.0;     // bpm: see ChooseLevel
+constexpr double c_drumsOnBeats = -0.5;  // see ChooseLevel: kicks and snares this much more on the beats than between
 constexpr double c_steadyKicks = 0.1;  // see KickAndSnare: kicks this even between two beats are on both
 constexpr double c_everyOther = 0.5;
 constexpr double c_fastestTapped = 192.0;  // bpm: faster pulses are heard at half their tempo
@@ -379,6 +380,7 @@ struct Halves {
     double Filled = -2.0;  // Shift of the envelope plus Shift of the hats, -2 … 2
     double Low = 0.0;
     double Mid = 0.0;
+    double Kicks = 0.0;  // ShiftOfSums of the low band's power rise: where the kicks hit
 };
 Halves HalvesOf(const OnsetEnvelope& envelope, const std::vector<float>& e, double from, double to,
                 const GridFit& grid) {
@@ -386,7 +388,8 @@ Halves HalvesOf(const OnsetEnvelope& envelope, const std::vector<float>& e, doub
     return {Shift(e, hop, from, to, grid.Period, grid.Phase) +
                 Shift(envelope.High, hop, from, to, grid.Period, grid.Phase),
             Shift(envelope.Low, hop, from, to, grid.Period, grid.Phase),
-            ShiftOfSums(envelope.MidFlux, hop, from, to, grid.Period, grid.Phase)};
+            ShiftOfSums(envelope.MidFlux, hop, from, to, grid.Period, grid.Phase),
+            ShiftOfSums(envelope.LowFlux, hop, from, to, grid.Period, grid.Phase)};
 }
 
 // The beat among the pulses a grid could be (its period doubled or halved),
@@ -404,7 +407,9 @@ Halves HalvesOf(const OnsetEnvelope& envelope, const std::vector<float>& e, doub
 // unless the pulse half as fast is a backbeat's at c_slowestBackbeat or more:
 // hats in sixteenths subdivide a funk or hip-hop beat's eighths, and the beat
 // is where its kicks and snares alternate (slower still, that alternation is
-// a half-time feel of the faster beat).
+// a half-time feel of the faster beat, except where the faster pulse is only
+// the hats' own, nothing between its beats: a ballad or a slow waltz in
+// eighths, whose kicks and snares all fall on the slower beats).
 // Music with no hierarchy (the same sound on every pulse and nothing between)
 // passes the first test one level too slow, its half-way points being the
 // other half of the pulses: there the pulse every sound sits on is the beat.
@@ -441,10 +446,11 @@ GridFit ChooseLevel(const OnsetEnvelope& envelope, const std::vector<float>& e, 
             // busy the hats above it are (a funk or hip-hop groove in
             // sixteenths); slower still, only where this pulse is merely the
             // hats' own, nothing between its beats (a ballad in eighths).
+            const bool slowerAlternates = KickAndSnare(envelope, e, from, to, slower) > c_kickAndSnare;
+            const bool drumsOnSlowerBeats = slowerHalves.Kicks < c_drumsOnBeats && slowerHalves.Mid < c_drumsOnBeats;
             const bool slowerBackbeat =
-                !backbeat &&
-                (30.0 / period >= c_slowestBackbeat || (!subdivided && 30.0 / period >= c_slowestBallad)) &&
-                KickAndSnare(envelope, e, from, to, slower) > c_kickAndSnare;
+                !backbeat && ((30.0 / period >= c_slowestBackbeat && slowerAlternates) ||
+                              (!subdivided && 30.0 / period >= c_slowestBallad && (slowerAlternates || drumsOnSlowerBeats)));
             if (onPeaks && (subdivided || even || backbeat) && !slowerBackbeat) {
                 if (faster.Period > 0.0 && 0.5 * HalvesOf(envelope, e, from, to, faster).Filled <= c_nothingBetween &&
                     Accent(envelope, e, from, to, candidate) <= c_unaccented)

@@ -145,6 +145,7 @@ TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAndInOneSectionUnlessItsBeatsMove) 
         // A ballad's eighth hats are the hats' own pulse, not its beat.
         {"a ballad in eighths", 68, "x.......x.......", "....x.......x...", "x.x.x.x.x.x.x.x.", "", ""},
         {"a ballad in eighths, a kick on the and of 3", 74, "x.......x.x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "", ""},
+        {"a slow waltz in eighths", 90, "x...........", "....x...x...", "x.x.x.x.x.x.", "", ""},
         {"a slow ballad in quarters", 62, "x.......x.......", "....x.......x...", "x...x...x...x...", "", ""},
         {"bass only between the beats", 110, "x.......x.......", "....x.......x...", "", "", "..x...x...x...x."},
         {"sixteenth-note hats", 100, "x.....x.x.......", "....x.......x...", "xxxxxxxxxxxxxxxx", "", ""},
