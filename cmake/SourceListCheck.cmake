@@ -13,6 +13,9 @@
 # kelno_built_elsewhere, so this one passes them by. The examples are left
 # out: they are a project of one program per file.
 
+include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/KelnoFolders.cmake)
+
 # kelno_built_elsewhere(path...): files or folders, relative to the calling
 # folder, that another configuration of this project (or a project of their
 # own) builds; everything under a folder so named is passed by.
@@ -21,17 +24,6 @@ function(kelno_built_elsewhere)
         get_filename_component(absolute ${path} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
         set_property(GLOBAL APPEND PROPERTY KELNO_BUILT_ELSEWHERE ${absolute})
     endforeach()
-endfunction()
-
-# The folders add_subdirectory reached from `folder`, itself included.
-function(kelno_configured_folders folder out)
-    set(folders ${folder})
-    get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
-    foreach(child ${children})
-        kelno_configured_folders(${child} below)
-        list(APPEND folders ${below})
-    endforeach()
-    set(${out} ${folders} PARENT_SCOPE)
 endfunction()
 
 # Whether `path` is one of `prefixes` or lies under one.
@@ -61,21 +53,19 @@ function(kelno_check_source_lists)
     endif()
 
     kelno_configured_folders(${PROJECT_SOURCE_DIR} configured)
+    kelno_targets_of_folders(targets ${configured})
     set(listed "")
-    foreach(folder ${configured})
-        get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
-        foreach(target ${targets})
-            get_target_property(target_folder ${target} SOURCE_DIR)
-            get_target_property(sources ${target} SOURCES)
-            get_target_property(interface_sources ${target} INTERFACE_SOURCES)
-            foreach(source ${sources} ${interface_sources})
-                # Generated and generator-expression entries name no file of the tree.
-                if(source MATCHES "-NOTFOUND$" OR source MATCHES "^\\$<")
-                    continue()
-                endif()
-                get_filename_component(source ${source} ABSOLUTE BASE_DIR ${target_folder})
-                list(APPEND listed ${source})
-            endforeach()
+    foreach(target ${targets})
+        get_target_property(target_folder ${target} SOURCE_DIR)
+        get_target_property(sources ${target} SOURCES)
+        get_target_property(interface_sources ${target} INTERFACE_SOURCES)
+        foreach(source ${sources} ${interface_sources})
+            # Generated and generator-expression entries name no file of the tree.
+            if(source MATCHES "-NOTFOUND$" OR source MATCHES "^\\$<")
+                continue()
+            endif()
+            get_filename_component(source ${source} ABSOLUTE BASE_DIR ${target_folder})
+            list(APPEND listed ${source})
         endforeach()
     endforeach()
     get_property(elsewhere GLOBAL PROPERTY KELNO_BUILT_ELSEWHERE)

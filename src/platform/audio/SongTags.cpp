@@ -223,7 +223,10 @@ std::optional<SongTags> Ogg(Bytes b) {
             const size_t length = b[at + 27 + s];
             if (length > b.size() - body) return SongTags{};
             if (ours) {
-                if (packets == 1) packet.insert(packet.end(), b.begin() + body, b.begin() + body + length);
+                if (packets == 1) {
+                    const auto piece = b.subspan(body, length);
+                    packet.insert(packet.end(), piece.begin(), piece.end());
+                }
                 if (length < 255 && ++packets == 2) {
                     const Bytes p(packet);
                     if (StartsWith(p, 0, "\x03vorbis")) return VorbisComments(p.subspan(7));
