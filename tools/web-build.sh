@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Builds the game's web page into build/web/: index.html, kelno.js,
-# kelno.wasm and kelno.data (the bundled levels, their songs made lighter by
-# tools/web-levels.sh, and the font), and the song analyzer the page imports
-# songs with (analyzer.js, analyzer.wasm, import-worker.js, import.js), then
-# makes it an app (tools/web-pack.mjs): the manifest and icons, the service
-# worker that keeps it offline, and Brotli and gzip copies for the page server.
-# Installs Debian's emscripten and the libraries it needs when they are missing;
-# reuses build/web/ between runs, so a second build only redoes what changed.
-#   tools/web-build.sh        (KELNO_JOBS caps the parallel jobs)
+usage() {
+    cat <<'EOF'
+Builds the game's web page into build/web/: index.html, kelno.js,
+kelno.wasm and kelno.data (the bundled levels, their songs made lighter by
+tools/web-levels.sh, and the font), and the song analyzer the page imports
+songs with (analyzer.js, analyzer.wasm, import-worker.js, import.js), then
+makes it an app (tools/web-pack.mjs): the manifest and icons, the service
+worker that keeps it offline, and Brotli and gzip copies for the page server.
+Installs Debian's emscripten and the libraries it needs when they are missing;
+reuses build/web/ between runs, so a second build only redoes what changed.
+  tools/web-build.sh        (KELNO_JOBS caps the parallel jobs)
+EOF
+}
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
-    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+    usage
     exit 0
 fi
 source tools/deps.sh

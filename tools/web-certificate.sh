@@ -1,24 +1,28 @@
 #!/usr/bin/env bash
-# Makes the certificates `./play --web --lan --https` serves with, using
-# Debian's openssl, in build/https/:
-#   kelno-ca.crt / kelno-ca.key   a certificate authority made on this machine,
-#                                 which the phone is told to trust once;
-#   server.crt / server.key       the page server's certificate, signed by it,
-#                                 for localhost and the addresses given.
-# The authority can vouch only for private addresses (10/8, 172.16/12,
-# 192.168/16, the carriers' shared 100.64/10, 127/8) and localhost names:
-# trusting it lets no one pose as any site on the internet, even if its key
-# left this machine. An address outside them is left out of the server's
-# certificate (one name outside would make the whole certificate fail), and
-# said so. The keys are
-# readable by their owner only. The authority is made once and kept (the
-# phone trusts that one); the server's certificate is made anew when the
-# addresses change or it nears its end.
-#   tools/web-certificate.sh ADDRESS...   (KELNO_CERT_DIR: another folder than build/https)
+usage() {
+    cat <<'EOF'
+Makes the certificates `./play --web --lan --https` serves with, using
+Debian's openssl, in build/https/:
+  kelno-ca.crt / kelno-ca.key   a certificate authority made on this machine,
+                                which the phone is told to trust once;
+  server.crt / server.key       the page server's certificate, signed by it,
+                                for localhost and the addresses given.
+The authority can vouch only for private addresses (10/8, 172.16/12,
+192.168/16, the carriers' shared 100.64/10, 127/8) and localhost names:
+trusting it lets no one pose as any site on the internet, even if its key
+left this machine. An address outside them is left out of the server's
+certificate (one name outside would make the whole certificate fail), and
+said so. The keys are
+readable by their owner only. The authority is made once and kept (the
+phone trusts that one); the server's certificate is made anew when the
+addresses change or it nears its end.
+  tools/web-certificate.sh ADDRESS...   (KELNO_CERT_DIR: another folder than build/https)
+EOF
+}
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
-    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
+    usage
     exit 0
 fi
 command -v openssl >/dev/null || { source tools/deps.sh; kelno_install_packages openssl; }

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Cuts the font the web build ships down to the scripts a player's song names
-# and the game's texts are written in: Latin (with its extensions and the
-# combining accents), Greek, Cyrillic, and the punctuation, currency, arrow
-# and shape signs among them. DejaVu Sans whole is 760 KB (307 KB with
-# Brotli); the cut is 214 KB (109 KB), and a first load of the page is that
-# much lighter. Writes apps/web/fonts/DejaVuSans-web.ttf, where it is committed
-# (the desktop keeps the whole font), with Debian's fonttools.
-#   tools/web-font.sh
+usage() {
+    cat <<'EOF'
+Cuts the font the web build ships down to the scripts a player's song names
+and the game's texts are written in: Latin (with its extensions and the
+combining accents), Greek, Cyrillic, and the punctuation, currency, arrow
+and shape signs among them. DejaVu Sans whole is 760 KB (307 KB with
+Brotli); the cut is 214 KB (109 KB), and a first load of the page is that
+much lighter. Writes apps/web/fonts/DejaVuSans-web.ttf, where it is committed
+(the desktop keeps the whole font), with Debian's fonttools.
+  tools/web-font.sh
+EOF
+}
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
-    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+    usage
     exit 0
 fi
 source tools/deps.sh

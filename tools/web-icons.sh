@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Draws the web app's icons with the game's own renderer (`kelno app-icon`,
-# offscreen) into apps/web/icons/, where they are committed; the web build
-# ships them with the manifest. Run it again when the icon's picture changes.
-#   tools/web-icons.sh        (KELNO_COMMAND names a kelno binary to use instead of building one)
+usage() {
+    cat <<'EOF'
+Draws the web app's icons with the game's own renderer (`kelno app-icon`,
+offscreen) into apps/web/icons/, where they are committed; the web build
+ships them with the manifest. Run it again when the icon's picture changes.
+  tools/web-icons.sh        (KELNO_COMMAND names a kelno binary to use instead of building one)
+EOF
+}
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
-    sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'
+    usage
     exit 0
 fi
 if [ -n "${KELNO_COMMAND:-}" ]; then

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# Makes the web build's copy of the bundled levels in build/web-levels/: the
-# level and stream files as committed in assets/levels/, with each song that
-# the project's composer makes rendered anew, from its notes, at a lower
-# Vorbis quality, so a phone downloads far less (the songs are most of a first
-# load). The composer is deterministic and writes the streams from the notes,
-# not from the sound: at any quality its streams are the committed ones byte
-# for byte, which is checked here, so a song and its streams cannot part. A
-# level the composer does not make keeps its committed song. Redone only when
-# assets/levels/, the composer or the quality changed.
-#   tools/web-levels.sh     (KELNO_WEB_SONG_QUALITY: Vorbis quality 0 to 1, default 0;
-#                            0.2 gives the committed songs themselves)
+usage() {
+    cat <<'EOF'
+Makes the web build's copy of the bundled levels in build/web-levels/: the
+level and stream files as committed in assets/levels/, with each song that
+the project's composer makes rendered anew, from its notes, at a lower
+Vorbis quality, so a phone downloads far less (the songs are most of a first
+load). The composer is deterministic and writes the streams from the notes,
+not from the sound: at any quality its streams are the committed ones byte
+for byte, which is checked here, so a song and its streams cannot part. A
+level the composer does not make keeps its committed song. Redone only when
+assets/levels/, the composer or the quality changed.
+  tools/web-levels.sh     (KELNO_WEB_SONG_QUALITY: Vorbis quality 0 to 1, default 0;
+                           0.2 gives the committed songs themselves)
+EOF
+}
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
-    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    usage
     exit 0
 fi
 quality=${KELNO_WEB_SONG_QUALITY:-0}

@@ -30,7 +30,8 @@ std::vector<SceneObject*> BuildTrack(Scene& scene, int minutes) {
         SceneObject& platform = scene.CreateObject("Platform", &track);
         platform.AddComponent<BoxCollider>(Vector3(0, -0.1f, 0), Vector3(1.02f, 0.2f, 1.6f));
         scene.CreateObject("Mesh", &platform).GetTransform().SetLocalScale({0.96f, 0.2f, 1.6f});
-        platform.GetTransform().SetPosition({static_cast<float>(i * 5 % 9) / 8.0f * 2.0f - 1.0f, 0, i * 1.1f});
+        platform.GetTransform().SetPosition(
+            {static_cast<float>(i * 5 % 9) / 8.0f * 2.0f - 1.0f, 0, static_cast<float>(i) * 1.1f});
         platform.GetTransform().SetLocalScale({1, 1, 1});
         platforms.push_back(&platform);
     }

@@ -88,7 +88,7 @@ platform::SdlApp& App() {
 std::shared_ptr<LevelScriptable> BenchLevel(int minutes) {
     std::vector<KelnoDataCell> melody;
     for (int i = 0; i < 480 * minutes; ++i)
-        melody.emplace_back(i * 0.125f, static_cast<float>((i * 5) % 9) / 8.0f, 0.0f);
+        melody.emplace_back(static_cast<float>(i) * 0.125f, static_cast<float>((i * 5) % 9) / 8.0f, 0.0f);
     return testing::MakeLevel("Bench", 60.0f * static_cast<float>(minutes), 128.0f, std::move(melody));
 }
 

@@ -81,7 +81,7 @@ void LevelLengthFrame(benchmark::State& state) {
     const int minutes = static_cast<int>(state.range(0));
     std::vector<KelnoDataCell> melody;
     for (int i = 0; i < minutes * 480; ++i)
-        melody.emplace_back(i * 0.125f, static_cast<float>((i * 5) % 9) / 8.0f, 0.0f);
+        melody.emplace_back(static_cast<float>(i) * 0.125f, static_cast<float>((i * 5) % 9) / 8.0f, 0.0f);
     std::vector<std::shared_ptr<LevelScriptable>> levels{
         testing::MakeLevel("Bench", static_cast<float>(minutes) * 60.0f, 128.0f, std::move(melody))};
     constexpr long c_first = 13 * 60, c_last = c_first + 20 * 60;

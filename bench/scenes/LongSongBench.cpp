@@ -57,7 +57,7 @@ int PlaySongLevel(const fs::path& song, int minutes, bool decodeWhole) {
     setenv("KELNO_DATA_DIR", data.Path().c_str(), 1);
     std::vector<KelnoDataCell> melody;
     for (int i = 0; i < minutes * 480; ++i)
-        melody.emplace_back(i * 0.125f, static_cast<float>((i * 5) % 9) / 8.0f, 0.0f);
+        melody.emplace_back(static_cast<float>(i) * 0.125f, static_cast<float>((i * 5) % 9) / 8.0f, 0.0f);
     auto level = testing::MakeLevel("Song", static_cast<float>(minutes) * 60.0f - 1.0f, 128.0f, std::move(melody));
     // What the level list does with a song (LevelLoader's default).
     platform::AudioClipLoadResult listed = platform::AudioClipLoader::Load(song, platform::eClipDecoding::Streamed);

@@ -17,7 +17,8 @@ using testing::MakeStream;
 std::shared_ptr<LevelScriptable> ThreeMinuteLevel() {
     const float seconds = 180.0f;
     std::vector<KelnoDataCell> melody;
-    for (int i = 0; i < 1440; ++i) melody.emplace_back(i * 0.125f, static_cast<float>((i * 5) % 9) / 8.0f, 0.0f);
+    for (int i = 0; i < 1440; ++i)
+        melody.emplace_back(static_cast<float>(i) * 0.125f, static_cast<float>((i * 5) % 9) / 8.0f, 0.0f);
     auto level = std::make_shared<LevelScriptable>();
     level->TrackName = "Bench";
     level->MelodyData = MakeStream("melody", eKelnoAudioDataInterpretation::SingleEvents, std::move(melody), seconds);

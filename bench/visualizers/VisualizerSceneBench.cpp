@@ -84,8 +84,8 @@ struct Scenery {
         feed.SetScriptableOutput(equalizer);
         feed.SetAudioPlayer(&song);
 
-        for (int side : {-1, 1}) {
-            platform::SceneObject& object = scene.CreateObject(side < 0 ? "Equalizer Left" : "Equalizer Right");
+        for (float side : {-1.0f, 1.0f}) {
+            platform::SceneObject& object = scene.CreateObject(side < 0.0f ? "Equalizer Left" : "Equalizer Right");
             object.GetTransform().SetPosition({side * 12.0f, 0, 0});
             auto& plane = object.AddComponent<PlaneVisualizer>();
             plane.SetSingleVisualizerPrefab(Cube());

@@ -352,8 +352,8 @@ int main(int argc, char** argv) {
     std::cout << fmt::format(
         "level fuzzer: seed {}, {} executions in {:.0f} s ({:.0f}/s), {} loaded, {} played in the game "
         "scene, {} platforms laid; findings: none\n",
-        seed, stats.Executions, elapsed, stats.Executions / std::max(elapsed, 1e-9), stats.Loaded, stats.Played,
-        stats.Platforms);
+        seed, stats.Executions, elapsed, static_cast<double>(stats.Executions) / std::max(elapsed, 1e-9), stats.Loaded,
+        stats.Played, stats.Platforms);
     std::vector<std::pair<long, std::string>> kinds;
     for (const auto& [kind, count] : stats.Refusals) kinds.emplace_back(count, kind);
     std::sort(kinds.rbegin(), kinds.rend());

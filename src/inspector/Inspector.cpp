@@ -97,7 +97,9 @@ void Inspector::Step(platform::Scene& scene) {
     m_stepping = true;
 }
 
-void Inspector::Draw(platform::Scene& scene, int pixelWidth, int pixelHeight) {
+// The window's pixel size goes unused: ImGui's SDL backend reads the window's
+// size itself, each new frame, in the units its layout is in.
+void Inspector::Draw(platform::Scene& scene, int /*pixelWidth*/, int /*pixelHeight*/) {
     // The frame a step let run has run: the scene stands again, open or not.
     if (m_stepping) {
         m_stepping = false;
@@ -109,8 +111,6 @@ void Inspector::Draw(platform::Scene& scene, int pixelWidth, int pixelHeight) {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    (void)pixelWidth;
-    (void)pixelHeight;
     // Where it first opens; from then on the user moves and sizes it.
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(display.x * c_widthShare, display.y), ImGuiCond_FirstUseEver);

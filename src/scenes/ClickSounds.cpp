@@ -32,7 +32,9 @@ std::shared_ptr<platform::AudioClip> ClickTrack(int count, float first, float in
     const float length = first + interval * static_cast<float>(count);
     std::vector<float> samples(static_cast<std::size_t>(length * c_rate), 0.0f);
     for (int click = 0; click < count; ++click)
-        AddClick(samples, static_cast<std::size_t>(std::lround((first + interval * click) * c_rate)), 2700.0f, 0.6f);
+        AddClick(samples,
+                 static_cast<std::size_t>(std::lround((first + interval * static_cast<float>(click)) * c_rate)),
+                 2700.0f, 0.6f);
     return std::make_shared<platform::AudioClip>("Calibration Clicks", c_rate, 1, std::move(samples));
 }
 

@@ -34,8 +34,10 @@ std::shared_ptr<Mesh> RingColouredPlane(float size, int cells) {
         for (int j = 0; j <= cells; ++j) {
             const Vector3 p{-size * 0.5f + step * static_cast<float>(i), 0,
                             -size * 0.5f + step * static_cast<float>(j)};
-            MeshGenerator::AddPoint(p, {static_cast<float>(i) / cells, static_cast<float>(j) / cells}, color(p),
-                                    {0, 1, 0});
+            MeshGenerator::AddPoint(
+                p,
+                {static_cast<float>(i) / static_cast<float>(cells), static_cast<float>(j) / static_cast<float>(cells)},
+                color(p), {0, 1, 0});
         }
     auto corner = [cells](int i, int j) { return i * (cells + 1) + j; };
     for (int i = 0; i < cells; ++i)

@@ -66,7 +66,7 @@ TEST(AudioOffsetCalibration, TooFewTapsGiveNoResult) {
     AudioOffsetCalibration calibration(c_first, c_interval, c_clicks);
     EXPECT_FALSE(calibration.Compute().Valid);
     for (int k = 0; k < AudioOffsetCalibration::c_leastTaps - 1; ++k)
-        calibration.AddTap(c_first + c_interval * k + 0.05f);
+        calibration.AddTap(c_first + c_interval * static_cast<float>(k) + 0.05f);
     EXPECT_FALSE(calibration.Compute().Valid);
     calibration.AddTap(c_first + c_interval * 7 + 0.05f);
     EXPECT_TRUE(calibration.Compute().Valid);

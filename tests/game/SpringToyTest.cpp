@@ -104,7 +104,9 @@ struct SpringFixture : ::testing::Test {
         return all;
     }
     // Cell `index` of a column standing at `base`.
-    static Vector3 Slot(const Vector3& base, int index) { return base + Vector3(0, c_distance * index, 0); }
+    static Vector3 Slot(const Vector3& base, int index) {
+        return base + Vector3(0, c_distance * static_cast<float>(index), 0);
+    }
     int FramesUntilLanded(int limit = 1000) {
         int frames = 0;
         while (toy->Swinging() && frames < limit) {
@@ -187,7 +189,7 @@ TEST_F(SpringFixture, ALateHopCatchesUpWithTheMusic) {
         ++frames;
         EXPECT_TRUE(VectorNear(Cell(4), target, 1e-4f)) << "frame " << frames;
     }
-    EXPECT_NEAR(frames * c_frame, 0.5f, 2 * c_frame);
+    EXPECT_NEAR(static_cast<float>(frames) * c_frame, 0.5f, 2 * c_frame);
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(VectorNear(Cell(i), Slot(target, 4 - i), 1e-4f)) << "cell " << i;
 }
 

@@ -33,7 +33,8 @@ TEST(ReadableFieldName, SplitsTheCodeNamesIntoWords) {
 
 std::vector<std::string> Names(const std::vector<TreeRow>& rows) {
     std::vector<std::string> names;
-    for (const TreeRow& row : rows) names.push_back(std::string(row.Depth, '.') + row.Object->Name());
+    for (const TreeRow& row : rows)
+        names.push_back(std::string(static_cast<std::size_t>(row.Depth), '.') + row.Object->Name());
     return names;
 }
 

@@ -155,7 +155,8 @@ TEST_F(MeshGeneratorBrushTest, ClosingFansFromTheFirstPoint) {
 
         // Read each triangle back as ring positions (x is the ring index).
         std::vector<int> ring;
-        for (int index : MeshGenerator::Triangles()) ring.push_back(int(MeshGenerator::Verts().at(index).x));
+        for (int index : MeshGenerator::Triangles())
+            ring.push_back(int(MeshGenerator::Verts().at(static_cast<std::size_t>(index)).x));
         const std::vector<int> expected =
             front ? std::vector<int>{0, 1, 2, 0, 2, 3, 0, 3, 4} : std::vector<int>{2, 1, 0, 3, 2, 0, 4, 3, 0};
         EXPECT_EQ(ring, expected);

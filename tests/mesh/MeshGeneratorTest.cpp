@@ -107,7 +107,8 @@ void ExpectShape(const ShapeCase& c, std::size_t corners) {
     MeshGenerator::StartNewMesh();
     c.add();
     const std::vector<Vector3> positions{c_p1, c_p2, c_p3, c_p4};
-    EXPECT_EQ(MeshGenerator::Verts(), std::vector<Vector3>(positions.begin(), positions.begin() + corners));
+    EXPECT_EQ(MeshGenerator::Verts(),
+              std::vector<Vector3>(positions.begin(), positions.begin() + static_cast<std::ptrdiff_t>(corners)));
     EXPECT_EQ(MeshGenerator::Uvs(), c.uvs);
     EXPECT_EQ(MeshGenerator::Colors(), c.colors);
     EXPECT_EQ(MeshGenerator::Normals(), c.normals);

@@ -287,7 +287,7 @@ TEST_F(MeshShake, TheShakeValueIsTheMeanOfTenSineWavesAlongTheDirections) {
     EXPECT_EQ(shake.GetShakeValue(0.0f), Vector3(0.0f));
     for (float t : {0.5f, 2.0f, 31.0f}) {
         Vector3 expected(0.0f);
-        for (int k = 0; k < 10; ++k)
+        for (std::size_t k = 0; k < 10; ++k)
             expected += std::sin((1.0f + 0.05f * static_cast<float>(k)) * t) * shake.ShakeVectors()[k];
         EXPECT_TRUE(VectorNear(shake.GetShakeValue(t), expected / 10.0f)) << t;
     }

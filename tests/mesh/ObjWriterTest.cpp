@@ -48,7 +48,7 @@ TEST(ObjWriter, WrittenFacesFrontTheirNormals) {
 
     std::istringstream in(out.str());
     std::vector<Vector3> v, vn;
-    std::vector<int> face;
+    std::vector<std::size_t> face;
     for (std::string line; std::getline(in, line);) {
         std::istringstream fields(line);
         std::string kind;
@@ -58,7 +58,7 @@ TEST(ObjWriter, WrittenFacesFrontTheirNormals) {
         if (kind == "vn" && fields >> p.x >> p.y >> p.z) vn.push_back(p);
         if (kind == "f") {
             for (std::string corner; fields >> corner;)
-                face.push_back(std::stoi(corner.substr(0, corner.find('/'))) - 1);
+                face.push_back(static_cast<std::size_t>(std::stoi(corner.substr(0, corner.find('/'))) - 1));
         }
     }
     ASSERT_EQ(face.size(), 3u);

@@ -64,7 +64,7 @@ TEST_F(OutlineQuadTest, AllPiecesOfAFullFrame) {
     ASSERT_EQ(MeshGenerator::Verts().size(), 36u);
     EXPECT_EQ(MeshGenerator::Triangles().size(), 54u);
     EXPECT_TRUE(MeshGenerator::Normals().empty());
-    for (std::size_t k = 0; k < 9; ++k) {
+    for (std::ptrdiff_t k = 0; k < 9; ++k) {
         EXPECT_EQ(std::vector<Vector2>(MeshGenerator::Uvs().begin() + k * 4, MeshGenerator::Uvs().begin() + k * 4 + 4),
                   (std::vector<Vector2>{{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
     }
@@ -135,7 +135,8 @@ TEST_F(OutlineQuadTest, EverySideCombinationCoversTheQuadWithOneWinding) {
         const std::vector<int>& t = MeshGenerator::Triangles();
         const std::vector<Vector3>& v = MeshGenerator::Verts();
         for (std::size_t n = 0; n < t.size(); n += 3) {
-            const float piece = SignedArea(v[t[n]], v[t[n + 1]], v[t[n + 2]]);
+            const auto corner = [&](std::size_t i) { return v[static_cast<std::size_t>(t[i])]; };
+            const float piece = SignedArea(corner(n), corner(n + 1), corner(n + 2));
             EXPECT_LT(piece, 0.0f) << "triangle " << n / 3 << " is turned over";
             area += piece;
         }

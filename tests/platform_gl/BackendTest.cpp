@@ -68,7 +68,7 @@ TEST_F(BackendTest, MouseIsThePointerInPixelsFromTheLowerLeft) {
     EXPECT_TRUE(In().PointerHeld());
     EXPECT_TRUE(In().PointerPressed());
     EXPECT_FLOAT_EQ(In().PointerX(), 40 * m_sx);
-    EXPECT_FLOAT_EQ(In().PointerY(), m_app->PixelHeight() - 30 * m_sy);
+    EXPECT_FLOAT_EQ(In().PointerY(), static_cast<float>(m_app->PixelHeight()) - 30 * m_sy);
     EXPECT_EQ(In().ScreenWidth(), m_app->PixelWidth());
 
     Mouse(SDL_MOUSEMOTION, 150, 60);
@@ -96,8 +96,8 @@ TEST_F(BackendTest, FingerIsThePointerToo) {
     SDL_PushEvent(&event);
     m_app->Frame(m_scene);
     EXPECT_TRUE(In().PointerHeld());
-    EXPECT_FLOAT_EQ(In().PointerX(), 0.25f * m_app->PixelWidth());
-    EXPECT_FLOAT_EQ(In().PointerY(), 0.25f * m_app->PixelHeight());
+    EXPECT_FLOAT_EQ(In().PointerX(), 0.25f * static_cast<float>(m_app->PixelWidth()));
+    EXPECT_FLOAT_EQ(In().PointerY(), 0.25f * static_cast<float>(m_app->PixelHeight()));
     event.type = SDL_FINGERUP;
     SDL_PushEvent(&event);
     m_app->Frame(m_scene);

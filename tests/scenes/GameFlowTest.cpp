@@ -342,7 +342,8 @@ TEST_F(GameFlow, LevelButtonsAreListedWithTheirSavedBest) {
     Open({MakeLevel("Alpha", 185.7f, 60.0f, {}, 185.7f), MakeLevel("Beta", 10.0f), MakeLevel("Alpha", 12.0f)});
     SceneObject& list = *m_refs.LevelSelectionList;
     ASSERT_EQ(list.ChildCount(), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(list.Child(i).GetTransform().LocalPosition().y, -150.0f * i);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(list.Child(i).GetTransform().LocalPosition().y, -150.0f * static_cast<float>(i));
     EXPECT_EQ(list.GetComponent<platform::UiRect>()->GetRect().Size.y, 450.0f);
     auto label = [&](int i, const char* name) {
         return list.Child(i).FindChild(name)->GetComponent<platform::UiLabel>()->Text();
@@ -406,7 +407,7 @@ TEST_F(GameFlow, HopsLastNinetyPercentOfTheBeatWhateverTheFrameRate) {
             ++frames;
         }
         const float expected = 0.9f * 60.0f / c.bpm;
-        EXPECT_NEAR(frames * frame, expected, frame * 1.01f);
+        EXPECT_NEAR(static_cast<float>(frames) * frame, expected, frame * 1.01f);
     }
 }
 

@@ -178,7 +178,8 @@ TEST_F(LevelListScroll, TheWheelAndTheKeysScrollTheMenusListAndThreeLevelsStayPu
     EXPECT_FLOAT_EQ(m_refs.LevelScroll->MaxPosition(), 0.0f);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(Whole(i));
-        EXPECT_FLOAT_EQ(OnScreen(m_refs.LevelButton(i)->Owner()).Max().y, 720.0f - 170.0f - 150.0f * i);
+        EXPECT_FLOAT_EQ(OnScreen(m_refs.LevelButton(i)->Owner()).Max().y,
+                        720.0f - 170.0f - 150.0f * static_cast<float>(i));
     }
     m_events.MouseMotion(640, 400);
     m_events.MouseWheel(3.0f);

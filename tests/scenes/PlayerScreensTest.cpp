@@ -153,8 +153,8 @@ TEST_F(PlayerScreensTest, CalibrationTapsAlongTheClickGiveTheOffsetWithinTwoMill
         platform::AudioPlayer& clicks = *Player().CalibrationClicks;
         for (int frame = 0; frame < 15 * 1000 && calibration.Running(); ++frame) {
             if (next < CalibrationScreen::c_clicks) {
-                float due =
-                    CalibrationScreen::c_firstClick + CalibrationScreen::c_interval * next + late + jitter[next % 8];
+                float due = CalibrationScreen::c_firstClick + CalibrationScreen::c_interval * static_cast<float>(next) +
+                            late + jitter[next % 8];
                 if (next == 9) due += 0.12f;
                 if (clicks.Time() + 1.0f / c_fps >= due) {
                     Tap();
@@ -172,7 +172,7 @@ TEST_F(PlayerScreensTest, CalibrationTapsAlongTheClickGiveTheOffsetWithinTwoMill
         ASSERT_TRUE(Player().CalibrationUseButton->Owner().ActiveSelf());
         ASSERT_TRUE(Player().CalibrationUseButton->Click());
         EXPECT_TRUE(Player().Settings->Owner().ActiveSelf());
-        EXPECT_NEAR(Player().Settings->Settings().AudioOffsetMs, std::lround(late * 1000.0f), 2);
+        EXPECT_NEAR(Player().Settings->Settings().AudioOffsetMs, static_cast<double>(std::lround(late * 1000.0f)), 2);
         EXPECT_NEAR(Game().AudioOffset(), late, 0.002f);
     }
 }

@@ -52,13 +52,16 @@ std::shared_ptr<LevelScriptable> Song() {
     level->AudioClip = std::make_shared<platform::AudioClip>("Gallery", c_rate, 1, std::move(samples));
 
     std::vector<KelnoDataCell> melody, energy, segments, equalizer;
-    for (int k = 0; k * 0.2f < c_seconds; ++k)
-        melody.emplace_back(k * 0.2f, static_cast<float>(60 + (k * 5) % 13), 0.4f);
-    for (int k = 0; k * 0.25f <= c_seconds; ++k)
-        energy.emplace_back(k * 0.25f, 0.5f + 0.45f * std::sin(k * 0.75f), 0.0f);
-    for (int k = 0; k * 0.5f < c_seconds; ++k) segments.emplace_back(k * 0.5f, static_cast<float>(k % 4), 0.0f);
-    for (int k = 0; k * 0.1f <= c_seconds; ++k)
-        equalizer.emplace_back(k * 0.1f, static_cast<float>((k * 7) % 20), 0.2f + 0.5f * std::abs(std::sin(k * 1.0f)));
+    const auto times = [](int k, float step) { return static_cast<float>(k) * step; };
+    for (int k = 0; times(k, 0.2f) < c_seconds; ++k)
+        melody.emplace_back(times(k, 0.2f), static_cast<float>(60 + (k * 5) % 13), 0.4f);
+    for (int k = 0; times(k, 0.25f) <= c_seconds; ++k)
+        energy.emplace_back(times(k, 0.25f), 0.5f + 0.45f * std::sin(times(k, 0.75f)), 0.0f);
+    for (int k = 0; times(k, 0.5f) < c_seconds; ++k)
+        segments.emplace_back(times(k, 0.5f), static_cast<float>(k % 4), 0.0f);
+    for (int k = 0; times(k, 0.1f) <= c_seconds; ++k)
+        equalizer.emplace_back(times(k, 0.1f), static_cast<float>((k * 7) % 20),
+                               0.2f + 0.5f * std::abs(std::sin(times(k, 1.0f))));
     using eMode = eKelnoAudioDataInterpretation;
     auto stream = [&](const char* name, std::vector<KelnoDataCell> cells, eMode mode, float low, float high) {
         auto made = testing::MakeStream(name, mode, std::move(cells), c_seconds);

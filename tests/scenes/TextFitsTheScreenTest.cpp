@@ -276,9 +276,9 @@ TEST_P(TextFitsTheScreen, OnEveryScreen) {
 INSTANTIATE_TEST_SUITE_P(Shapes, TextFitsTheScreen,
                          ::testing::Values(Shape{390, 844, false}, Shape{1280, 720, false}, Shape{390, 844, true},
                                            Shape{1280, 720, true}),
-                         [](const ::testing::TestParamInfo<Shape>& info) {
-                             return std::to_string(info.param.Width) + "x" + std::to_string(info.param.Height) +
-                                    (info.param.LargerText ? "LargerText" : "");
+                         [](const ::testing::TestParamInfo<Shape>& test) {
+                             return std::to_string(test.param.Width) + "x" + std::to_string(test.param.Height) +
+                                    (test.param.LargerText ? "LargerText" : "");
                          });
 
 }  // namespace

@@ -42,7 +42,8 @@ const fs::path c_references = fs::path(KELNO_TEST_DATA_DIR) / "scenes_gl/referen
 std::shared_ptr<LevelScriptable> LaneWalk() {
     std::vector<KelnoDataCell> melody;
     const float lanes[] = {0.5f, 0.75f, 1.0f, 0.25f, 0.0f, 0.5f, 0.75f, 0.25f};
-    for (int i = 0; i < 40; ++i) melody.emplace_back(i == 0 ? 0.0f : i * 0.5f - 0.25f, lanes[i % 8], 0.0f);
+    for (int i = 0; i < 40; ++i)
+        melody.emplace_back(i == 0 ? 0.0f : static_cast<float>(i) * 0.5f - 0.25f, lanes[i % 8], 0.0f);
     return testing::MakeLevel("Lane Walk", 20.0f, 120.0f, std::move(melody));
 }
 
@@ -365,7 +366,8 @@ TEST_F(GameScreenshot, SettingsAndCalibrationScreensFitBothShapes) {
         ASSERT_TRUE(player.CalibrationStartButton->Click());
         int next = 0;
         for (int frame = 0; frame < 15 * 60 && player.Calibration->Running(); ++frame) {
-            const float due = CalibrationScreen::c_firstClick + CalibrationScreen::c_interval * next + 0.03f +
+            const float due = CalibrationScreen::c_firstClick +
+                              CalibrationScreen::c_interval * static_cast<float>(next) + 0.03f +
                               (next == 5 ? 0.2f : 0.0f);
             const bool tap = next < CalibrationScreen::c_clicks && player.CalibrationClicks->Time() >= due;
             m_scene->Service<Input>().BeginFrame();

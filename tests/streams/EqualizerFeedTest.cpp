@@ -25,7 +25,8 @@ constexpr int c_rate = 8192;
 std::shared_ptr<platform::AudioClip> OffsetAndTone() {
     std::vector<float> samples(2 * c_rate);
     for (size_t f = 0; f < samples.size(); ++f)
-        samples[f] = 0.3f + 0.3f * static_cast<float>(std::sin(2.0 * 3.14159265358979 * 9.0 * 32.0 * f / c_rate));
+        samples[f] = 0.3f + 0.3f * static_cast<float>(
+                                       std::sin(2.0 * 3.14159265358979 * 9.0 * 32.0 * static_cast<double>(f) / c_rate));
     return std::make_shared<platform::AudioClip>("tone", c_rate, 1, std::move(samples));
 }
 
@@ -110,7 +111,8 @@ TEST_F(EqualizerFeedTest, FollowsThePlayerFrameByFrameWithoutPilingUpCells) {
     // Silence for 1 s, then the tone.
     std::vector<float> samples(2 * c_rate, 0.0f);
     for (size_t f = c_rate; f < samples.size(); ++f)
-        samples[f] = static_cast<float>(std::sin(2.0 * 3.14159265358979 * 20.0 * 32.0 * f / c_rate));
+        samples[f] =
+            static_cast<float>(std::sin(2.0 * 3.14159265358979 * 20.0 * 32.0 * static_cast<double>(f) / c_rate));
     player.SetClip(std::make_shared<platform::AudioClip>("late", c_rate, 1, std::move(samples)));
     player.Play();
     auto& feed = Feed(128, &player);

@@ -134,7 +134,7 @@ TEST(KelnoAudioValuesArray, TheSpikeTakesTheShapeAndWidthItIsBuiltWith) {
 
 TEST(KelnoAudioValuesArray, TheConstructorKeepsWhatGenerateValuesBuilds) {
     std::vector<KelnoDataCell> cells;
-    for (int i = 0; i < 40; ++i) cells.emplace_back(0.07f * i, std::fmod(0.37f * i, 1.0f), 0.5f + 0.01f * i);
+    for (float i = 0; i < 40; ++i) cells.emplace_back(0.07f * i, std::fmod(0.37f * i, 1.0f), 0.5f + 0.01f * i);
     auto stream = Events(cells, 3.0f);
     const auto table =
         KelnoAudioValuesArray::GenerateValues(stream, 32, 30.0f, AffectedAngleBehaviour::FullSine, 90.0f, 10.0f);

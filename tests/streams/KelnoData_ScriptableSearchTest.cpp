@@ -30,18 +30,19 @@ constexpr float c_nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float c_inf = std::numeric_limits<float>::infinity();
 
 // The four modes as scans over every cell, kept as literal as possible.
-std::vector<KelnoDataCell> ScanWindow(const std::vector<KelnoDataCell>& d, Mode mode, float pre, float post,
+std::vector<KelnoDataCell> ScanWindow(const std::vector<KelnoDataCell>& cells, Mode mode, float pre, float post,
                                       float time1, float time2) {
     std::vector<KelnoDataCell> out;
-    const int n = static_cast<int>(d.size());
+    const auto d = [&cells](int i) -> const KelnoDataCell& { return cells[static_cast<std::size_t>(i)]; };
+    const int n = static_cast<int>(cells.size());
     auto transition = [&](int i, bool matched, KelnoDataCell& cell) {
         float fromV = 0, fromS = 0, toV = 0, toS = 0, start = 0;
         if (matched) {
-            fromV = d[i - 1].Value;
-            fromS = d[i - 1].SecondaryValue;
-            toV = d[i].Value;
-            toS = d[i].SecondaryValue;
-            start = d[i].TimeStamp - pre;
+            fromV = d(i - 1).Value;
+            fromS = d(i - 1).SecondaryValue;
+            toV = d(i).Value;
+            toS = d(i).SecondaryValue;
+            start = d(i).TimeStamp - pre;
         }
         float end = start + pre + post;
         if (time2 < end) {
@@ -52,22 +53,22 @@ std::vector<KelnoDataCell> ScanWindow(const std::vector<KelnoDataCell>& d, Mode 
         cell = KelnoDataCell(time2, toV, toS);
         return false;
     };
-    auto matches = [&](int i) { return time2 >= d[i].TimeStamp - pre && (i == n - 1 || time2 <= d[i + 1].TimeStamp); };
+    auto matches = [&](int i) { return time2 >= d(i).TimeStamp - pre && (i == n - 1 || time2 <= d(i + 1).TimeStamp); };
 
     switch (mode) {
         case Mode::SingleEvents:
             for (int i = 0; i < n; ++i) {
-                if (time1 <= d[i].TimeStamp && d[i].TimeStamp < time2) out.push_back(d[i]);
+                if (time1 <= d(i).TimeStamp && d(i).TimeStamp < time2) out.push_back(d(i));
             }
             break;
         case Mode::Continuous:
             for (int i = 0; i < n - 1; ++i) {
-                if (d[i].TimeStamp <= time2 && time2 <= d[i + 1].TimeStamp) {
-                    if (d[i].TimeStamp == d[i + 1].TimeStamp) {
-                        out.push_back(d[i + 1]);  // a jump reads its second cell
+                if (d(i).TimeStamp <= time2 && time2 <= d(i + 1).TimeStamp) {
+                    if (d(i).TimeStamp == d(i + 1).TimeStamp) {
+                        out.push_back(d(i + 1));  // a jump reads its second cell
                     } else {
                         out.push_back(KelnoData_Scriptable::LerpEvent(
-                            d[i], d[i + 1], (time2 - d[i].TimeStamp) / (d[i + 1].TimeStamp - d[i].TimeStamp)));
+                            d(i), d(i + 1), (time2 - d(i).TimeStamp) / (d(i + 1).TimeStamp - d(i).TimeStamp)));
                     }
                 }
             }
@@ -122,12 +123,12 @@ public:
     bool Chance(int percent) { return Int(1, 100) <= percent; }
     // On a coarse grid, so that time stamps repeat and times hit them exactly.
     // Short streams put many cells inside the first Pre + Post seconds.
-    float GridTime() { return Int(0, m_span) * 0.25f; }
+    float GridTime() { return static_cast<float>(Int(0, m_span)) * 0.25f; }
     void NewSpan() {
         static const int c_spans[] = {4, 12, 40};
         m_span = c_spans[Int(0, 2)];
     }
-    float End() const { return m_span * 0.25f; }
+    float End() const { return static_cast<float>(m_span) * 0.25f; }
 
     float Duration() {
         static const float c_durations[] = {0.0f, 0.25f, 0.5f, 1.0f, 2.75f, 0.1f, -0.25f, -1.0f};

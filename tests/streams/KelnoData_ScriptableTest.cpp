@@ -332,7 +332,7 @@ TEST(KelnoData_Scriptable, ManualModeFreezesWindowsAndFeedsTheEventsDirectly) {
         stream->ClearSamples();
         EXPECT_THAT(stream->Events(), IsEmpty());
         EXPECT_EQ(stream->Duration(), 0.0f);
-        for (int k = 0; k < 4; ++k) stream->AddSample(0.0f, k + 0.5f, 0.1f * k);
+        for (float k = 0; k < 4; ++k) stream->AddSample(0.0f, k + 0.5f, 0.1f * k);
         stream->ManualDataToSampleTransform();
         EXPECT_THAT(Values(stream->Events()), ElementsAre(3.5f, 2.5f, 1.5f, 0.5f));
         EXPECT_THAT(Values(stream->NormalizedEvents()), ElementsAre(1.0f, 2.0f / 3.0f, 1.0f / 3.0f, 0.0f));

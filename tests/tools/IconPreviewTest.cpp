@@ -38,7 +38,7 @@ TEST(IconPreview, OneImageChildPerSpriteInOrder) {
         ASSERT_NE(child.GetComponent<platform::UiRect>(), nullptr);
         platform::UiImage* image = child.GetComponent<platform::UiImage>();
         ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->GetSprite(), sprites[i]);
+        EXPECT_EQ(image->GetSprite(), sprites[static_cast<std::size_t>(i)]);
         EXPECT_EQ(image->GetRect(), child.GetComponent<platform::UiRect>());
         EXPECT_EQ(child.Components().size(), 2u) << "a layout rectangle and an image, nothing else";
     }

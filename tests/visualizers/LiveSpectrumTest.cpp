@@ -19,7 +19,8 @@ constexpr int c_rate = 8192;  // with 128 bands, band k is centred on 32 k Hz
 std::shared_ptr<platform::AudioClip> Tone(int band, float amplitude) {
     std::vector<float> samples(2 * c_rate);
     for (size_t f = 0; f < samples.size(); ++f)
-        samples[f] = amplitude * static_cast<float>(std::sin(2.0 * 3.14159265358979 * 32.0 * band * f / c_rate));
+        samples[f] = amplitude * static_cast<float>(
+                                     std::sin(2.0 * 3.14159265358979 * 32.0 * band * static_cast<double>(f) / c_rate));
     return std::make_shared<platform::AudioClip>("tone", c_rate, 1, std::move(samples));
 }
 

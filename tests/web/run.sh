@@ -11,10 +11,6 @@ source tools/deps.sh
 kelno_install_node
 kelno_install_packages "${KELNO_BROWSER_TEST_PACKAGES[@]}"
 
-if [ ! -x tools/web-build.sh ]; then
-    echo "kelno: tools/web-build.sh is missing: the web build cannot be made, so the browser test cannot run" >&2
-    exit 1
-fi
 tools/web-build.sh
 
 # The page server and the packer on their own, in a second or two.

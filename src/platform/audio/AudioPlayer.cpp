@@ -180,7 +180,7 @@ void AudioPlayer::Mix(float* output, int frames, int channels, int rate) {
         if (!TapAt(m_position + step * f, tap)) break;
         for (int c = 0; c < channels; ++c)
             // Mono clips feed every channel; extra clip channels are dropped.
-            output[static_cast<std::size_t>(f) * channels + c] += m_volume * tap.Channel(std::min(c, last));
+            output[static_cast<std::size_t>(f * channels + c)] += m_volume * tap.Channel(std::min(c, last));
         m_history.Push(m_volume * tap.Channel(0));
     }
     for (; f < frames; ++f) m_history.Push(0.0f);  // the history stays in step with the output

@@ -27,7 +27,7 @@ public:
     // `frames` is the clip's length; the decoder's sound past it is not read.
     AudioStream(std::unique_ptr<AudioStreamDecoder> decoder, std::size_t frames, std::string name);
 
-    int Channels() const { return m_channels; }
+    int Channels() const { return static_cast<int>(m_channels); }
     std::size_t Frames() const { return m_frames; }
 
     // The samples of one frame (Channels() of them), decoding up to it first;

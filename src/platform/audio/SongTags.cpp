@@ -83,12 +83,16 @@ std::string FromUtf8OrLatin1(Bytes bytes) {
 
 std::string FromUtf16(Bytes bytes, bool bigEndian) {
     std::string out;
+    // One 16-bit unit from two bytes in the text's order.
+    const auto unitAt = [&](size_t at) {
+        return static_cast<char32_t>(bigEndian ? (bytes[at] << 8 | bytes[at + 1]) : (bytes[at + 1] << 8 | bytes[at]));
+    };
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        char32_t unit = bigEndian ? (bytes[i] << 8 | bytes[i + 1]) : (bytes[i + 1] << 8 | bytes[i]);
+        char32_t unit = unitAt(i);
         if (unit == 0) break;
         if (unit >= 0xD800 && unit < 0xDC00) {
             if (i + 3 >= bytes.size()) break;
-            const char32_t low = bigEndian ? (bytes[i + 2] << 8 | bytes[i + 3]) : (bytes[i + 3] << 8 | bytes[i + 2]);
+            const char32_t low = unitAt(i + 2);
             if (low < 0xDC00 || low >= 0xE000) return {};
             unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
             i += 2;
@@ -223,7 +227,10 @@ std::optional<SongTags> Ogg(Bytes b) {
             const size_t length = b[at + 27 + s];
             if (length > b.size() - body) return SongTags{};
             if (ours) {
-                if (packets == 1) packet.insert(packet.end(), b.begin() + body, b.begin() + body + length);
+                if (packets == 1) {
+                    const auto piece = b.subspan(body, length);
+                    packet.insert(packet.end(), piece.begin(), piece.end());
+                }
                 if (length < 255 && ++packets == 2) {
                     const Bytes p(packet);
                     if (StartsWith(p, 0, "\x03vorbis")) return VorbisComments(p.subspan(7));

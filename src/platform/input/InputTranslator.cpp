@@ -11,7 +11,7 @@ namespace {
 constexpr float c_repeatDelay = 0.3f;
 constexpr float c_repeatInterval = 0.12f;
 
-int Index(eKey key) { return static_cast<int>(key); }
+std::size_t Index(eKey key) { return static_cast<std::size_t>(key); }
 }  // namespace
 
 void InputTranslator::SetScreenSize(int width, int height) {
@@ -94,7 +94,7 @@ void InputTranslator::WriteFrame(Input& input, PauseRequest& pause, float frameT
     pause.BeginFrame();
     for (const PointerChange& change : m_changes) input.SetPointer(change.Held, change.X, change.Y);
     m_changes.clear();
-    for (int key = 0; key < Index(eKey::Count); ++key) {
+    for (std::size_t key = 0; key < Index(eKey::Count); ++key) {
         // A key pressed since the previous frame starts its repeat clock now.
         if (m_keysPressed[key]) {
             input.PressKey(static_cast<eKey>(key));

@@ -26,7 +26,12 @@
 
 namespace platform {
 
+// GCC 12's -Wshadow takes the scoped Vector2 and Vector3 below for the types
+// of the same names, which they cannot hide.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class eFieldType { Bool, Int, Float, Vector2, Vector3, Color, Gradient, Curve, Enum, Text, Reference };
+#pragma GCC diagnostic pop
 
 // A slider's ends; an empty range (Max not above Min) means any value.
 struct FieldRange {

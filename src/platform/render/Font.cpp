@@ -73,7 +73,7 @@ bool Font::Bake(std::string& error) {
         m_atlas.assign(static_cast<size_t>(m_atlasWidth) * static_cast<size_t>(m_atlasHeight), 0);
         const int reserved = c_solidSize + 2;
         stbtt_pack_context pack;
-        if (!stbtt_PackBegin(&pack, m_atlas.data() + static_cast<size_t>(reserved) * m_atlasWidth, m_atlasWidth,
+        if (!stbtt_PackBegin(&pack, m_atlas.data() + static_cast<size_t>(reserved * m_atlasWidth), m_atlasWidth,
                              m_atlasHeight - reserved, m_atlasWidth, 2, nullptr)) {
             error = "cannot start packing the atlas";
             return false;
@@ -112,7 +112,7 @@ bool Font::Bake(std::string& error) {
             }
         }
         for (int y = 0; y < c_solidSize; ++y)
-            for (int x = 0; x < c_solidSize; ++x) m_atlas[static_cast<size_t>(y) * m_atlasWidth + x] = 255;
+            for (int x = 0; x < c_solidSize; ++x) m_atlas[static_cast<size_t>(y * m_atlasWidth + x)] = 255;
         m_solidUv = {c_solidSize * 0.5f / w, c_solidSize * 0.5f / h};
         if (!Has(U'?')) {
             error = "the font has no '?' glyph";

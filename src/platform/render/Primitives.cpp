@@ -22,8 +22,9 @@ struct Builder {
     }
     // Winds the triangle so its front faces along the vertices' normals.
     void Triangle(int a, int b, int c) {
-        const Vector3 face = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
-        const Vector3 outward = normals[a] + normals[b] + normals[c];
+        const auto at = [](const std::vector<Vector3>& values, int i) { return values[static_cast<std::size_t>(i)]; };
+        const Vector3 face = glm::cross(at(positions, b) - at(positions, a), at(positions, c) - at(positions, a));
+        const Vector3 outward = at(normals, a) + at(normals, b) + at(normals, c);
         if (glm::dot(face, outward) < 0.0f) std::swap(b, c);
         triangles.insert(triangles.end(), {a, b, c});
     }
@@ -72,7 +73,9 @@ std::shared_ptr<Mesh> Primitives::Sphere(int segments, int rings) {
         for (int s = 0; s <= segments; ++s) {
             const float azimuth = 2.0f * c_pi * static_cast<float>(s) / static_cast<float>(segments);
             const Vector3 n(std::sin(polar) * std::sin(azimuth), std::cos(polar), std::sin(polar) * std::cos(azimuth));
-            b.Add(n * 0.5f, n, {static_cast<float>(s) / segments, 1.0f - static_cast<float>(r) / rings});
+            b.Add(n * 0.5f, n,
+                  {static_cast<float>(s) / static_cast<float>(segments),
+                   1.0f - static_cast<float>(r) / static_cast<float>(rings)});
         }
     }
     const int row = segments + 1;
@@ -95,7 +98,9 @@ std::shared_ptr<Mesh> Primitives::Ring(float radius, float tube, int segments, i
         for (int k = 0; k <= sides; ++k) {
             const float turn = 2.0f * c_pi * static_cast<float>(k) / static_cast<float>(sides);
             const Vector3 n = out * std::cos(turn) + Vector3(0, 1, 0) * std::sin(turn);
-            b.Add(out * radius + n * tube, n, {static_cast<float>(s) / segments, static_cast<float>(k) / sides});
+            b.Add(out * radius + n * tube, n,
+                  {static_cast<float>(s) / static_cast<float>(segments),
+                   static_cast<float>(k) / static_cast<float>(sides)});
         }
     }
     const int row = sides + 1;

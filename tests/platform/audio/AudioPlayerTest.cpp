@@ -12,7 +12,8 @@ namespace {
 
 std::shared_ptr<AudioClip> Ramp(int frequency, int frames) {
     std::vector<float> samples(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i) samples[static_cast<size_t>(i)] = static_cast<float>(i) / frames;
+    for (int i = 0; i < frames; ++i)
+        samples[static_cast<size_t>(i)] = static_cast<float>(i) / static_cast<float>(frames);
     return std::make_shared<AudioClip>("ramp", frequency, 1, std::move(samples));
 }
 

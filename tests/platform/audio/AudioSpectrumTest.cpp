@@ -59,15 +59,16 @@ TEST_F(AudioSpectrumQuery, FullScaleSineOnABandCentreReadsOneThereAndTheBlackman
         SCOPED_TRACE(bands);
         const int k = bands / 8;
         player.SetClip(Tones({BandCentre(k, bands)}, {1.0f}, {0.0f}, 3.0f));
-        std::vector<float> spectrum = SpectrumAt(2.0f, bands);
-        EXPECT_NEAR(spectrum[k], 1.0f, 1e-3f);
-        EXPECT_NEAR(spectrum[k - 1], 0.25f / 0.42f, 1e-3f);
-        EXPECT_NEAR(spectrum[k + 1], 0.25f / 0.42f, 1e-3f);
-        EXPECT_NEAR(spectrum[k - 2], 0.04f / 0.42f, 1e-3f);
-        EXPECT_NEAR(spectrum[k + 2], 0.04f / 0.42f, 1e-3f);
+        const std::vector<float> spectrum = SpectrumAt(2.0f, bands);
+        const auto band = [&](int b) { return spectrum[static_cast<std::size_t>(b)]; };
+        EXPECT_NEAR(band(k), 1.0f, 1e-3f);
+        EXPECT_NEAR(band(k - 1), 0.25f / 0.42f, 1e-3f);
+        EXPECT_NEAR(band(k + 1), 0.25f / 0.42f, 1e-3f);
+        EXPECT_NEAR(band(k - 2), 0.04f / 0.42f, 1e-3f);
+        EXPECT_NEAR(band(k + 2), 0.04f / 0.42f, 1e-3f);
         for (int b = 0; b < bands; ++b) {
             if (std::abs(b - k) <= 2) continue;
-            EXPECT_LT(spectrum[b], 1e-3f) << "band " << b;
+            EXPECT_LT(band(b), 1e-3f) << "band " << b;
         }
     }
 }

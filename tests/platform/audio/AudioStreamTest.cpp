@@ -224,10 +224,10 @@ std::uint32_t OggChecksum(const std::uint8_t* data, std::size_t size) {
 std::vector<std::uint8_t> StatingLength(std::vector<std::uint8_t> song, std::uint64_t frames) {
     std::size_t page = song.size() - 4;
     while (page > 0 && std::memcmp(&song[page], "OggS", 4) != 0) --page;
-    for (int i = 0; i < 8; ++i) song[page + 6 + i] = static_cast<std::uint8_t>(frames >> (8 * i));
+    for (std::size_t i = 0; i < 8; ++i) song[page + 6 + i] = static_cast<std::uint8_t>(frames >> (8 * i));
     std::memset(&song[page + 22], 0, 4);
     const std::uint32_t crc = OggChecksum(&song[page], song.size() - page);
-    for (int i = 0; i < 4; ++i) song[page + 22 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) song[page + 22 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
     return song;
 }
 

@@ -120,7 +120,8 @@ protected:
         m_track = &m_scene.CreateObject("Track");
         for (int i = 0; i < 60; ++i) {
             SceneObject& platformObject = m_scene.CreateObject("Platform " + std::to_string(i), m_track);
-            platformObject.GetTransform().SetPosition({static_cast<float>(i % 3 - 1) * 1.3f, 0, i * 1.7f});
+            platformObject.GetTransform().SetPosition(
+                {static_cast<float>(i % 3 - 1) * 1.3f, 0, static_cast<float>(i) * 1.7f});
             platformObject.AddComponent<BoxCollider>(Vector3(0, -0.1f, 0), Vector3(1.02f, 0.2f, 1.6f));
             m_platforms.push_back(&platformObject);
         }

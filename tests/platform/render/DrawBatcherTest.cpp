@@ -135,7 +135,7 @@ TEST(DrawBatcher, OpaqueOrderIsBatchThenDepthThenAddingWithFewOrManyBatches) {
         int seen = 0;
         for (int i = 0; i < 2000; ++i) {
             const int key = (i * 7919) % keyCount;
-            const float depth = depths[(i * 31) % std::size(depths)];
+            const float depth = depths[static_cast<std::size_t>(i * 31) % std::size(depths)];
             batcher.Add(BatchKey{&meshes[static_cast<size_t>(key)], nullptr, false}, Tinted(static_cast<float>(i)),
                         depth);
             if (firstSeen[static_cast<size_t>(key)] < 0) firstSeen[static_cast<size_t>(key)] = seen++;

@@ -63,7 +63,10 @@ TEST_F(ProjectionTest, FrontFacesStayClockwiseOnScreen) {
     int front = 0, back = 0;
     for (size_t t = 0; t < cube->Triangles().size(); t += 3) {
         Vector3 p[3];
-        for (int k = 0; k < 3; ++k) p[k] = WorldToScreenPoint(m, cube->Vertices()[cube->Triangles()[t + k]], m_screen);
+        for (size_t k = 0; k < 3; ++k) {
+            const auto corner = static_cast<size_t>(cube->Triangles()[t + k]);
+            p[k] = WorldToScreenPoint(m, cube->Vertices()[corner], m_screen);
+        }
         // Signed area in a y-up screen: negative means clockwise.
         const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
         const Vector3 normal = cube->Normals()[cube->Triangles()[t]];

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         RichTextCase{"TagNamesIgnoreCaseAndValuesMayBeQuoted",
                      "<SIZE=\"50%\">a<Color=RED>b",
                      {{"a", 5, c_white, false}, {"b", 5, c_red, false}}}),
-    [](const ::testing::TestParamInfo<RichTextCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<RichTextCase>& test) { return std::string(test.param.Name); });
 
 TEST(RichText, ColourForms) {
     struct Case {

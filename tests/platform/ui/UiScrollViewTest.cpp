@@ -44,7 +44,7 @@ protected:
         UiRect& contentRect = Place(content, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, 0}, {200, 250});
         for (int i = 0; i < 5; ++i) {
             SceneObject& entry = m_scene.CreateObject("Entry", &content);
-            Place(entry, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -50.0f * i}, {200, 50});
+            Place(entry, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -50.0f * static_cast<float>(i)}, {200, 50});
             auto& button = entry.AddComponent<UiButton>();
             button.Bind([this, i] { m_clicks.push_back(i); });
             m_buttons.push_back(&button);
@@ -123,7 +123,7 @@ TEST_F(UiScrollViewTest, ATapPressesAndADragScrollsWithoutPressing) {
     // Pressed on entry 1 and moved up 60 pixels, slowly, released where entry 2 now is.
     m_clicks.clear();
     std::vector<PointerKey> drag{{0.05f, true, 200, 125}};
-    for (int i = 1; i <= 6; ++i) drag.push_back({0.05f + 0.05f * i, true, 200, 125.0f + 10.0f * i});
+    for (float i = 1; i <= 6; ++i) drag.push_back({0.05f + 0.05f * i, true, 200, 125.0f + 10.0f * i});
     drag.push_back({0.6f, true, 200, 185});
     drag.push_back({1.0f, false, 200, 185});
     Play(drag, 24);
