@@ -59,6 +59,10 @@ constexpr double c_fastestTapped = 192.0;  // bpm: faster pulses are heard at ha
 // listeners tap it; a slow song's pulse twice as fast, just as even, is not.
 constexpr double c_evenFastest = 180.0;
 constexpr double c_slowerFamily = 1.1;   // see ChooseFamily
+// See ChooseFamily: a faster relative the drums follow this much worse than
+// the seed (DrumsGather) is not the beat: the real songs' 5:4, 4:3 and 3:2
+// readings measure 0.97 or more, a clave rhythm's 5:4 over its beat 0.81.
+constexpr double c_drumsAllow = 0.92;
 // A stretch apart from the song's tempo becomes a section of its own only
 // where the song's grid explains less than c_explained of its beats (against
 // its own grid at the same octave), the song's pulse fades below
@@ -509,60 +513,6 @@ GridFit Refine(const std::vector<float>& e, double hop, double from, double to, 
 }
 
 
-// The grid whose tempo stands to the seed's in a ratio that is no octave and
-// sits better on the envelope's sounds: the pulse the autocorrelation liked
-// best can be the beat heard against an accent pattern (4 beats as 5, 3 as 4,
-// 2 as 3), a triplet feel heard as a duple one (3 as 2), or, under hats in
-// sixteenths that make every multiple of a sixteenth a likely period, a beat
-// of four sixteenths heard as seven (4 as 7). A slower grid picks
-// the stronger beats by itself, so it must win by c_slowerFamily; a faster one
-// wins by sitting on the sounds at all as well. Slower ratios other than 2:3
-// are left out: on sparse songs they win by that bias alone.
-GridFit ChooseFamily(const std::vector<float>& e, double hop, double from, double to, const GridFit& seed) {
-    GridFit best = seed;
-    double bestGain = 1.0;
-    for (const double ratio : {1.25, 4.0 / 3.0, 1.5, 1.75, 2.0 / 3.0}) {
-        const double bpm = 60.0 / seed.Period * ratio;
-        if (bpm < TempoMap::c_minimumBpm || bpm > 2.0 * TempoMap::c_maximumBpm) continue;
-        const GridFit other = Refine(e, hop, from, to, FitGrid(e, hop, from, to, seed.Period / ratio, 0.005));
-        const double gain = SoundScore(e, hop, from, to, other) / std::max(SoundScore(e, hop, from, to, seed), 1e-9) /
-                            (ratio < 1.0 ? c_slowerFamily : 1.0);
-        if (gain > bestGain) {
-            bestGain = gain;
-            best = other;
-        }
-    }
-    return best;
-}
-
-// Folded by octaves to within a factor of sqrt(2) of `reference`.
-double FoldOnto(double period, double reference) {
-    while (period > reference * 1.4142) period *= 0.5;
-    while (period < reference / 1.4142) period *= 2.0;
-    return period;
-}
-
-// How well `other`'s grid explains [from, to) against the stretch's own grid,
-// read at other's octave: a slower grid picks the stronger beats by itself, so
-// grids are compared only at like tempi.
-double ExplainedShare(const std::vector<float>& e, double hop, double from, double to, const GridFit& own,
-                      const GridFit& other) {
-    const GridFit folded = FitGrid(e, hop, from, to, FoldOnto(own.Period, other.Period), 0.002);
-    const double explained = GridScore(e, hop, from, to, other.Period, other.Phase);
-    return folded.Score > 0.0 ? explained / folded.Score : 1.0;
-}
-
-// How far a grid's beats stand above the envelope's mean over [from, to): 1
-// for a grid that falls anywhere.
-double Contrast(const std::vector<float>& e, double hop, double from, double to, const GridFit& grid) {
-    const auto first = static_cast<std::size_t>(std::max(0.0, from / hop));
-    const auto last = std::min(e.size(), static_cast<std::size_t>(std::max(0.0, to / hop)));
-    double sum = 0.0;
-    for (std::size_t i = first; i < last; ++i) sum += e[i];
-    const double mean = last > first ? sum / static_cast<double>(last - first) : 0.0;
-    return mean > 0.0 ? GridScore(e, hop, from, to, grid.Period, grid.Phase) / mean : 1.0;
-}
-
 // How much more of a band's onsets lie within a sound's reach (c_soundHops)
 // of a pulse's beats and half-way points, at its best phase, than chance
 // would put there: the pulse a drum plays gathers its hits; a tempo in 4:3 or
@@ -607,6 +557,63 @@ double DrumsGather(const Drums& drums, double hop, double from, double to, const
         return Gathered(band, hop, from, to, own.Period) / std::max(Gathered(band, hop, from, to, other.Period), 1e-9);
     };
     return std::sqrt(better(drums.Kicks) * better(drums.Snares));
+}
+
+// The grid whose tempo stands to the seed's in a ratio that is no octave and
+// sits better on the envelope's sounds: the pulse the autocorrelation liked
+// best can be the beat heard against an accent pattern (4 beats as 5, 3 as 4,
+// 2 as 3), a triplet feel heard as a duple one (3 as 2), or, under hats in
+// sixteenths that make every multiple of a sixteenth a likely period, a beat
+// of four sixteenths heard as seven (4 as 7). A slower grid picks
+// the stronger beats by itself, so it must win by c_slowerFamily; a faster one
+// wins by sitting on the sounds at all as well. Slower ratios other than 2:3
+// are left out: on sparse songs they win by that bias alone.
+GridFit ChooseFamily(const Drums& drums, const std::vector<float>& e, double hop, double from, double to,
+                     const GridFit& seed) {
+    GridFit best = seed;
+    double bestGain = 1.0;
+    for (const double ratio : {1.25, 4.0 / 3.0, 1.5, 1.75, 2.0 / 3.0}) {
+        const double bpm = 60.0 / seed.Period * ratio;
+        if (bpm < TempoMap::c_minimumBpm || bpm > 2.0 * TempoMap::c_maximumBpm) continue;
+        const GridFit other = Refine(e, hop, from, to, FitGrid(e, hop, from, to, seed.Period / ratio, 0.005));
+        const double gain = SoundScore(e, hop, from, to, other) / std::max(SoundScore(e, hop, from, to, seed), 1e-9) /
+                            (ratio < 1.0 ? c_slowerFamily : 1.0);
+        // A faster relative is no beat the drums play against (a clave's accents over a steady beat).
+        if (ratio > 1.0 && DrumsGather(drums, hop, from, to, other, seed) < c_drumsAllow) continue;
+        if (gain > bestGain) {
+            bestGain = gain;
+            best = other;
+        }
+    }
+    return best;
+}
+
+// Folded by octaves to within a factor of sqrt(2) of `reference`.
+double FoldOnto(double period, double reference) {
+    while (period > reference * 1.4142) period *= 0.5;
+    while (period < reference / 1.4142) period *= 2.0;
+    return period;
+}
+
+// How well `other`'s grid explains [from, to) against the stretch's own grid,
+// read at other's octave: a slower grid picks the stronger beats by itself, so
+// grids are compared only at like tempi.
+double ExplainedShare(const std::vector<float>& e, double hop, double from, double to, const GridFit& own,
+                      const GridFit& other) {
+    const GridFit folded = FitGrid(e, hop, from, to, FoldOnto(own.Period, other.Period), 0.002);
+    const double explained = GridScore(e, hop, from, to, other.Period, other.Phase);
+    return folded.Score > 0.0 ? explained / folded.Score : 1.0;
+}
+
+// How far a grid's beats stand above the envelope's mean over [from, to): 1
+// for a grid that falls anywhere.
+double Contrast(const std::vector<float>& e, double hop, double from, double to, const GridFit& grid) {
+    const auto first = static_cast<std::size_t>(std::max(0.0, from / hop));
+    const auto last = std::min(e.size(), static_cast<std::size_t>(std::max(0.0, to / hop)));
+    double sum = 0.0;
+    for (std::size_t i = first; i < last; ++i) sum += e[i];
+    const double mean = last > first ? sum / static_cast<double>(last - first) : 0.0;
+    return mean > 0.0 ? GridScore(e, hop, from, to, grid.Period, grid.Phase) / mean : 1.0;
 }
 
 struct Part {
@@ -814,7 +821,7 @@ std::vector<Part> FindChanges(const OnsetEnvelope& envelope, const std::vector<f
             const GridFit seedFit = Refine(e, hop, from, to, fit);
             const double gathered = DrumsGather(drums, hop, from, to, seedFit, song);
             // Where the drums follow the run's own pulse, no relative of it is the beat.
-            fit = gathered >= c_gathers ? seedFit : Refine(e, hop, from, to, ChooseFamily(e, hop, from, to, fit));
+            fit = gathered >= c_gathers ? seedFit : Refine(e, hop, from, to, ChooseFamily(drums, e, hop, from, to, fit));
             const double share = ExplainedShare(e, hop, from, to, fit, song);
             const bool octave = std::fabs(FoldOnto(fit.Period, song.Period) / song.Period - 1.0) < c_sameTempo;
             const double pulse = Contrast(e, hop, from, to, song) / songContrast;
@@ -841,7 +848,8 @@ TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
     if (heard.Locals.empty()) return map;
 
     GridFit song = Refine(e, hop, 0.0, seconds, FitGrid(e, hop, 0.0, seconds, heard.SongPeriod, 0.03));
-    song = ChooseFamily(e, hop, 0.0, seconds, song);
+    const Drums drums{Emphasize(envelope.LowFlux, hop), Emphasize(envelope.MidFlux, hop)};
+    song = ChooseFamily(drums, e, hop, 0.0, seconds, song);
     {
         // A level twice or half as fast was fitted as precisely as the other
         // level allowed: fitted again on its own beats.
@@ -849,7 +857,6 @@ TempoMap FitMap(const OnsetEnvelope& envelope, double seconds) {
         song = chosen.Period == song.Period ? chosen : FitGrid(e, hop, 0.0, seconds, chosen.Period, c_levelSpread);
     }
     song = Refine(e, hop, 0.0, seconds, song);
-    const Drums drums{Emphasize(envelope.LowFlux, hop), Emphasize(envelope.MidFlux, hop)};
     const std::vector<Part> parts = FindChanges(envelope, e, drums, seconds, heard.Locals, song);
     // The song's grid holds between them; each stretch fitted on its own.
     std::vector<Part> sections;

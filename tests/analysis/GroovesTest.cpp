@@ -147,6 +147,8 @@ TEST(Grooves, EachIsHeardAtItsTempoOnItsBeatsAndInOneSectionUnlessItsBeatsMove) 
         {"a ballad in eighths, a kick on the and of 3", 74, "x.......x.x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "", ""},
         {"a slow waltz in eighths", 90, "x...........", "....x...x...", "x.x.x.x.x.x.", "", ""},
         {"a slow ballad in quarters", 62, "x.......x.......", "....x.......x...", "x...x...x...x...", "", ""},
+        // A clave rhythm (3-3-4-3-3 sixteenths) over a steady beat suggests a beat of 5:4.
+        {"bossa: a clave over the beat", 140, "x..xx..xx..xx..x", "x..x..x...x..x..", "xxxxxxxxxxxxxxxx", "", ""},
         {"bass only between the beats", 110, "x.......x.......", "....x.......x...", "", "", "..x...x...x...x."},
         {"sixteenth-note hats", 100, "x.....x.x.......", "....x.......x...", "xxxxxxxxxxxxxxxx", "", ""},
         {"a waltz", 120, "x...........", "....x...x...", "x...x...x...", "", ""},
