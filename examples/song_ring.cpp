@@ -104,9 +104,11 @@ int main(int argc, char** argv) {
     }
     kelno::Inspector inspector(*app);
     app->Run(scene, frames);
-    if (!screenshot.empty() && !app->Screenshot(scene, screenshot)) {
-        std::fprintf(stderr, "song_ring: could not write %s\n", screenshot.c_str());
-        return 1;
+    if (!screenshot.empty()) {
+        if (platform::Result<void> written = app->Screenshot(scene, screenshot); !written) {
+            std::fprintf(stderr, "song_ring: %s\n", written.Error().c_str());
+            return 1;
+        }
     }
     float loudest = 0.0f;
     for (float value : ring->Values()) loudest = std::max(loudest, value);

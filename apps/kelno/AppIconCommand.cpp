@@ -137,8 +137,8 @@ int RunAppIcon(const AppIconOptions& options) {
                   << options.Size << " x " << options.Size << "\n";
         return 1;
     }
-    if (!app->Screenshot(scene, options.Out)) {
-        std::cerr << "kelno app-icon: cannot write " << options.Out << "\n";
+    if (platform::Result<void> written = app->Screenshot(scene, options.Out); !written) {
+        std::cerr << "kelno app-icon: " << written.Error() << "\n";
         return 1;
     }
     std::cout << options.Out << ": " << options.Size << " x " << options.Size << " pixels"

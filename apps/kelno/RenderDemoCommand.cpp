@@ -227,7 +227,10 @@ int RunRenderDemo(const RenderDemoOptions& options) {
     BuildDemo(scene);
     if (shot) {
         app->Run(scene, options.Frames > 0 ? options.Frames : 40);
-        if (!app->Screenshot(scene, options.Screenshot)) return 1;
+        if (platform::Result<void> written = app->Screenshot(scene, options.Screenshot); !written) {
+            std::cerr << "kelno render-demo: " << written.Error() << "\n";
+            return 1;
+        }
         std::cout << fmt::format("{}: {} x {} pixels, {} draw calls ({} mesh elements in {} batches)\n",
                                  options.Screenshot, app->PixelWidth(), app->PixelHeight(), app->Stats().DrawCalls,
                                  app->Stats().MeshElements, app->Stats().MeshBatches);

@@ -29,11 +29,11 @@ platform::Result<void> RunScreenshots::Open(const std::filesystem::path& folder,
 
 void RunScreenshots::Shoot(platform::Scene& scene, const char* name) {
     const std::filesystem::path path = m_folder / name;
-    if (m_app->Screenshot(scene, path)) {
+    if (platform::Result<void> written = m_app->Screenshot(scene, path)) {
         ++m_written;
     } else {
         ++m_failed;
-        platform::Log::Error("could not write the screenshot {}", path.string());
+        platform::Log::Error("could not write the screenshot {}", written.Error());
     }
 }
 

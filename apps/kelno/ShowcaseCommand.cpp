@@ -152,8 +152,8 @@ int RunShowcase(const ShowcaseOptions& options) {
         app->Run(scene, 150);
         const fs::path path =
             fs::path(options.Screenshots) / fmt::format("{:02}-{}.png", i + 1, refs.StationIds[static_cast<size_t>(i)]);
-        if (!app->Screenshot(scene, path)) {
-            std::cerr << "kelno showcase: could not write " << path.string() << "\n";
+        if (platform::Result<void> written = app->Screenshot(scene, path); !written) {
+            std::cerr << "kelno showcase: " << written.Error() << "\n";
             return 1;
         }
         std::cout << path.string() << "\n";

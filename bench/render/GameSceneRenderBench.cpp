@@ -197,7 +197,8 @@ void GameSceneFrame(benchmark::State& state) {
         measured = true;
         Draw(state, scene);
         if (const char* shot = std::getenv("KELNO_RENDER_BENCH_SCREENSHOT"); shot && *shot)
-            App().Screenshot(scene, shot);
+            if (platform::Result<void> written = App().Screenshot(scene, shot); !written)
+                state.SkipWithError(written.Error().c_str());
     });
     if (!measured) state.SkipWithError("the level ended before the frame to measure");
 }

@@ -1,6 +1,7 @@
 #include "game/LevelLoader.h"
 
 #include "platform/assets/AssetPath.h"
+#include "platform/core/JsonText.h"
 #include "platform/files/FileBytes.h"
 #include "streams/StreamLoader.h"
 
@@ -50,15 +51,15 @@ platform::Result<std::shared_ptr<platform::AudioClip>> LevelLoader::Clip(const f
 LevelLoadResult LevelLoader::Load(const fs::path& path) {
     auto fail = [&](const std::string& problem) { return platform::Fail(path.string() + ": " + problem); };
 
-    std::vector<uint8_t> bytes;
-    std::string readError;
-    switch (platform::ReadFileBytes(path, c_maxLevelFileBytes, bytes, readError)) {
-        case platform::eFileRead::Read: break;
-        case platform::eFileRead::Missing: return fail("cannot open the level file (No such file or directory)");
-        default: return fail("cannot read the level file (" + readError + ")");
+    platform::Result<std::vector<uint8_t>> bytes = platform::ReadFileBytes(path, c_maxLevelFileBytes);
+    if (!bytes) {
+        if (bytes.Code() == std::errc::no_such_file_or_directory)
+            return fail("cannot open the level file (No such file or directory)");
+        return fail("cannot read the level file (" + bytes.Error() + ")");
     }
-    nlohmann::json json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (json.is_discarded()) return fail("not valid JSON");
+    platform::Result<nlohmann::json> parsed = platform::ParseJson(*bytes);
+    if (!parsed) return fail(parsed.Error());
+    const nlohmann::json& json = *parsed;
     if (!json.is_object()) return fail("a level is a JSON object");
 
     auto level = std::make_shared<LevelScriptable>();

@@ -2,6 +2,7 @@
 
 #include "game/KelnoAudioGame.h"
 #include "game/TrackSelectionButton.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
 #include "platform/files/AtomicFileWriter.h"
@@ -90,18 +91,17 @@ platform::Result<void> UserLevels::Rename(const LevelScriptable& level, const fs
     if (title.empty()) return platform::Fail("a title needs a letter or more");
     if (title != level.TrackName && std::find(titles.begin(), titles.end(), title) != titles.end())
         return platform::Fail("\"" + title + "\" is the title of another song already");
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (platform::ReadFileBytes(level.SourcePath, LevelLoader::c_maxLevelFileBytes, bytes, error) !=
-        platform::eFileRead::Read)
-        return platform::Fail(where + "cannot read the level file" + (error.empty() ? "" : " (" + error + ")"));
-    nlohmann::json json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return platform::Fail(where + "not a level file");
-    json["trackName"] = title;
-    const std::string text = json.dump(2) + "\n";
-    if (!platform::AtomicFileWriter::Replace(level.SourcePath,
-                                             {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error))
-        return platform::Fail(where + "cannot write the level file (" + error + ")");
+    platform::Result<std::vector<uint8_t>> bytes =
+        platform::ReadFileBytes(level.SourcePath, LevelLoader::c_maxLevelFileBytes);
+    if (!bytes) return platform::Fail(where + "cannot read the level file (" + bytes.Error() + ")");
+    platform::Result<nlohmann::json> json = platform::ParseJson(*bytes);
+    if (!json || !json->is_object()) return platform::Fail(where + "not a level file");
+    (*json)["trackName"] = title;
+    const std::string text = json->dump(2) + "\n";
+    if (platform::Result<void> written = platform::AtomicFileWriter::Replace(
+            level.SourcePath, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        !written)
+        return platform::Fail(where + "cannot write the level file (" + written.Error() + ")");
 
     // The progress goes with the title; cells the new title has already are its own.
     LevelScriptable renamed;

@@ -251,7 +251,7 @@ std::vector<std::uint8_t> SdlApp::RenderToPixels(Scene& scene) {
     return GlRenderer::ReadPixels(m_pixelWidth, m_pixelHeight);
 }
 
-bool SdlApp::Screenshot(Scene& scene, const std::filesystem::path& path) {
+Result<void> SdlApp::Screenshot(Scene& scene, const std::filesystem::path& path) {
     const std::vector<std::uint8_t> pixels = RenderToPixels(scene);
     return WritePng(path, m_pixelWidth, m_pixelHeight, pixels);
 }

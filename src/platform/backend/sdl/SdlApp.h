@@ -9,6 +9,7 @@
 //
 // Offscreen (no display: servers, CI, screenshots) it draws into SDL's
 // offscreen video driver through EGL, and everything else works the same.
+#include "platform/core/Result.h"
 #include "platform/input/InputTranslator.h"
 #include "platform/render/gl/GlRenderer.h"
 
@@ -73,7 +74,8 @@ public:
     // Draws the scene as it is, without running a frame, and reads the picture
     // (RGBA, rows from the top down).
     std::vector<std::uint8_t> RenderToPixels(Scene& scene);
-    bool Screenshot(Scene& scene, const std::filesystem::path& path);
+    // The same written as a PNG file; fails with "FILE: problem" (see WritePng).
+    Result<void> Screenshot(Scene& scene, const std::filesystem::path& path);
 
     int PixelWidth() const { return m_pixelWidth; }
     int PixelHeight() const { return m_pixelHeight; }
