@@ -47,12 +47,12 @@ int main(int argc, char** argv) {
     settings.Title = "kelno: a ring driven by a song";
     // Silent still plays the song in real time: the spectrum is taken from the mix.
     if (silent) settings.Audio = eAppAudio::Silent;
-    std::string error;
-    auto app = SdlApp::Create(settings, error);
-    if (!app) {
-        std::fprintf(stderr, "song_ring: %s\n", error.c_str());
+    auto created = SdlApp::Create(settings);
+    if (!created) {
+        std::fprintf(stderr, "song_ring: %s\n", created.Error().c_str());
         return 1;
     }
+    auto app = std::move(*created);
 
     Scene scene;
     kelno::RingVisualizer* ring = nullptr;

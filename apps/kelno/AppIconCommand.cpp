@@ -120,12 +120,12 @@ int RunAppIcon(const AppIconOptions& options) {
     settings.Offscreen = true;
     settings.FixedFrameTime = 1.0f / 60.0f;
     settings.Audio = eAppAudio::Headless;
-    std::string error;
-    auto app = SdlApp::Create(settings, error);
-    if (!app) {
-        std::cerr << "kelno app-icon: " << error << "\n";
+    auto created = SdlApp::Create(settings);
+    if (!created) {
+        std::cerr << "kelno app-icon: " << created.Error() << "\n";
         return 1;
     }
+    auto app = std::move(*created);
     Scene scene;
     if (!FillFrame(BuildIcon(scene, static_cast<float>(options.Size), options.Maskable))) {
         std::cerr << "kelno app-icon: the icon preview made no image\n";

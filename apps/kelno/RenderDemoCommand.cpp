@@ -217,12 +217,12 @@ int RunRenderDemo(const RenderDemoOptions& options) {
         settings.FixedFrameTime = 1.0f / 60.0f;
         settings.Audio = eAppAudio::Headless;
     }
-    std::string error;
-    auto app = SdlApp::Create(settings, error);
-    if (!app) {
-        std::cerr << "kelno render-demo: " << error << "\n";
+    auto created = SdlApp::Create(settings);
+    if (!created) {
+        std::cerr << "kelno render-demo: " << created.Error() << "\n";
         return 1;
     }
+    auto app = std::move(*created);
     Scene scene;
     BuildDemo(scene);
     if (shot) {

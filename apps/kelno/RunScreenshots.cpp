@@ -21,9 +21,9 @@ platform::Result<void> RunScreenshots::Open(const std::filesystem::path& folder,
     settings.VSync = false;
     settings.Width = width;
     settings.Height = height;
-    std::string error;
-    m_app = platform::SdlApp::Create(settings, error);
-    if (!m_app) return platform::Fail(std::move(error));
+    auto created = platform::SdlApp::Create(settings);
+    if (!created) return created.AsFailure();
+    m_app = std::move(*created);
     return {};
 }
 

@@ -127,12 +127,12 @@ int RunShowcase(const ShowcaseOptions& options) {
         settings.Audio = platform::eAppAudio::Headless;
         settings.VSync = false;
     }
-    std::string error;
-    auto app = platform::SdlApp::Create(settings, error);
-    if (!app) {
-        std::cerr << "kelno showcase: " << error << "\n";
+    auto created = platform::SdlApp::Create(settings);
+    if (!created) {
+        std::cerr << "kelno showcase: " << created.Error() << "\n";
         return 1;
     }
+    auto app = std::move(*created);
     platform::Scene scene;
     kelno::ShowcaseRefs refs = kelno::Showcase::Build(scene, song, only);
     kelno::Inspector inspector(*app);

@@ -57,8 +57,8 @@ public:
 
 class SdlApp {
 public:
-    // The window, its GL context and the renderer; nullptr and an error text when any of them cannot be made.
-    static std::unique_ptr<SdlApp> Create(const SdlAppSettings& settings, std::string& error);
+    // The window, its GL context and the renderer, or why one of them cannot be made.
+    static Result<std::unique_ptr<SdlApp>> Create(const SdlAppSettings& settings);
     // True when SDL can make a window here (a display, or the offscreen driver).
     static bool DisplayAvailable();
     ~SdlApp();
