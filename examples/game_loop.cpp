@@ -42,12 +42,12 @@ int main(int argc, char** argv) {
     const int frames = argc > 2 && std::string(argv[1]) == "--frames" ? std::atoi(argv[2]) : 0;
     SdlAppSettings settings;
     settings.Title = "kelno: a minimal game loop";
-    std::string error;
-    auto app = SdlApp::Create(settings, error);
-    if (!app) {
-        std::fprintf(stderr, "game_loop: %s\n", error.c_str());
+    auto created = SdlApp::Create(settings);
+    if (!created) {
+        std::fprintf(stderr, "game_loop: %s\n", created.Error().c_str());
         return 1;
     }
+    auto app = std::move(*created);
     Scene scene;
     SceneObject& view = scene.CreateObject("Camera");
     view.AddComponent<Camera>().SetMain(true);

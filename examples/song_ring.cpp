@@ -47,12 +47,12 @@ int main(int argc, char** argv) {
     settings.Title = "kelno: a ring driven by a song";
     // Silent still plays the song in real time: the spectrum is taken from the mix.
     if (silent) settings.Audio = eAppAudio::Silent;
-    std::string error;
-    auto app = SdlApp::Create(settings, error);
-    if (!app) {
-        std::fprintf(stderr, "song_ring: %s\n", error.c_str());
+    auto created = SdlApp::Create(settings);
+    if (!created) {
+        std::fprintf(stderr, "song_ring: %s\n", created.Error().c_str());
         return 1;
     }
+    auto app = std::move(*created);
 
     Scene scene;
     kelno::RingVisualizer* ring = nullptr;
@@ -104,9 +104,11 @@ int main(int argc, char** argv) {
     }
     kelno::Inspector inspector(*app);
     app->Run(scene, frames);
-    if (!screenshot.empty() && !app->Screenshot(scene, screenshot)) {
-        std::fprintf(stderr, "song_ring: could not write %s\n", screenshot.c_str());
-        return 1;
+    if (!screenshot.empty()) {
+        if (platform::Result<void> written = app->Screenshot(scene, screenshot); !written) {
+            std::fprintf(stderr, "song_ring: %s\n", written.Error().c_str());
+            return 1;
+        }
     }
     float loudest = 0.0f;
     for (float value : ring->Values()) loudest = std::max(loudest, value);

@@ -121,12 +121,12 @@ int RunAppIcon(const AppIconOptions& options) {
     settings.Offscreen = true;
     settings.FixedFrameTime = 1.0f / 60.0f;
     settings.Audio = eAppAudio::Headless;
-    std::string error;
-    auto app = SdlApp::Create(settings, error);
-    if (!app) {
-        std::cerr << "kelno app-icon: " << error << "\n";
+    auto created = SdlApp::Create(settings);
+    if (!created) {
+        std::cerr << "kelno app-icon: " << created.Error() << "\n";
         return 1;
     }
+    auto app = std::move(*created);
     Scene scene;
     if (!FillFrame(BuildIcon(scene, static_cast<float>(options.Size), options.Maskable))) {
         std::cerr << "kelno app-icon: the icon preview made no image\n";
@@ -138,8 +138,8 @@ int RunAppIcon(const AppIconOptions& options) {
                   << options.Size << " x " << options.Size << "\n";
         return 1;
     }
-    if (!app->Screenshot(scene, options.Out)) {
-        std::cerr << "kelno app-icon: cannot write " << options.Out << "\n";
+    if (platform::Result<void> written = app->Screenshot(scene, options.Out); !written) {
+        std::cerr << "kelno app-icon: " << written.Error() << "\n";
         return 1;
     }
     std::cout << options.Out << ": " << options.Size << " x " << options.Size << " pixels"

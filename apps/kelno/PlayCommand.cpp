@@ -68,12 +68,12 @@ int RunPlay(const PlayOptions& options) {
         return 1;
     }
     platform::SdlAppSettings settings;
-    std::string error;
-    auto app = platform::SdlApp::Create(settings, error);
-    if (!app) {
-        std::cerr << "kelno play: " << error << "\n";
+    auto created = platform::SdlApp::Create(settings);
+    if (!created) {
+        std::cerr << "kelno play: " << created.Error() << "\n";
         return 1;
     }
+    auto app = std::move(*created);
     if (options.Fullscreen) app->SetFullscreen(true);
     platform::Scene scene;
     const kelno::GameSceneRefs refs = kelno::GameScene::Build(scene, levels.Levels);

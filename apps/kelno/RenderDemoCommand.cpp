@@ -218,17 +218,20 @@ int RunRenderDemo(const RenderDemoOptions& options) {
         settings.FixedFrameTime = 1.0f / 60.0f;
         settings.Audio = eAppAudio::Headless;
     }
-    std::string error;
-    auto app = SdlApp::Create(settings, error);
-    if (!app) {
-        std::cerr << "kelno render-demo: " << error << "\n";
+    auto created = SdlApp::Create(settings);
+    if (!created) {
+        std::cerr << "kelno render-demo: " << created.Error() << "\n";
         return 1;
     }
+    auto app = std::move(*created);
     Scene scene;
     BuildDemo(scene);
     if (shot) {
         app->Run(scene, options.Frames > 0 ? options.Frames : 40);
-        if (!app->Screenshot(scene, options.Screenshot)) return 1;
+        if (platform::Result<void> written = app->Screenshot(scene, options.Screenshot); !written) {
+            std::cerr << "kelno render-demo: " << written.Error() << "\n";
+            return 1;
+        }
         std::cout << fmt::format("{}: {} x {} pixels, {} draw calls ({} mesh elements in {} batches)\n",
                                  options.Screenshot, app->PixelWidth(), app->PixelHeight(), app->Stats().DrawCalls,
                                  app->Stats().MeshElements, app->Stats().MeshBatches);

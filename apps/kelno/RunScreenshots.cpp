@@ -21,19 +21,19 @@ platform::Result<void> RunScreenshots::Open(const std::filesystem::path& folder,
     settings.VSync = false;
     settings.Width = width;
     settings.Height = height;
-    std::string error;
-    m_app = platform::SdlApp::Create(settings, error);
-    if (!m_app) return platform::Fail(std::move(error));
+    auto created = platform::SdlApp::Create(settings);
+    if (!created) return created.AsFailure();
+    m_app = std::move(*created);
     return {};
 }
 
 void RunScreenshots::Shoot(platform::Scene& scene, const char* name) {
     const std::filesystem::path path = m_folder / name;
-    if (m_app->Screenshot(scene, path)) {
+    if (platform::Result<void> written = m_app->Screenshot(scene, path)) {
         ++m_written;
     } else {
         ++m_failed;
-        platform::Log::Error("could not write the screenshot {}", path.string());
+        platform::Log::Error("could not write the screenshot {}", written.Error());
     }
 }
 

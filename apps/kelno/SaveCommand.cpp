@@ -50,16 +50,15 @@ std::optional<std::filesystem::path> SavePath(const SaveOptions& options) {
 int RunDump(const SaveOptions& options) {
     std::optional<std::filesystem::path> path = SavePath(options);
     if (!path) return 1;
-    std::vector<uint8_t> bytes;
-    std::string error;
-    switch (platform::ReadFileBytes(*path, GorvaSaveData::c_maxFileBytes, bytes, error)) {
-        case platform::eFileRead::Missing:
+    platform::Result<std::vector<uint8_t>> bytes = platform::ReadFileBytes(*path, GorvaSaveData::c_maxFileBytes);
+    if (!bytes) {
+        if (bytes.Code() == std::errc::no_such_file_or_directory)
             std::cerr << "kelno save: there is no save file at " << *path << "\n";
-            return 1;
-        case platform::eFileRead::Read: break;
-        default: std::cerr << "kelno save: cannot read " << *path << ": " << error << "\n"; return 1;
+        else
+            std::cerr << "kelno save: cannot read " << *path << ": " << bytes.Error() << "\n";
+        return 1;
     }
-    kelno::formats::SaveFileContents contents = kelno::formats::ReadSaveFile(bytes);
+    kelno::formats::SaveFileContents contents = kelno::formats::ReadSaveFile(*bytes);
     std::cout << kelno::formats::DescribeSaveFile(contents);
     if (contents.Damaged()) {
         std::cerr << "kelno save: the file is damaged: " << contents.Problem << "\n";

@@ -128,12 +128,12 @@ int RunShowcase(const ShowcaseOptions& options) {
         settings.Audio = platform::eAppAudio::Headless;
         settings.VSync = false;
     }
-    std::string error;
-    auto app = platform::SdlApp::Create(settings, error);
-    if (!app) {
-        std::cerr << "kelno showcase: " << error << "\n";
+    auto created = platform::SdlApp::Create(settings);
+    if (!created) {
+        std::cerr << "kelno showcase: " << created.Error() << "\n";
         return 1;
     }
+    auto app = std::move(*created);
     platform::Scene scene;
     kelno::ShowcaseRefs refs = kelno::Showcase::Build(scene, song, only);
     kelno::Inspector inspector(*app);
@@ -153,8 +153,8 @@ int RunShowcase(const ShowcaseOptions& options) {
         app->Run(scene, 150);
         const fs::path path =
             fs::path(options.Screenshots) / fmt::format("{:02}-{}.png", i + 1, refs.StationIds[static_cast<size_t>(i)]);
-        if (!app->Screenshot(scene, path)) {
-            std::cerr << "kelno showcase: could not write " << path.string() << "\n";
+        if (platform::Result<void> written = app->Screenshot(scene, path); !written) {
+            std::cerr << "kelno showcase: " << written.Error() << "\n";
             return 1;
         }
         std::cout << path.string() << "\n";

@@ -71,13 +71,13 @@ void StartGame(kelno::ExtraLevels extra) {
         Show(messages, true);
         return;
     }
-    std::string error;
-    auto app = platform::WebApp::Create({}, error);
-    if (!app) {
-        messages.push_back(error);
+    auto created = platform::WebApp::Create({});
+    if (!created) {
+        messages.push_back(created.Error());
         Show(messages, true);
         return;
     }
+    auto app = std::move(*created);
     s_game = new Game();
     s_game->App = std::move(app);
     s_game->Scene = std::make_unique<platform::Scene>();

@@ -23,12 +23,12 @@ void Frame(benchmark::State& state) {
     settings.VSync = false;
     settings.FixedFrameTime = 1.0f / 60.0f;
     settings.Audio = platform::eAppAudio::Headless;
-    std::string error;
-    auto app = platform::SdlApp::Create(settings, error);
-    if (!app) {
-        state.SkipWithError(error.c_str());
+    auto created = platform::SdlApp::Create(settings);
+    if (!created) {
+        state.SkipWithError(created.Error().c_str());
         return;
     }
+    auto app = std::move(*created);
     platform::Scene scene;
     kelno::ShowcaseRefs refs = kelno::Showcase::Build(scene, kelno::testing::MakeLevel("Bench", 60.0f), {"ring"});
     std::unique_ptr<kelno::Inspector> inspector;

@@ -58,12 +58,12 @@ void GameFrame(benchmark::State& state, int width, int height) {
     settings.Height = height;
     settings.VSync = false;
     settings.Audio = platform::eAppAudio::Headless;
-    std::string error;
-    auto app = platform::SdlApp::Create(settings, error);
-    if (!app) {
-        state.SkipWithError(error.c_str());
+    auto created = platform::SdlApp::Create(settings);
+    if (!created) {
+        state.SkipWithError(created.Error().c_str());
         return;
     }
+    auto app = std::move(*created);
     platform::Scene scene;
     GameSceneRefs refs = GameScene::Build(scene, levels.Levels);
     app->RenderToPixels(scene);  // lays the UI out for this size

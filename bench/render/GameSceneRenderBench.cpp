@@ -76,10 +76,12 @@ platform::SdlApp& App() {
         settings.Height = c_height;
         settings.VSync = false;
         settings.Audio = platform::eAppAudio::Headless;
-        std::string error;
-        auto made = platform::SdlApp::Create(settings, error);
-        if (!made) std::fprintf(stderr, "kelno_render_bench: %s\n", error.c_str());
-        return made;
+        auto made = platform::SdlApp::Create(settings);
+        if (!made) {
+            std::fprintf(stderr, "kelno_render_bench: %s\n", made.Error().c_str());
+            return std::unique_ptr<platform::SdlApp>();
+        }
+        return std::move(*made);
     }();
     return *app;
 }
@@ -197,7 +199,8 @@ void GameSceneFrame(benchmark::State& state) {
         measured = true;
         Draw(state, scene);
         if (const char* shot = std::getenv("KELNO_RENDER_BENCH_SCREENSHOT"); shot && *shot)
-            App().Screenshot(scene, shot);
+            if (platform::Result<void> written = App().Screenshot(scene, shot); !written)
+                state.SkipWithError(written.Error().c_str());
     });
     if (!measured) state.SkipWithError("the level ended before the frame to measure");
 }

@@ -93,13 +93,12 @@ struct Seed {
 };
 
 Bytes Read(const fs::path& path) {
-    Bytes bytes;
-    std::string error;
-    if (platform::ReadFileBytes(path, 64u << 20, bytes, error) != platform::eFileRead::Read) {
-        std::cerr << "level fuzzer: cannot read " << path << ": " << error << "\n";
+    platform::Result<Bytes> bytes = platform::ReadFileBytes(path, 64u << 20);
+    if (!bytes) {
+        std::cerr << "level fuzzer: cannot read " << path << ": " << bytes.Error() << "\n";
         std::exit(2);
     }
-    return bytes;
+    return std::move(*bytes);
 }
 
 // Plain writes: the atomic writer's flushes to the disk would cost more than the input's whole run.

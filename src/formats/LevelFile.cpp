@@ -1,6 +1,7 @@
 #include "formats/LevelFile.h"
 
 #include "platform/assets/AssetPath.h"
+#include "platform/core/JsonText.h"
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/files/FileBytes.h"
 
@@ -12,22 +13,20 @@ namespace kelno::formats {
 namespace fs = std::filesystem;
 
 platform::Result<LevelFile> LevelFile::Read(const fs::path& path) {
-    std::vector<uint8_t> bytes;
-    std::string readError;
-    switch (platform::ReadFileBytes(path, c_maxFileBytes, bytes, readError)) {
-        case platform::eFileRead::Read: break;
-        case platform::eFileRead::Missing:
+    platform::Result<std::vector<uint8_t>> bytes = platform::ReadFileBytes(path, c_maxFileBytes);
+    if (!bytes) {
+        if (bytes.Code() == std::errc::no_such_file_or_directory)
             return platform::Fail(path.string() + ": cannot open the level file (No such file or directory)");
-        default: return platform::Fail(path.string() + ": cannot read the level file (" + readError + ")");
+        return platform::Fail(path.string() + ": cannot read the level file (" + bytes.Error() + ")");
     }
-    return Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+    return Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path);
 }
 
 platform::Result<LevelFile> LevelFile::Parse(std::string_view text, const fs::path& path) {
     auto fail = [&](const std::string& problem) { return platform::Fail(path.string() + ": " + problem); };
-    // Parsed without exceptions: the browser build cannot catch them.
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded()) return fail("not valid JSON");
+    platform::Result<nlohmann::json> parsed = platform::ParseJson(text);
+    if (!parsed) return fail(parsed.Error());
+    const nlohmann::json& json = *parsed;
     if (!json.is_object()) return fail("a level is a JSON object");
 
     LevelFile level;
@@ -60,16 +59,20 @@ platform::Result<LevelFile> LevelFile::Parse(std::string_view text, const fs::pa
 
 platform::Result<void> LevelFile::Retitle(const std::filesystem::path& path, const std::string& title) {
     const std::string where = path.string() + ": ";
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (platform::ReadFileBytes(path, c_maxFileBytes, bytes, error) != platform::eFileRead::Read)
-        return platform::Fail(where + "cannot read the level file" + (error.empty() ? "" : " (" + error + ")"));
-    nlohmann::json json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return platform::Fail(where + "not a level file");
-    json[LevelFileKeys::c_trackName] = title;
-    const std::string text = json.dump(2) + "\n";
-    if (!platform::AtomicFileWriter::Replace(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error))
-        return platform::Fail(where + "cannot write the level file (" + error + ")");
+    platform::Result<std::vector<uint8_t>> bytes = platform::ReadFileBytes(path, c_maxFileBytes);
+    if (!bytes) {
+        if (bytes.Code() == std::errc::no_such_file_or_directory)
+            return platform::Fail(where + "cannot read the level file");
+        return platform::Fail(where + "cannot read the level file (" + bytes.Error() + ")");
+    }
+    platform::Result<nlohmann::json> json = platform::ParseJson(*bytes);
+    if (!json || !json->is_object()) return platform::Fail(where + "not a level file");
+    (*json)[LevelFileKeys::c_trackName] = title;
+    const std::string text = json->dump(2) + "\n";
+    if (platform::Result<void> written = platform::AtomicFileWriter::Replace(
+            path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        !written)
+        return platform::Fail(where + "cannot write the level file (" + written.Error() + ")");
     return {};
 }
 

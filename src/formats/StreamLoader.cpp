@@ -2,6 +2,7 @@
 
 #include "formats/StreamFileKeys.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/files/FileBytes.h"
 
 #include <nlohmann/json.hpp>
@@ -135,35 +136,6 @@ Problem ReadStream(const json& root, KelnoData_Scriptable& stream) {
     return std::nullopt;
 }
 
-// The parser's own account of what is wrong and where, taken from the error
-// it hands to a SAX reader (never thrown), without its "[json.exception...] " tag.
-std::string ParseErrorOf(std::string_view text) {
-    struct ErrorReader : nlohmann::json_sax<json> {
-        std::string Message = "parse error";
-        bool null() override { return true; }
-        bool boolean(bool) override { return true; }
-        bool number_integer(number_integer_t) override { return true; }
-        bool number_unsigned(number_unsigned_t) override { return true; }
-        bool number_float(number_float_t, const string_t&) override { return true; }
-        bool string(string_t&) override { return true; }
-        bool binary(binary_t&) override { return true; }
-        bool start_object(std::size_t) override { return true; }
-        bool key(string_t&) override { return true; }
-        bool end_object() override { return true; }
-        bool start_array(std::size_t) override { return true; }
-        bool end_array() override { return true; }
-        bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
-            Message = error.what();
-            return false;
-        }
-    } reader;
-    json::sax_parse(text, &reader);
-    std::string_view message = reader.Message;
-    if (auto close = message.find("] "); message.rfind('[', 0) == 0 && close != std::string_view::npos)
-        message.remove_prefix(close + 2);
-    return std::string(message);
-}
-
 platform::Failure Refuse(const std::filesystem::path& source, std::string_view problem) {
     return platform::Fail(fmt::format("{}: {}", source.string(), problem));
 }
@@ -171,23 +143,20 @@ platform::Failure Refuse(const std::filesystem::path& source, std::string_view p
 }  // namespace
 
 StreamLoadResult StreamLoader::Load(const std::filesystem::path& path) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    switch (platform::ReadFileBytes(path, c_maxFileBytes, bytes, error)) {
-        case platform::eFileRead::Read: break;
-        case platform::eFileRead::Missing: return Refuse(path, "cannot open the file (No such file or directory)");
-        default: return Refuse(path, fmt::format("cannot read the file ({})", error));
+    platform::Result<std::vector<uint8_t>> bytes = platform::ReadFileBytes(path, c_maxFileBytes);
+    if (!bytes) {
+        if (bytes.Code() == std::errc::no_such_file_or_directory)
+            return Refuse(path, "cannot open the file (No such file or directory)");
+        return Refuse(path, fmt::format("cannot read the file ({})", bytes.Error()));
     }
-    return Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+    return Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path);
 }
 
 StreamLoadResult StreamLoader::Parse(std::string_view text, const std::filesystem::path& source) {
-    // Parsed without exceptions: the browser build cannot catch them, and a bad
-    // file must be refused there as it is here.
-    json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) return Refuse(source, fmt::format("invalid JSON: {}", ParseErrorOf(text)));
+    platform::Result<json> root = platform::ParseJson(text);
+    if (!root) return Refuse(source, root.Error());
     auto stream = std::make_shared<KelnoData_Scriptable>(DefaultName(source));
-    if (Problem p = ReadStream(root, *stream)) return Refuse(source, *p);
+    if (Problem p = ReadStream(*root, *stream)) return Refuse(source, *p);
     return stream;
 }
 

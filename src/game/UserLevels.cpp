@@ -3,6 +3,7 @@
 #include "formats/LevelFile.h"
 #include "game/KelnoAudioGame.h"
 #include "game/TrackSelectionButton.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
 #include "platform/files/DataDirectory.h"

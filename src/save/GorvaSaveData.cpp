@@ -64,14 +64,15 @@ std::string UtcStamp() {
 // The first `maxBytes` of `from` into a new file `to`.
 bool CopyFilePrefix(const std::filesystem::path& from, const std::filesystem::path& to, uint64_t maxBytes,
                     std::string& error) {
-    platform::eFileRead status = platform::eFileRead::Failed;
-    int descriptor = platform::OpenRegularFile(from, status, error);
-    if (descriptor < 0) {
-        if (status == platform::eFileRead::Missing) error = "it is gone";
+    platform::Result<int> opened = platform::OpenRegularFile(from);
+    if (!opened) {
+        error = opened.Code() == std::errc::no_such_file_or_directory ? "it is gone" : opened.Error();
         return false;
     }
+    const int descriptor = *opened;
     platform::AtomicFileWriter writer(to);
-    bool ok = writer.Open(error);
+    platform::Result<void> step = writer.Open();
+    bool ok = step.Ok();
     std::vector<uint8_t> chunk(64 * 1024);
     for (uint64_t done = 0; ok && done < maxBytes;) {
         ssize_t got =
@@ -82,11 +83,14 @@ bool CopyFilePrefix(const std::filesystem::path& from, const std::filesystem::pa
             ok = false;
         }
         if (got <= 0) break;
-        ok = writer.Write(std::span(chunk).first(static_cast<size_t>(got)), error);
+        step = writer.Write(std::span(chunk).first(static_cast<size_t>(got)));
+        ok = step.Ok();
         done += static_cast<uint64_t>(got);
     }
     close(descriptor);
-    return ok && writer.Commit(error);
+    if (ok) step = writer.Commit();
+    if (!step) error = step.Error();
+    return ok && step.Ok();
 }
 
 // An earlier copy of the damaged file beside it with the same size and digest, or empty.
@@ -99,11 +103,8 @@ std::filesystem::path KeptCopyOf(const std::filesystem::path& path, uint64_t siz
         if (it->path().filename().string().rfind(prefix, 0) != 0) continue;
         std::error_code entryFailure;
         if (!it->is_regular_file(entryFailure) || it->file_size(entryFailure) != size || entryFailure) continue;
-        uint64_t copySize = 0, copyHash = 0;
-        std::string ignored;
-        if (platform::HashFilePrefix(it->path(), size, copySize, copyHash, ignored) && copySize == size &&
-            copyHash == hash)
-            return it->path();
+        platform::Result<platform::FilePrefixDigest> copy = platform::HashFilePrefix(it->path(), size);
+        if (copy && copy->Size == size && copy->Hash == hash) return it->path();
     }
     return {};
 }
@@ -317,25 +318,27 @@ platform::Result<void> GorvaSaveData::WriteFile() {
     platform::AtomicFileWriter::RemoveStaleTemporaries(*path);
     if (platform::Result<void> taken = TakeInChangesOnDisk(*path); !taken) return taken;
     std::vector<uint8_t> bytes = WriteSaveFile(m_intCells, m_stringCells);
-    if (std::string error; !platform::AtomicFileWriter::Replace(*path, bytes, error)) return refused(error);
+    if (platform::Result<void> written = platform::AtomicFileWriter::Replace(*path, bytes); !written)
+        return refused(written.Error());
     m_onDisk = IdentityOf(bytes);
     RememberAsRead();
     return {};
 }
 
 platform::Result<void> GorvaSaveData::TakeInChangesOnDisk(const std::filesystem::path& path) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    switch (platform::ReadFileBytes(path, c_maxFileBytes, bytes, error)) {
-        case platform::eFileRead::Missing: return {};
-        case platform::eFileRead::Failed:
-            // Replacing what could not be read would lose every cell in it for good.
-            return platform::Fail(
-                fmt::format("Could not write the save file \"{}\": it cannot be read ({}), so it is not replaced",
-                            path.string(), error));
-        case platform::eFileRead::TooLarge: KeepDamagedFile(path, "it is larger than any save file"); return {};
-        case platform::eFileRead::Read: break;
+    platform::Result<std::vector<uint8_t>> read = platform::ReadFileBytes(path, c_maxFileBytes);
+    if (!read) {
+        if (read.Code() == std::errc::no_such_file_or_directory) return {};
+        if (read.Code() == std::errc::file_too_large) {
+            KeepDamagedFile(path, "it is larger than any save file");
+            return {};
+        }
+        // Replacing what could not be read would lose every cell in it for good.
+        return platform::Fail(fmt::format(
+            "Could not write the save file \"{}\": it cannot be read ({}), so it is not replaced", path.string(),
+            read.Error()));
     }
+    const std::vector<uint8_t>& bytes = *read;
     if (m_onDisk && *m_onDisk == IdentityOf(bytes)) return {};
     SaveFileContents contents = ReadSaveFile(bytes);
     if (contents.Damaged()) {
@@ -361,22 +364,20 @@ void GorvaSaveData::LoadInternal() {
         Log::Error("Could not read the save file: {}", path.Error());
         return;
     }
-    std::string error;
-    std::vector<uint8_t> bytes;
     SaveFileContents contents;
     m_onDisk.reset();
-    switch (platform::ReadFileBytes(*path, c_maxFileBytes, bytes, error)) {
-        case platform::eFileRead::Missing: RememberAsRead(); return;
-        case platform::eFileRead::Failed:
-            // Nothing was read, so the lists stay; the file is left for a later try, and no save replaces it meanwhile.
-            Log::Error("Could not read the save file \"{}\": {}", path->string(), error);
-            RememberAsRead();
-            return;
-        case platform::eFileRead::TooLarge: contents.Problem = "it is larger than any save file"; break;
-        case platform::eFileRead::Read:
-            contents = ReadSaveFile(bytes);
-            m_onDisk = IdentityOf(bytes);
-            break;
+    platform::Result<std::vector<uint8_t>> read = platform::ReadFileBytes(*path, c_maxFileBytes);
+    if (read) {
+        contents = ReadSaveFile(*read);
+        m_onDisk = IdentityOf(*read);
+    } else if (read.Code() == std::errc::file_too_large) {
+        contents.Problem = "it is larger than any save file";
+    } else {
+        // Nothing was read, so the lists stay; the file is left for a later try, and no save replaces it meanwhile.
+        if (read.Code() != std::errc::no_such_file_or_directory)
+            Log::Error("Could not read the save file \"{}\": {}", path->string(), read.Error());
+        RememberAsRead();
+        return;
     }
     if (contents.Damaged()) {
         KeepDamagedFile(*path, contents.Problem);
@@ -394,20 +395,21 @@ std::string GorvaSaveData::DamageNotice() {
 
 void GorvaSaveData::KeepDamagedFile(const std::filesystem::path& path, const std::string& problem) {
     // Kept before anything can write the save again, so no progress is lost for good.
-    std::string error;
-    uint64_t size = 0, hash = 0;
     auto notice = [&](const std::string& copy) {
         m_damageNotice = fmt::format("The save file {} is damaged ({}); the scores that could be read are kept{}",
                                      path.filename().string(), problem,
                                      copy.empty() ? ", but no copy of it could be kept"
                                                   : fmt::format(", and the damaged file is kept as {}", copy));
     };
-    if (!platform::HashFilePrefix(path, c_maxFileBytes, size, hash, error)) {
+    platform::Result<platform::FilePrefixDigest> digest = platform::HashFilePrefix(path, c_maxFileBytes);
+    if (!digest) {
         Log::Error("The save file \"{}\" is damaged ({}); no copy of it could be kept: {}", path.string(), problem,
-                   error);
+                   digest.Code() == std::errc::no_such_file_or_directory ? "it is gone" : digest.Error());
         notice("");
         return;
     }
+    const uint64_t size = digest->Size, hash = digest->Hash;
+    std::string error;
     // Every start meets the same damaged file again until a save replaces it: one copy is enough.
     if (std::filesystem::path kept = KeptCopyOf(path, size, hash); !kept.empty()) {
         Log::Error("The save file \"{}\" is damaged ({}); a copy of it is already kept as \"{}\"", path.string(),

@@ -109,7 +109,7 @@ TEST_F(CommandFaultsTest, AScreenshotThatCannotBeWrittenFailsTheCommand) {
     const fs::path picture = m_folder.Path() / "demo.png";
     CommandRun demo = Kelno({"render-demo", "--screenshot", picture.string()}, fullDisk);
     EXPECT_EQ(demo.ExitCode, 1) << demo.Err;
-    EXPECT_NE(demo.Err.find("cannot write " + picture.string()), std::string::npos) << demo.Err;
+    EXPECT_NE(demo.Err.find(picture.string() + ": cannot write the picture"), std::string::npos) << demo.Err;
     EXPECT_FALSE(fs::exists(picture));  // no empty picture left behind
 
     const fs::path shots = m_folder.Path() / "shots";

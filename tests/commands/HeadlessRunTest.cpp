@@ -30,10 +30,9 @@ protected:
     fs::path Data() const { return m_folder.Path() / "data"; }
     fs::path PlayerSave() const { return Data() / "playerData.save"; }
     static std::vector<uint8_t> Bytes(const fs::path& path) {
-        std::vector<uint8_t> bytes;
-        std::string error;
-        EXPECT_EQ(platform::ReadFileBytes(path, 1 << 20, bytes, error), platform::eFileRead::Read) << path << error;
-        return bytes;
+        platform::Result<std::vector<uint8_t>> bytes = platform::ReadFileBytes(path, 1 << 20);
+        EXPECT_TRUE(bytes) << bytes.Error();
+        return bytes ? *bytes : std::vector<uint8_t>();
     }
 
     platform::TemporaryFolder m_folder;

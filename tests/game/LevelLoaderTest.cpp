@@ -77,7 +77,7 @@ TEST_F(LevelFolder, BadLevelsFailWithTheFileAndTheProblem) {
         std::string text;
         std::string problem;
     } cases[] = {
-        {"invalid.level.json", "{\"trackName\": ", "not valid JSON"},
+        {"invalid.level.json", "{\"trackName\": ", "invalid JSON: parse error at line 1, column 15"},
         {"array.level.json", "[1, 2]", "a level is a JSON object"},
         {"missing.level.json", Level(R"("trackName": "T", "melody": "melody.stream.json")"),
          "missing field \"energy\""},

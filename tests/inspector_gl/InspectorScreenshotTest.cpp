@@ -83,7 +83,9 @@ TEST_F(InspectorWindow, OpensOverAShowcaseStation) {
     m_app->RenderToPixels(m_scene);
     const std::vector<std::uint8_t> open = m_app->RenderToPixels(m_scene);
     // Left in the test framework's scratch folder for a look, never in the folder it is run from.
-    ASSERT_TRUE(platform::WritePng(::testing::TempDir() + "kelno-inspector-open.png", c_width, c_height, open));
+    const platform::Result<void> written =
+        platform::WritePng(::testing::TempDir() + "kelno-inspector-open.png", c_width, c_height, open);
+    ASSERT_TRUE(written) << written.Error();
 
     // The panel covers the left part of the window and leaves the rest as it was.
     const int panel = static_cast<int>(c_width * 0.36f);

@@ -705,13 +705,14 @@ TEST_F(RenderTest, AMirroredMeshShowsItsOutsideAsTheUnmirroredOneDoes) {
 TEST_F(RenderTest, ScreenshotWritesThePicture) {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("kelno_render_test_" + std::to_string(::getpid()) + ".png");
-    ASSERT_TRUE(m_app->Screenshot(m_scene, path));
+    const Result<void> written = m_app->Screenshot(m_scene, path);
+    ASSERT_TRUE(written) << written.Error();
     TextureLoadResult loaded = LoadTexture(path);
-    ASSERT_TRUE(loaded.Ok()) << loaded.Error;
-    EXPECT_EQ(loaded.Image->Width(), c_width);
-    EXPECT_EQ(loaded.Image->Height(), c_height);
-    EXPECT_EQ(loaded.Image->Pixels()[2], 255);  // the top-left pixel is the blue background
-    EXPECT_GT(loaded.Image->Pixels()[static_cast<size_t>(((c_height / 2) * c_width + c_width / 2) * 4)], 200);
+    ASSERT_TRUE(loaded) << loaded.Error();
+    EXPECT_EQ((*loaded)->Width(), c_width);
+    EXPECT_EQ((*loaded)->Height(), c_height);
+    EXPECT_EQ((*loaded)->Pixels()[2], 255);  // the top-left pixel is the blue background
+    EXPECT_GT((*loaded)->Pixels()[static_cast<size_t>(((c_height / 2) * c_width + c_width / 2) * 4)], 200);
     std::filesystem::remove(path);
 }
 

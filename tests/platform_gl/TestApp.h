@@ -10,14 +10,14 @@
 
 namespace platform::testing {
 
-inline std::unique_ptr<SdlApp> MakeTestApp(int width, int height, std::string& error) {
+inline Result<std::unique_ptr<SdlApp>> MakeTestApp(int width, int height) {
     SdlAppSettings settings;
     settings.Width = width;
     settings.Height = height;
     settings.VSync = false;
     settings.FixedFrameTime = 1.0f / 60.0f;
     settings.Audio = eAppAudio::Headless;
-    return SdlApp::Create(settings, error);
+    return SdlApp::Create(settings);
 }
 
 }  // namespace platform::testing
@@ -27,7 +27,7 @@ inline std::unique_ptr<SdlApp> MakeTestApp(int width, int height, std::string& e
     do {                                                                                               \
         if (!::platform::SdlApp::DisplayAvailable())                                                   \
             GTEST_SKIP() << "no display can be made here (no X server and no offscreen video driver)"; \
-        std::string openError;                                                                         \
-        app = ::platform::testing::MakeTestApp(width, height, openError);                              \
-        ASSERT_NE(app, nullptr) << openError;                                                          \
+        auto opened = ::platform::testing::MakeTestApp(width, height);                                 \
+        ASSERT_TRUE(opened) << opened.Error();                                                         \
+        app = std::move(*opened);                                                                      \
     } while (false)

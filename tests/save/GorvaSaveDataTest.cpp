@@ -53,15 +53,14 @@ protected:
     GorvaSaveData& CreateStore() { return m_scene.CreateObject("Save data").AddComponent<GorvaSaveData>(); }
     fs::path SavePath() const { return m_folder.Path() / "playerData.save"; }
     std::vector<uint8_t> FileBytes(const fs::path& path) const {
-        std::vector<uint8_t> bytes;
-        std::string error;
-        EXPECT_EQ(platform::ReadFileBytes(path, 1 << 24, bytes, error), platform::eFileRead::Read) << error;
-        return bytes;
+        platform::Result<std::vector<uint8_t>> bytes = platform::ReadFileBytes(path, 1 << 24);
+        EXPECT_TRUE(bytes) << bytes.Error();
+        return bytes ? *bytes : std::vector<uint8_t>();
     }
     std::vector<uint8_t> SavedBytes() const { return FileBytes(SavePath()); }
     void WriteSaveFile(const std::vector<uint8_t>& bytes) {
-        std::string error;
-        ASSERT_TRUE(platform::AtomicFileWriter::Replace(SavePath(), bytes, error)) << error;
+        const platform::Result<void> written = platform::AtomicFileWriter::Replace(SavePath(), bytes);
+        ASSERT_TRUE(written) << written.Error();
     }
     std::vector<fs::path> DamagedCopies() const {
         std::vector<fs::path> copies;
@@ -656,9 +655,9 @@ TEST_F(GorvaSaveDataTest, OpeningTheStoreRemovesTheTemporaryFilesOfDeadSavesOnly
     WriteSaveFile(ReadFixtureBytes("b_basic.bin"));
     const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
     auto put = [&](const std::string& name, bool stale) {
-        std::string error;
-        ASSERT_TRUE(platform::AtomicFileWriter::Replace(m_folder.Path() / name, std::vector<uint8_t>{1}, error))
-            << error;
+        const platform::Result<void> written =
+            platform::AtomicFileWriter::Replace(m_folder.Path() / name, std::vector<uint8_t>{1});
+        ASSERT_TRUE(written) << written.Error();
         if (stale) fs::last_write_time(m_folder.Path() / name, old);
     };
     put("playerData.save.tmp-Ab3xYz", true);   // a save killed long ago: removed
@@ -667,8 +666,10 @@ TEST_F(GorvaSaveDataTest, OpeningTheStoreRemovesTheTemporaryFilesOfDeadSavesOnly
     put("other.save.tmp-Ab3xYz", true);        // another file's: kept
     // A save at work right now (its writer holds the file): kept.
     platform::AtomicFileWriter live(m_folder.Path() / "playerData.save");
-    std::string error;
-    ASSERT_TRUE(live.Open(error) && live.Write(std::vector<uint8_t>{1, 2}, error)) << error;
+    const platform::Result<void> opened = live.Open();
+    ASSERT_TRUE(opened) << opened.Error();
+    const platform::Result<void> written = live.Write(std::vector<uint8_t>{1, 2});
+    ASSERT_TRUE(written) << written.Error();
     CreateStore();
     EXPECT_FALSE(fs::exists(m_folder.Path() / "playerData.save.tmp-Ab3xYz"));
     EXPECT_FALSE(fs::exists(m_folder.Path() / "playerData.save.tmp-Q1w2E3"));

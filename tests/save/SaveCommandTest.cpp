@@ -39,14 +39,13 @@ protected:
     }
 
     void PutSaveFile(const std::vector<uint8_t>& bytes) {
-        std::string error;
-        ASSERT_TRUE(platform::AtomicFileWriter::Replace(SavePath(), bytes, error)) << error;
+        const platform::Result<void> written = platform::AtomicFileWriter::Replace(SavePath(), bytes);
+        ASSERT_TRUE(written) << written.Error();
     }
     std::vector<uint8_t> SavedBytes(const fs::path& path) {
-        std::vector<uint8_t> bytes;
-        std::string error;
-        EXPECT_EQ(platform::ReadFileBytes(path, 1 << 20, bytes, error), platform::eFileRead::Read) << error;
-        return bytes;
+        platform::Result<std::vector<uint8_t>> bytes = platform::ReadFileBytes(path, 1 << 20);
+        EXPECT_TRUE(bytes) << bytes.Error();
+        return bytes ? *bytes : std::vector<uint8_t>();
     }
 
     platform::TemporaryFolder m_folder;

@@ -47,10 +47,10 @@ class TextFitsTheScreen : public ::testing::TestWithParam<Shape> {
 protected:
     void SetUp() override {
         m_environment.Set("KELNO_DATA_DIR", m_data.Path().string());
-        std::string error;
-        m_font =
-            platform::Font::Load(fs::path(KELNO_TEST_DATA_DIR) / ".." / "assets" / "fonts" / "DejaVuSans.ttf", error);
-        ASSERT_NE(m_font, nullptr) << error;
+        platform::Result<std::unique_ptr<platform::Font>> font =
+            platform::Font::Load(fs::path(KELNO_TEST_DATA_DIR) / ".." / "assets" / "fonts" / "DejaVuSans.ttf");
+        ASSERT_TRUE(font) << font.Error();
+        m_font = std::move(*font);
         m_scene = std::make_unique<platform::Scene>();
         m_driver = std::make_unique<platform::HeadlessDriver>(*m_scene);
         m_scene->Service<platform::Input>().SetScreenSize(GetParam().Width, GetParam().Height);

@@ -99,16 +99,18 @@ public:
     void ExpectLike(const std::vector<std::uint8_t>& pixels, const char* name) {
         const fs::path path = c_references / name;
         if (const char* update = std::getenv("KELNO_UPDATE_REFERENCES"); update && std::string(update) == "1") {
-            ASSERT_TRUE(WritePng(path, m_width, m_height, pixels));
+            const platform::Result<void> written = WritePng(path, m_width, m_height, pixels);
+            ASSERT_TRUE(written) << written.Error();
             return;
         }
         TextureLoadResult reference = LoadTexture(path);
-        ASSERT_TRUE(reference.Ok()) << reference.Error;
-        ASSERT_EQ(reference.Image->Pixels().size(), pixels.size());
+        ASSERT_TRUE(reference) << reference.Error();
+        const std::vector<std::uint8_t>& referencePixels = (*reference)->Pixels();
+        ASSERT_EQ(referencePixels.size(), pixels.size());
         long total = 0, far = 0;
         for (size_t i = 0; i < pixels.size(); i += 4)
             for (size_t c = 0; c < 3; ++c) {
-                const int difference = std::abs(int(pixels[i + c]) - int(reference.Image->Pixels()[i + c]));
+                const int difference = std::abs(int(pixels[i + c]) - int(referencePixels[i + c]));
                 total += difference;
                 if (difference > 48) ++far;
             }
@@ -116,7 +118,10 @@ public:
         EXPECT_LT(mean, 3.0) << name << " differs from its reference on average";
         EXPECT_LT(far, static_cast<long>(pixels.size() / 4 * 3 / 100))
             << name << ": over 1 % of the values differ a lot";
-        if (HasFailure()) WritePng(fs::path(m_data.Path()) / name, m_width, m_height, pixels);
+        if (HasFailure())
+            if (platform::Result<void> kept = WritePng(fs::path(m_data.Path()) / name, m_width, m_height, pixels);
+                !kept)
+                ADD_FAILURE() << kept.Error();
     }
 
     std::unique_ptr<SdlApp> m_app;
@@ -335,8 +340,9 @@ TEST_F(GameScreenshot, TheOuterLanesTheSpringAndItsLabelsAreInViewAndClearOfTheS
             }
             if (shots && side < 0) {
                 const std::vector<std::uint8_t> pixels = Draw();
-                WritePng(fs::path(shots) / (std::string("outer-lane-") + shape.Name + ".png"), m_width, m_height,
-                         pixels);
+                const platform::Result<void> written = WritePng(
+                    fs::path(shots) / (std::string("outer-lane-") + shape.Name + ".png"), m_width, m_height, pixels);
+                EXPECT_TRUE(written) << written.Error();
             }
         }
 }

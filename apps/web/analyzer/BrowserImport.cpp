@@ -18,6 +18,7 @@
 #include "analysis/SongReader.h"
 #include "formats/LevelWriter.h"
 #include "formats/WholeFile.h"
+#include "platform/core/JsonText.h"
 
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
@@ -85,11 +86,11 @@ std::string Import(int rate, int channels, std::size_t frames, const std::string
         if (platform::Result<void> finished = wav->Finish(); !finished) return Refuse(finished.Error());
         // The level names the song it plays: here the WAV the browser can play.
         const fs::path levelFile = written->front();
-        nlohmann::json level = nlohmann::json::parse(ReadText(levelFile), nullptr, false);
-        if (level.is_discarded()) return Refuse(levelFile.string() + ": the level written does not read back");
-        level["audio"] = name + ".wav";
+        platform::Result<nlohmann::json> level = platform::ParseJson(ReadText(levelFile));
+        if (!level) return Refuse(levelFile.string() + ": the level written does not read back (" + level.Error() + ")");
+        (*level)["audio"] = name + ".wav";
         std::ofstream out(levelFile, std::ios::binary | std::ios::trunc);
-        out << level.dump(1) << "\n";
+        out << level->dump(1) << "\n";
         if (!out) return Refuse(levelFile.string() + ": cannot write the level");
         files.push_back(name + ".wav");
     }

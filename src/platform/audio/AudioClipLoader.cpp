@@ -60,10 +60,11 @@ private:
 };
 
 Result<void> Open(const std::filesystem::path& path, OpenFile& open) {
-    eFileRead status = eFileRead::Failed;
-    std::string problem;
-    open.Descriptor = OpenRegularFile(path, status, problem);
-    if (open.Descriptor < 0) return Fail(Describe(path, status == eFileRead::Missing ? "no such audio file" : problem));
+    Result<int> descriptor = OpenRegularFile(path);
+    if (!descriptor)
+        return Fail(Describe(path, descriptor.Code() == std::errc::no_such_file_or_directory ? "no such audio file"
+                                                                                             : descriptor.Error()));
+    open.Descriptor = *descriptor;
     open.File = sf_open_fd(open.Descriptor, SFM_READ, &open.Info, SF_FALSE);
     if (!open.File) return Fail(Describe(path, std::string("cannot decode audio: ") + sf_strerror(nullptr)));
     if (open.Info.channels < 1 || open.Info.samplerate < 1 || open.Info.frames < 0)

@@ -1,13 +1,20 @@
 #include "platform/audio/AudioMixer.h"
 
 #include "platform/audio/AudioPlayer.h"
+#include "platform/core/Assert.h"
 #include "platform/core/HeadlessDriver.h"
 
 #include <algorithm>
 
 namespace platform {
 
-void AudioMixer::Add(AudioPlayer& player) { m_players.emplace_back(&player); }
+void AudioMixer::Add(AudioPlayer& player) {
+    // Listed twice, a player would be mixed twice as loud and heard after its first removal.
+    const bool listed = std::any_of(m_players.begin(), m_players.end(),
+                                    [&player](const Ref<AudioPlayer>& ref) { return ref.Get() == &player; });
+    if (!KELNO_VERIFY(!listed, "a player added twice")) return;
+    m_players.emplace_back(&player);
+}
 
 void AudioMixer::Remove(AudioPlayer& player) {
     m_players.erase(std::remove_if(m_players.begin(), m_players.end(),

@@ -21,11 +21,11 @@ std::string Describe(const std::filesystem::path& path, const std::string& probl
 class VorbisFileDecoder final : public AudioStreamDecoder {
 public:
     Result<void> Open(const std::filesystem::path& path) {
-        std::string problem;
-        eFileRead status = eFileRead::Failed;
-        const int descriptor = OpenRegularFile(path, status, problem);
-        if (descriptor < 0) return Fail(Describe(path, status == eFileRead::Missing ? "no such audio file" : problem));
-        if (Result<void> opened = m_decoder.Open(descriptor); !opened)
+        Result<int> descriptor = OpenRegularFile(path);
+        if (!descriptor)
+            return Fail(Describe(path, descriptor.Code() == std::errc::no_such_file_or_directory ? "no such audio file"
+                                                                                                 : descriptor.Error()));
+        if (Result<void> opened = m_decoder.Open(*descriptor); !opened)
             return Fail(Describe(path, "cannot decode audio: " + opened.Error()));
         return {};
     }
@@ -83,10 +83,9 @@ AudioFileStreamResult VorbisClipLoader::OpenStream(const std::filesystem::path& 
 }
 
 bool VorbisClipLoader::Claims(const std::filesystem::path& path) {
-    std::string problem;
-    eFileRead status = eFileRead::Failed;
-    const int descriptor = OpenRegularFile(path, status, problem);
-    if (descriptor < 0) return false;
+    Result<int> opened = OpenRegularFile(path);
+    if (!opened) return false;
+    const int descriptor = *opened;
     // The first page: a 27-byte header, its segment table, then the first packet.
     unsigned char head[27 + 255 + 8] = {};
     const ssize_t got = pread(descriptor, head, sizeof head, 0);

@@ -1,6 +1,8 @@
 #pragma once
 // A non-owning handle to a scene object or component. It reads as empty once
-// the target is destroyed, so holders can skip destroyed elements safely.
+// the target is destroyed, so holders can skip destroyed elements safely;
+// reading through an empty one (-> or *) is a programmer error.
+#include "platform/core/Assert.h"
 #include "platform/core/Object.h"
 
 #include <type_traits>
@@ -24,8 +26,12 @@ public:
 
     T* Get() const { return m_life.expired() ? nullptr : m_target; }
     explicit operator bool() const { return Get() != nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* operator->() const {
+        T* target = Get();
+        KELNO_ASSERT(target, "a handle read after its target was destroyed");
+        return target;
+    }
+    T& operator*() const { return *operator->(); }
     void Reset() {
         m_target = nullptr;
         m_life.reset();

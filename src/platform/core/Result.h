@@ -11,10 +11,14 @@
 //   Use(*loaded);
 //
 // Result<void> is the same for work that gives nothing back but can fail.
+// A failure may also say what kind it is, as a std::errc, for the few
+// callers that act on the kind rather than only report it (a missing file is
+// no error to a reader of optional files, a refused one is).
 #include "platform/core/Assert.h"
 
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace platform {
@@ -22,15 +26,16 @@ namespace platform {
 // What a failing function returns; it becomes a failed Result of any type.
 struct Failure {
     std::string Message;
+    std::errc Code{};  // none (0) unless the failing function tells the kind
 };
 
-inline Failure Fail(std::string message) { return Failure{std::move(message)}; }
+inline Failure Fail(std::string message, std::errc code = std::errc{}) { return Failure{std::move(message), code}; }
 
 template <class T>
 class [[nodiscard]] Result {
 public:
     Result(T value) : m_value(std::move(value)) {}
-    Result(Failure failure) : m_error(std::move(failure.Message)) {}
+    Result(Failure failure) : m_error(std::move(failure.Message)), m_code(failure.Code) {}
 
     bool Ok() const { return m_value.has_value(); }
     explicit operator bool() const { return Ok(); }
@@ -57,25 +62,33 @@ public:
 
     // Empty when the result is a value.
     const std::string& Error() const { return m_error; }
+    // The kind of failure, when the failing function told it; none (0) otherwise.
+    std::errc Code() const { return m_code; }
+    // The failure as it is, to pass on as a Result of another type.
+    Failure AsFailure() const { return Failure{m_error, m_code}; }
 
 private:
     std::optional<T> m_value;
     std::string m_error;
+    std::errc m_code{};
 };
 
 template <>
 class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Failure failure) : m_ok(false), m_error(std::move(failure.Message)) {}
+    Result(Failure failure) : m_ok(false), m_error(std::move(failure.Message)), m_code(failure.Code) {}
 
     bool Ok() const { return m_ok; }
     explicit operator bool() const { return Ok(); }
     const std::string& Error() const { return m_error; }
+    std::errc Code() const { return m_code; }
+    Failure AsFailure() const { return Failure{m_error, m_code}; }
 
 private:
     bool m_ok = true;
     std::string m_error;
+    std::errc m_code{};
 };
 
 }  // namespace platform

@@ -139,6 +139,7 @@ std::unique_ptr<SceneObject> Scene::Unlink(SceneObject& object) {
     auto& siblings = object.m_parent ? object.m_parent->m_children : m_roots;
     auto found = std::find_if(siblings.begin(), siblings.end(),
                               [&object](const std::unique_ptr<SceneObject>& p) { return p.get() == &object; });
+    KELNO_ASSERT(found != siblings.end(), "an object missing from its parent's children");
     std::unique_ptr<SceneObject> owned = std::move(*found);
     siblings.erase(found);
     object.m_parent = nullptr;

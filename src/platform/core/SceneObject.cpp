@@ -30,8 +30,13 @@ void SceneObject::SetActive(bool active) {
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     if (m_destroyed || parent == m_parent) return;
-    for (SceneObject* up = parent; up; up = up->m_parent)
-        if (up == this) return;  // would make a cycle
+    if (!KELNO_VERIFY(!parent || parent->m_scene == m_scene, "a parent in another scene")) return;
+    auto below_this = [this](const SceneObject* object) {
+        for (const SceneObject* up = object; up; up = up->m_parent)
+            if (up == this) return true;
+        return false;
+    };
+    if (!KELNO_VERIFY(!below_this(parent), "a parent that would make a cycle")) return;
     Vector3 position = m_transform.Position();
     Quaternion rotation = m_transform.Rotation();
     bool wasActive = ActiveInHierarchy();

@@ -31,6 +31,8 @@ public:
 
     SceneObject* Parent() const { return m_parent; }
     // Moves the object under a new parent (nullptr: the scene root), keeping its world pose.
+    // The parent is an object of the same scene and not this object or one
+    // below it (a programmer error otherwise: the object then stays where it is).
     void SetParent(SceneObject* parent, bool keepWorldPose = true);
     int ChildCount() const { return static_cast<int>(m_children.size()); }
     SceneObject& Child(int index) const {

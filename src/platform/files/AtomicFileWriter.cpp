@@ -21,22 +21,17 @@ constexpr size_t c_temporaryRandomLength = 6;  // mkstemp's XXXXXX
 constexpr int c_maxLinkHops = 40;
 constexpr std::chrono::seconds c_unlockedGrace{2};
 
-// False with the reason when something other than a regular file stands at
-// `path`; `mode` is set when a regular file is there.
-bool MayReplace(const std::filesystem::path& path, std::optional<mode_t>& mode, std::string& error) {
+// The mode of the regular file at `path`, none when nothing is there, or a
+// failure when something other than a regular file stands there.
+Result<std::optional<mode_t>> MayReplace(const std::filesystem::path& path) {
     struct stat info {};
-    mode.reset();
     if (lstat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) return true;
-        error = fmt::format("cannot look at \"{}\": {}", path.string(), Reason(errno));
-        return false;
+        if (errno == ENOENT) return std::optional<mode_t>();
+        return Fail(fmt::format("cannot look at \"{}\": {}", path.string(), Reason(errno)));
     }
-    if (!S_ISREG(info.st_mode)) {
-        error = fmt::format("\"{}\" is not a regular file; it is left as it is", path.string());
-        return false;
-    }
-    mode = info.st_mode & 07777;
-    return true;
+    if (!S_ISREG(info.st_mode))
+        return Fail(fmt::format("\"{}\" is not a regular file; it is left as it is", path.string()));
+    return std::optional<mode_t>(info.st_mode & 07777);
 }
 
 }  // namespace
@@ -50,24 +45,21 @@ void AtomicFileWriter::Discard() {
     m_temporary.clear();
 }
 
-std::optional<std::filesystem::path> AtomicFileWriter::ResolveTarget(const std::filesystem::path& target,
-                                                                     std::string& error) {
+Result<std::filesystem::path> AtomicFileWriter::ResolveTarget(const std::filesystem::path& target) {
     std::filesystem::path path = target;
     for (int hop = 0; hop <= c_maxLinkHops; ++hop) {
         struct stat info {};
         if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
         std::vector<char> link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
         ssize_t length = readlink(path.c_str(), link.data(), link.size());
-        if (length < 0 || static_cast<size_t>(length) >= link.size()) {
-            error = fmt::format("cannot follow the link \"{}\": {}", path.string(),
-                                length < 0 ? Reason(errno) : "it changed");
-            return std::nullopt;
-        }
+        if (length < 0 || static_cast<size_t>(length) >= link.size())
+            return Fail(fmt::format("cannot follow the link \"{}\": {}", path.string(),
+                                    length < 0 ? Reason(errno) : "it changed"));
         std::filesystem::path next(std::string(link.data(), static_cast<size_t>(length)));
         path = next.is_absolute() ? next : path.parent_path() / next;
     }
-    error = fmt::format("cannot follow the link \"{}\": more than {} links in a row", target.string(), c_maxLinkHops);
-    return std::nullopt;
+    return Fail(
+        fmt::format("cannot follow the link \"{}\": more than {} links in a row", target.string(), c_maxLinkHops));
 }
 
 namespace {
@@ -85,13 +77,14 @@ mode_t UserMask() {
 }
 }  // namespace
 
-bool AtomicFileWriter::Open(std::string& error) {
+Result<void> AtomicFileWriter::Open() {
     Discard();
-    std::optional<std::filesystem::path> resolved = ResolveTarget(m_target, error);
-    if (!resolved) return false;
+    Result<std::filesystem::path> resolved = ResolveTarget(m_target);
+    if (!resolved) return resolved.AsFailure();
     m_resolved = *resolved;
-    std::optional<mode_t> mode;
-    if (!MayReplace(m_resolved, mode, error)) return false;
+    Result<std::optional<mode_t>> existing = MayReplace(m_resolved);
+    if (!existing) return existing.AsFailure();
+    std::optional<mode_t> mode = *existing;
     // mkstemp makes the file private; a new one of the user's is made as open(2) would make it.
     if (!mode && m_newFile == eNewFile::AsUserMakes) mode = static_cast<mode_t>(0666 & ~UserMask());
     // Same folder as the file replaced: a rename only replaces atomically within one file system.
@@ -99,10 +92,9 @@ bool AtomicFileWriter::Open(std::string& error) {
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int descriptor = mkstemp(name.data());
-    if (descriptor < 0) {
-        error = fmt::format("cannot create a temporary file beside \"{}\": {}", m_resolved.string(), Reason(errno));
-        return false;
-    }
+    if (descriptor < 0)
+        return Fail(
+            fmt::format("cannot create a temporary file beside \"{}\": {}", m_resolved.string(), Reason(errno)));
     fcntl(descriptor, F_SETFD, FD_CLOEXEC);
     // Held until the file is renamed or removed, and let go by the system when
     // this process dies: a temporary file nobody holds is a dead writer's.
@@ -110,63 +102,48 @@ bool AtomicFileWriter::Open(std::string& error) {
     m_descriptor = descriptor;
     m_temporary = name.data();
     if (mode && fchmod(descriptor, *mode) != 0) {
-        error = fmt::format("cannot give \"{}\" the mode of \"{}\": {}", m_temporary.string(), m_resolved.string(),
-                            Reason(errno));
+        std::string problem = fmt::format("cannot give \"{}\" the mode of \"{}\": {}", m_temporary.string(),
+                                          m_resolved.string(), Reason(errno));
         Discard();
-        return false;
+        return Fail(std::move(problem));
     }
-    return true;
+    return {};
 }
 
-bool AtomicFileWriter::Write(std::span<const uint8_t> bytes, std::string& error) {
-    if (m_descriptor < 0) {
-        error = "the file is not open";
-        return false;
-    }
+Result<void> AtomicFileWriter::Write(std::span<const uint8_t> bytes) {
+    if (m_descriptor < 0) return Fail("the file is not open");
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t written = write(m_descriptor, bytes.data() + done, bytes.size() - done);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
-            error = fmt::format("cannot write \"{}\": {}", m_temporary.string(),
-                                written < 0 ? Reason(errno) : "no progress");
+            std::string problem =
+                fmt::format("cannot write \"{}\": {}", m_temporary.string(), written < 0 ? Reason(errno) : "no progress");
             Discard();
-            return false;
+            return Fail(std::move(problem));
         }
         done += static_cast<size_t>(written);
     }
-    return true;
+    return {};
 }
 
-bool AtomicFileWriter::Commit(std::string& error) {
-    if (m_descriptor < 0) {
-        error = "the file is not open";
-        return false;
-    }
-    // Without the flush a crash after the rename could leave an empty file under the target's name.
-    if (fsync(m_descriptor) != 0) {
-        error = fmt::format("cannot flush \"{}\" to the disk: {}", m_temporary.string(), Reason(errno));
+Result<void> AtomicFileWriter::Commit() {
+    if (m_descriptor < 0) return Fail("the file is not open");
+    // Every failure below removes the temporary file; the message is made first, as that may change errno.
+    auto give_up = [this](std::string problem) -> Result<void> {
         Discard();
-        return false;
-    }
+        return Fail(std::move(problem));
+    };
+    // Without the flush a crash after the rename could leave an empty file under the target's name.
+    if (fsync(m_descriptor) != 0)
+        return give_up(fmt::format("cannot flush \"{}\" to the disk: {}", m_temporary.string(), Reason(errno)));
     int closed = close(m_descriptor);
     m_descriptor = -1;
-    if (closed != 0) {
-        error = fmt::format("cannot close \"{}\": {}", m_temporary.string(), Reason(errno));
-        Discard();
-        return false;
-    }
+    if (closed != 0) return give_up(fmt::format("cannot close \"{}\": {}", m_temporary.string(), Reason(errno)));
     // Looked at again: something else may have been put there since Open.
-    std::optional<mode_t> mode;
-    if (!MayReplace(m_resolved, mode, error)) {
-        Discard();
-        return false;
-    }
-    if (rename(m_temporary.c_str(), m_resolved.c_str()) != 0) {
-        error = fmt::format("cannot replace \"{}\": {}", m_resolved.string(), Reason(errno));
-        Discard();
-        return false;
-    }
+    if (Result<std::optional<mode_t>> existing = MayReplace(m_resolved); !existing) return give_up(existing.Error());
+    if (rename(m_temporary.c_str(), m_resolved.c_str()) != 0)
+        return give_up(fmt::format("cannot replace \"{}\": {}", m_resolved.string(), Reason(errno)));
     m_temporary.clear();
     // The rename itself lives in the folder; flushing that is best effort, the file is in place either way.
     std::filesystem::path folder = m_resolved.parent_path();
@@ -175,13 +152,15 @@ bool AtomicFileWriter::Commit(std::string& error) {
         fsync(directory);
         close(directory);
     }
-    return true;
+    return {};
 }
 
-bool AtomicFileWriter::Replace(const std::filesystem::path& target, std::span<const uint8_t> bytes,
-                               std::string& error, eNewFile newFile) {
+Result<void> AtomicFileWriter::Replace(const std::filesystem::path& target, std::span<const uint8_t> bytes,
+                                       eNewFile newFile) {
     AtomicFileWriter writer(target, newFile);
-    return writer.Open(error) && writer.Write(bytes, error) && writer.Commit(error);
+    if (Result<void> opened = writer.Open(); !opened) return opened;
+    if (Result<void> written = writer.Write(bytes); !written) return written;
+    return writer.Commit();
 }
 
 bool AtomicFileWriter::HeldByNoWriter(const std::filesystem::path& temporary) {
@@ -199,8 +178,7 @@ bool AtomicFileWriter::HeldByNoWriter(const std::filesystem::path& temporary) {
 }
 
 int AtomicFileWriter::RemoveStaleTemporaries(const std::filesystem::path& target) {
-    std::string ignored;
-    std::optional<std::filesystem::path> resolved = ResolveTarget(target, ignored);
+    Result<std::filesystem::path> resolved = ResolveTarget(target);
     if (!resolved) return 0;
     const std::string prefix = resolved->filename().string() + std::string(c_temporaryMark);
     std::filesystem::path folder = resolved->parent_path();

@@ -10,6 +10,8 @@
 // working; a replaced file keeps its permission bits, a new one is private
 // to its owner unless made eNewFile::AsUserMakes (what the user's umask
 // gives any file they make: pictures, not saves).
+#include "platform/core/Result.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -29,21 +31,21 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // Each step returns false with the reason in `error`; the target is then untouched.
-    bool Open(std::string& error);
-    bool Write(std::span<const uint8_t> bytes, std::string& error);
-    bool Commit(std::string& error);
+    // A step that fails says why (naming the file) and leaves the target untouched.
+    Result<void> Open();
+    Result<void> Write(std::span<const uint8_t> bytes);
+    Result<void> Commit();
 
     const std::filesystem::path& Target() const { return m_target; }
     const std::filesystem::path& TemporaryPath() const { return m_temporary; }
 
     // The three steps at once.
-    static bool Replace(const std::filesystem::path& target, std::span<const uint8_t> bytes, std::string& error,
-                        eNewFile newFile = eNewFile::Private);
+    static Result<void> Replace(const std::filesystem::path& target, std::span<const uint8_t> bytes,
+                                eNewFile newFile = eNewFile::Private);
 
     // The file a write to `target` replaces: `target` with its symbolic links
-    // followed; absent (with the reason) when the links go round or too deep.
-    static std::optional<std::filesystem::path> ResolveTarget(const std::filesystem::path& target, std::string& error);
+    // followed; a failure when the links go round or too deep.
+    static Result<std::filesystem::path> ResolveTarget(const std::filesystem::path& target);
 
     // Removes the temporary files of writers to `target` that died before
     // their rename (ours by name: the target's name, ".tmp-" and six

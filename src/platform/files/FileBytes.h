@@ -4,6 +4,8 @@
 // a device cannot block the reader or feed it without end, and a whole read
 // is refused past the size the caller allows, so a stray huge file cannot
 // exhaust memory.
+#include "platform/core/Result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -12,27 +14,28 @@
 
 namespace platform {
 
-enum class eFileRead { Read, Missing, TooLarge, Failed };
-
-// Every `error` here is the reason alone ("it is a FIFO, not a regular
-// file"); the caller puts the file's name in front.
+// Every failure here says the reason alone ("it is a FIFO, not a regular
+// file"); the caller puts the file's name in front. Nothing at the name is
+// std::errc::no_such_file_or_directory ("no such file"), which callers of
+// optional files take as no file at all.
 
 // A descriptor for reading, close-on-exec, when `path` (after symbolic links)
-// is a regular file; -1 otherwise, with `status` Missing when nothing is
-// there and Failed, with the reason in `error`, when it cannot be opened or
-// is something else than a regular file.
-int OpenRegularFile(const std::filesystem::path& path, eFileRead& status, std::string& error);
+// is a regular file; the caller closes it. Fails when nothing is there, when
+// it cannot be opened or when it is something else than a regular file.
+Result<int> OpenRegularFile(const std::filesystem::path& path);
 
-// Failed and TooLarge say why in `error`.
-eFileRead ReadFileBytes(const std::filesystem::path& path, uint64_t maxBytes, std::vector<uint8_t>& bytes,
-                        std::string& error);
+// The whole file; a file past `maxBytes` fails with std::errc::file_too_large.
+Result<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& path, uint64_t maxBytes);
 
 // A 64-bit FNV-1a digest, to tell files apart cheaply; not for security.
 uint64_t HashBytes(std::span<const uint8_t> bytes, uint64_t seed = 0xcbf29ce484222325u);
 
-// Size and digest of at most the first `maxBytes` of a regular file; false
-// (with the reason) when it cannot be read.
-bool HashFilePrefix(const std::filesystem::path& path, uint64_t maxBytes, uint64_t& size, uint64_t& hash,
-                    std::string& error);
+struct FilePrefixDigest {
+    uint64_t Size = 0;  // of the part read: at most the limit asked for
+    uint64_t Hash = 0;
+};
+
+// Size and digest of at most the first `maxBytes` of a regular file.
+Result<FilePrefixDigest> HashFilePrefix(const std::filesystem::path& path, uint64_t maxBytes);
 
 }  // namespace platform

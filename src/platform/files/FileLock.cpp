@@ -14,9 +14,8 @@ namespace platform {
 
 Result<void> FileLock::Acquire(const std::filesystem::path& file) {
     Release();
-    std::string error;
-    std::optional<std::filesystem::path> resolved = AtomicFileWriter::ResolveTarget(file, error);
-    if (!resolved) return Fail(std::move(error));
+    Result<std::filesystem::path> resolved = AtomicFileWriter::ResolveTarget(file);
+    if (!resolved) return resolved.AsFailure();
     std::filesystem::path folder = resolved->parent_path();
     if (folder.empty()) folder = ".";
     int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

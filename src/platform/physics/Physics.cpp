@@ -1,5 +1,6 @@
 #include "platform/physics/Physics.h"
 
+#include "platform/core/Assert.h"
 #include "platform/physics/BoxCollider.h"
 
 #include <algorithm>
@@ -97,7 +98,7 @@ std::int64_t CellCount(std::int32_t x0, std::int32_t z0, std::int32_t x1, std::i
 
 void Erase(std::vector<std::uint32_t>& list, std::uint32_t slot) {
     auto found = std::find(list.begin(), list.end(), slot);
-    if (found == list.end()) return;
+    if (!KELNO_VERIFY(found != list.end(), "a collider placed where its entry says it is not")) return;
     *found = list.back();
     list.pop_back();
 }
@@ -105,6 +106,8 @@ void Erase(std::vector<std::uint32_t>& list, std::uint32_t slot) {
 }  // namespace
 
 void Physics::Add(BoxCollider& collider) {
+    // A second entry would outlive the collider, whose leaving removes only one.
+    if (!KELNO_VERIFY(collider.m_physicsSlot == c_noSlot, "a collider added twice")) return;
     m_scene = &collider.GetScene();
     std::uint32_t slot;
     if (!m_free.empty()) {
@@ -126,7 +129,8 @@ void Physics::Add(BoxCollider& collider) {
 
 void Physics::Remove(BoxCollider& collider) {
     const std::uint32_t slot = collider.m_physicsSlot;
-    if (slot == c_noSlot || slot >= m_entries.size() || m_entries[slot].Collider != &collider) return;
+    if (slot == c_noSlot) return;  // never added: it was destroyed before it was created
+    if (!KELNO_VERIFY(Holds(collider), "a collider whose slot is not its own")) return;
     Unplace(slot);
     m_entries[slot] = Entry{};
     m_free.push_back(slot);
@@ -134,8 +138,12 @@ void Physics::Remove(BoxCollider& collider) {
 }
 
 void Physics::Changed(BoxCollider& collider) {
+    if (KELNO_VERIFY(Holds(collider), "a collider whose slot is not its own")) MarkDirty(collider.m_physicsSlot);
+}
+
+bool Physics::Holds(const BoxCollider& collider) const {
     const std::uint32_t slot = collider.m_physicsSlot;
-    if (slot < m_entries.size() && m_entries[slot].Collider == &collider) MarkDirty(slot);
+    return slot < m_entries.size() && m_entries[slot].Collider == &collider;
 }
 
 void Physics::MarkDirty(std::uint32_t slot) {
@@ -202,7 +210,8 @@ void Physics::Unplace(std::uint32_t slot) {
         for (std::int32_t x = entry.X0; x <= entry.X1; ++x)
             for (std::int32_t z = entry.Z0; z <= entry.Z1; ++z) {
                 auto cell = m_cells.find(CellKey(x, z));
-                if (cell != m_cells.end()) Erase(cell->second, slot);
+                if (KELNO_VERIFY(cell != m_cells.end(), "a collider placed in a cell that is not there"))
+                    Erase(cell->second, slot);
             }
     entry.Place = ePlace::None;
 }

@@ -36,6 +36,9 @@ struct RaycastHit {
 
 class Physics : public SceneService {
 public:
+    // A collider comes in once, as it is created, and leaves as it is
+    // destroyed (one never added is let be); adding it twice, or removing or
+    // changing one whose slot is not its own here, is a programmer error.
     void Add(BoxCollider& collider);
     void Remove(BoxCollider& collider);
     // The collider's box changed (its centre or size): placed anew at the next cast.
@@ -63,6 +66,8 @@ private:
         std::uint32_t Seen = 0;                       // the last cast that looked at it
     };
 
+    // Whether the collider's slot is the collider's own here.
+    bool Holds(const BoxCollider& collider) const;
     void MarkDirty(std::uint32_t slot);
     void MarkObjectDirty(SceneObject& object, bool withChildren);
     // Brings the grid up to date with what moved since the last cast.

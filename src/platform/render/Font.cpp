@@ -30,19 +30,18 @@ constexpr std::uint64_t c_maxFontFileBytes = 64u << 20;  // the solid block's si
 
 Font::~Font() = default;
 
-std::unique_ptr<Font> Font::Load(const std::filesystem::path& path, std::string& error, float pixelHeight) {
-    std::vector<std::uint8_t> data;
-    switch (ReadFileBytes(path, c_maxFontFileBytes, data, error)) {
-        case eFileRead::Read: break;
-        case eFileRead::Missing: error = path.string() + ": cannot open the font (no such file)"; return nullptr;
-        default: error = path.string() + ": " + error; return nullptr;
-    }
-    auto font = FromData(std::move(data), error, pixelHeight);
-    if (!font) error = path.string() + ": " + error;
+Result<std::unique_ptr<Font>> Font::Load(const std::filesystem::path& path, float pixelHeight) {
+    Result<std::vector<std::uint8_t>> data = ReadFileBytes(path, c_maxFontFileBytes);
+    if (!data)
+        return Fail(path.string() + (data.Code() == std::errc::no_such_file_or_directory
+                                         ? ": cannot open the font (no such file)"
+                                         : ": " + data.Error()));
+    Result<std::unique_ptr<Font>> font = FromData(std::move(*data), pixelHeight);
+    if (!font) return Fail(path.string() + ": " + font.Error());
     return font;
 }
 
-std::unique_ptr<Font> Font::FromData(std::vector<std::uint8_t> data, std::string& error, float pixelHeight) {
+Result<std::unique_ptr<Font>> Font::FromData(std::vector<std::uint8_t> data, float pixelHeight) {
     std::unique_ptr<Font> font(new Font());
     font->m_data = std::move(data);
     font->m_pixelHeight = pixelHeight;
@@ -50,14 +49,13 @@ std::unique_ptr<Font> Font::FromData(std::vector<std::uint8_t> data, std::string
     if (font->m_data.size() < 12 || stbtt_GetNumberOfFonts(font->m_data.data()) < 1 ||
         !stbtt_InitFont(&font->m_info->Font, font->m_data.data(),
                         stbtt_GetFontOffsetForIndex(font->m_data.data(), 0))) {
-        error = "not a TrueType font";
-        return nullptr;
+        return Fail("not a TrueType font");
     }
-    if (!font->Bake(error)) return nullptr;
+    if (Result<void> baked = font->Bake(); !baked) return baked.AsFailure();
     return font;
 }
 
-bool Font::Bake(std::string& error) {
+Result<void> Font::Bake() {
     const stbtt_fontinfo& info = m_info->Font;
     m_scale = stbtt_ScaleForPixelHeight(&info, m_pixelHeight);
     int ascent = 0, descent = 0, gap = 0;
@@ -75,8 +73,7 @@ bool Font::Bake(std::string& error) {
         stbtt_pack_context pack;
         if (!stbtt_PackBegin(&pack, m_atlas.data() + static_cast<size_t>(reserved * m_atlasWidth), m_atlasWidth,
                              m_atlasHeight - reserved, m_atlasWidth, 2, nullptr)) {
-            error = "cannot start packing the atlas";
-            return false;
+            return Fail("cannot start packing the atlas");
         }
         std::vector<std::vector<stbtt_packedchar>> packed;
         std::vector<stbtt_pack_range> ranges;
@@ -114,14 +111,10 @@ bool Font::Bake(std::string& error) {
         for (int y = 0; y < c_solidSize; ++y)
             for (int x = 0; x < c_solidSize; ++x) m_atlas[static_cast<size_t>(y * m_atlasWidth + x)] = 255;
         m_solidUv = {c_solidSize * 0.5f / w, c_solidSize * 0.5f / h};
-        if (!Has(U'?')) {
-            error = "the font has no '?' glyph";
-            return false;
-        }
-        return true;
+        if (!Has(U'?')) return Fail("the font has no '?' glyph");
+        return {};
     }
-    error = "the glyphs do not fit a 1024 x 4096 atlas";
-    return false;
+    return Fail("the glyphs do not fit a 1024 x 4096 atlas");
 }
 
 const Glyph& Font::Find(char32_t codepoint) const {
@@ -140,9 +133,11 @@ const Font* DefaultFont() {
     static std::once_flag once;
     static std::unique_ptr<Font> font;
     std::call_once(once, [] {
-        std::string error;
-        font = Font::Load(AssetsDirectory() / "fonts" / "DejaVuSans.ttf", error);
-        if (!font) Log::Error("Font: {}; text is not drawn", error);
+        Result<std::unique_ptr<Font>> loaded = Font::Load(AssetsDirectory() / "fonts" / "DejaVuSans.ttf");
+        if (loaded)
+            font = std::move(*loaded);
+        else
+            Log::Error("Font: {}; text is not drawn", loaded.Error());
     });
     return font.get();
 }

@@ -3,6 +3,7 @@
 // fixed pixel height, with the metrics text layout needs. The atlas also
 // holds a solid block, so untextured quads (panels, ribbons) can be drawn in
 // the same batch as text.
+#include "platform/core/Result.h"
 #include "platform/math/Vector.h"
 
 #include <cstdint>
@@ -27,11 +28,11 @@ class Font {
 public:
     static constexpr float c_defaultPixelHeight = 64.0f;
 
-    // The font's data and the atlas; nullptr and an error text when the file is not a usable font.
-    static std::unique_ptr<Font> Load(const std::filesystem::path& path, std::string& error,
-                                      float pixelHeight = c_defaultPixelHeight);
-    static std::unique_ptr<Font> FromData(std::vector<std::uint8_t> data, std::string& error,
-                                          float pixelHeight = c_defaultPixelHeight);
+    // The font's data and the atlas, or why the file is not a usable font ("FILE: problem").
+    static Result<std::unique_ptr<Font>> Load(const std::filesystem::path& path,
+                                              float pixelHeight = c_defaultPixelHeight);
+    static Result<std::unique_ptr<Font>> FromData(std::vector<std::uint8_t> data,
+                                                  float pixelHeight = c_defaultPixelHeight);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -56,7 +57,7 @@ public:
 
 private:
     Font() = default;
-    bool Bake(std::string& error);
+    Result<void> Bake();
 
     struct Info;
     std::vector<std::uint8_t> m_data;

@@ -1,7 +1,6 @@
 #include "platform/render/Texture.h"
 
 #include "platform/core/Assert.h"
-#include "platform/core/Log.h"
 #include "platform/files/AtomicFileWriter.h"
 #include "platform/files/FileBytes.h"
 
@@ -11,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include <fmt/format.h>
 
 namespace platform {
 
@@ -28,36 +29,29 @@ Texture::Texture(std::string name, int width, int height, std::vector<std::uint8
 }
 
 TextureLoadResult LoadTexture(const std::filesystem::path& path) {
-    TextureLoadResult result;
     int width = 0, height = 0, channels = 0;
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    switch (ReadFileBytes(path, c_maxImageFileBytes, bytes, error)) {
-        case eFileRead::Read: break;
-        case eFileRead::Missing: result.Error = path.string() + ": no such image"; return result;
-        default: result.Error = path.string() + ": " + error; return result;
+    Result<std::vector<std::uint8_t>> bytes = ReadFileBytes(path, c_maxImageFileBytes);
+    if (!bytes) {
+        if (bytes.Code() == std::errc::no_such_file_or_directory) return Fail(path.string() + ": no such image");
+        return Fail(path.string() + ": " + bytes.Error());
     }
     stbi_uc* data =
-        bytes.size() > static_cast<std::size_t>(INT32_MAX)
+        bytes->size() > static_cast<std::size_t>(INT32_MAX)
             ? nullptr
-            : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
-    if (!data) {
-        result.Error = path.string() + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot read the image");
-        return result;
-    }
+            : stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &width, &height, &channels, 4);
+    if (!data)
+        return Fail(path.string() + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot read the image"));
     std::vector<std::uint8_t> pixels(data,
                                      data + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u);
     stbi_image_free(data);
-    result.Image = std::make_shared<const Texture>(path.stem().string(), width, height, std::move(pixels));
-    return result;
+    return std::make_shared<const Texture>(path.stem().string(), width, height, std::move(pixels));
 }
 
-bool WritePng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+Result<void> WritePng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
     if (width <= 0 || height <= 0 ||
-        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) {
-        Log::Error("WritePng: {} x {} does not match {} bytes of pixels", width, height, rgba.size());
-        return false;
-    }
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u)
+        return Fail(fmt::format("{}: {} x {} pixels do not match the {} bytes given", path.string(), width, height,
+                                rgba.size()));
     // Encoded in memory and written by the atomic writer, whose every step is checked: stb's own file
     // writer ignores a failed write, and a full disk would leave an empty picture reported as written.
     std::vector<std::uint8_t> png;
@@ -65,18 +59,13 @@ bool WritePng(const std::filesystem::path& path, int width, int height, const st
         auto* out = static_cast<std::vector<std::uint8_t>*>(context);
         out->insert(out->end(), static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
     };
-    std::string error;
-    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) || png.empty()) {
-        Log::Error("WritePng: cannot encode {}", path.string());
-        return false;
-    }
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) || png.empty())
+        return Fail(path.string() + ": cannot encode the picture as PNG");
     // An earlier run killed while writing this picture left its temporary file.
     AtomicFileWriter::RemoveStaleTemporaries(path);
-    if (!AtomicFileWriter::Replace(path, png, error, AtomicFileWriter::eNewFile::AsUserMakes)) {
-        Log::Error("WritePng: cannot write {}: {}", path.string(), error);
-        return false;
-    }
-    return true;
+    if (Result<void> written = AtomicFileWriter::Replace(path, png, AtomicFileWriter::eNewFile::AsUserMakes); !written)
+        return Fail(fmt::format("{}: cannot write the picture: {}", path.string(), written.Error()));
+    return {};
 }
 
 }  // namespace platform

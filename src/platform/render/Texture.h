@@ -2,6 +2,8 @@
 // An RGBA image with 8 bits per channel, rows from the top down, as the
 // renderer uploads it. Textures are shared, read-only assets once built; the
 // renderer keeps its GPU copy for as long as the texture lives.
+#include "platform/core/Result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -28,16 +30,16 @@ private:
     std::vector<std::uint8_t> m_pixels;
 };
 
-struct TextureLoadResult {
-    std::shared_ptr<const Texture> Image;  // set on success
-    std::string Error;                     // "FILE: problem" on failure
-    bool Ok() const { return Image != nullptr; }
-};
+// The image, or "FILE: problem".
+using TextureLoadResult = Result<std::shared_ptr<const Texture>>;
 
 // PNG, JPEG, BMP and TGA files; the texture is named after the file without its extension.
 TextureLoadResult LoadTexture(const std::filesystem::path& path);
 
-// Writes rows from the top down as a PNG file; false (and an error line) when it fails.
-bool WritePng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+// Writes rows from the top down as a PNG file (replaced whole, never left
+// half-written); fails with "FILE: problem", which the caller reports. Pixels
+// that do not fill width × height are a failure too, not a programmer error:
+// they come from a read-back of the screen, whose size the caller may not know.
+Result<void> WritePng(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgba);
 
 }  // namespace platform

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     std::vector<unsigned char> pixels(4 * 4 * 3, 200);
     const int written = stbi_write_png(argv[2], 4, 4, 3, pixels.data(), 4 * 3);
     const std::vector<std::uint8_t> rgba(4 * 4 * 4, 100);
-    const bool kelnoWritten = platform::WritePng(std::string(argv[2]) + ".kelno.png", 4, 4, rgba);
+    const bool kelnoWritten = platform::WritePng(std::string(argv[2]) + ".kelno.png", 4, 4, rgba).Ok();
     std::printf("kelno %s: %zu cells (plugin %zu), stored %d, png %s, kelno's png %s\n", kelno::c_version, cells,
                 pluginCells, stored, written ? "written" : "failed", kelnoWritten ? "written" : "failed");
     return cells > 0 && pluginCells == cells && stored == static_cast<int>(cells) && written && kelnoWritten ? 0 : 1;

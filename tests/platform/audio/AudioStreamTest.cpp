@@ -43,10 +43,9 @@ const std::vector<NamedLoader>& Loaders() {
 fs::path Song() { return AssetsDirectory() / "levels" / "neon-steps.ogg"; }
 
 std::vector<std::uint8_t> Bytes(const fs::path& path) {
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    EXPECT_EQ(ReadFileBytes(path, 64u << 20, bytes, error), eFileRead::Read) << error;
-    return bytes;
+    Result<std::vector<std::uint8_t>> bytes = ReadFileBytes(path, 64u << 20);
+    EXPECT_TRUE(bytes) << bytes.Error();
+    return bytes ? *bytes : std::vector<std::uint8_t>();
 }
 
 void Write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {

@@ -16,10 +16,9 @@ namespace platform {
 namespace {
 
 std::vector<std::uint8_t> SongBytes(const std::string& name) {
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    EXPECT_EQ(ReadFileBytes(AssetsDirectory() / "levels" / name, 64u << 20, bytes, error), eFileRead::Read) << error;
-    return bytes;
+    Result<std::vector<std::uint8_t>> bytes = ReadFileBytes(AssetsDirectory() / "levels" / name, 64u << 20);
+    EXPECT_TRUE(bytes) << bytes.Error();
+    return bytes ? *bytes : std::vector<std::uint8_t>();
 }
 
 TEST(VorbisDecoder, DecodesTheBundledSongsAsTheDesktopDecoderDoes) {
@@ -84,12 +83,10 @@ TEST(VorbisDecoder, DamagedInputDecodesWhatIsWholeOrIsRefusedWithAReason) {
         const std::filesystem::path path = folder.Path() / "song.ogg";
         std::ofstream(path, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(c.Bytes.data()), static_cast<std::streamsize>(c.Bytes.size()));
-        eFileRead status = eFileRead::Failed;
-        std::string reason;
-        const int descriptor = OpenRegularFile(path, status, reason);
-        ASSERT_GE(descriptor, 0) << reason;
+        const Result<int> descriptor = OpenRegularFile(path);
+        ASSERT_TRUE(descriptor) << descriptor.Error();
         VorbisDecoder fromFile;
-        const Result<void> fromDescriptor = fromFile.Open(descriptor);
+        const Result<void> fromDescriptor = fromFile.Open(*descriptor);
         ASSERT_EQ(fromDescriptor.Ok(), opened) << fromDescriptor.Error();
         if (!opened) {
             EXPECT_FALSE(fromBytes.Error().empty());

@@ -64,6 +64,22 @@ TEST(Result, WorkWithoutAValueSaysOnlyWhetherItFailed) {
     EXPECT_EQ(failed.Error(), "not good");
 }
 
+// A failure passed on to a Result of another type keeps its text and its kind.
+TEST(Result, AFailurePassedOnKeepsItsTextAndKind) {
+    Result<int> missing = Fail("no such file", std::errc::no_such_file_or_directory);
+    Result<std::string> passed = missing.AsFailure();
+    Result<void> again = passed.AsFailure();
+    EXPECT_FALSE(passed);
+    EXPECT_EQ(passed.Error(), "no such file");
+    EXPECT_EQ(passed.Code(), std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(again);
+    EXPECT_EQ(again.Error(), "no such file");
+    EXPECT_EQ(again.Code(), std::errc::no_such_file_or_directory);
+    // Unless told, a failure has no kind, and a value none either.
+    EXPECT_EQ(Half(3).Code(), std::errc{});
+    EXPECT_EQ(Half(4).Code(), std::errc{});
+}
+
 TEST(Result, TheValueOfAFailureIsNeverRead) {
     Result<int> failed = Half(3);
 #ifndef NDEBUG

@@ -299,6 +299,38 @@ TEST(Scene, ActiveInHierarchyFollowsParentsThroughShowingHidingAndReparenting) {
     EXPECT_FALSE(born.ActiveInHierarchy());
 }
 
+// A parent that is the object itself, one below it, or an object of another
+// scene is the caller's bug: a checked build stops at the call, and a release
+// build leaves every object where it was (as the checks after each call see).
+TEST(Scene, AParentThatWouldBreakTheTreeStopsACheckedBuildAndMovesNothing) {
+    Scene scene, otherScene;
+    SceneObject& top = scene.CreateObject("top");
+    SceneObject& middle = scene.CreateObject("middle", &top);
+    SceneObject& leaf = scene.CreateObject("leaf", &middle);
+    SceneObject& stranger = otherScene.CreateObject("stranger");
+    const struct {
+        SceneObject* Parent;
+        const char* Stop;
+    } cases[] = {
+        {&top, "a parent that would make a cycle"},
+        {&leaf, "a parent that would make a cycle"},
+        {&stranger, "a parent in another scene"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Parent->Name());
+        EXPECT_DEBUG_DEATH(top.SetParent(c.Parent), c.Stop);
+        EXPECT_EQ(top.Parent(), nullptr);
+        EXPECT_EQ(middle.Parent(), &top);
+        EXPECT_EQ(leaf.Parent(), &middle);
+        EXPECT_EQ(stranger.ChildCount(), 0);
+        EXPECT_EQ(scene.RootCount(), 1);
+    }
+    // A move that breaks nothing still moves.
+    leaf.SetParent(&top);
+    EXPECT_EQ(leaf.Parent(), &top);
+    EXPECT_EQ(top.ChildCount(), 2);
+}
+
 // The numbers UpdateTreeOrder gives must rise along a depth-first walk of the
 // scene whatever was linked, removed or moved since the last numbering. The
 // walk here is the test's own account of the tree (the scene does not list its

@@ -5,6 +5,7 @@
 #include "platform/render/Texture.h"
 
 #include "../../support/OddFiles.h"
+#include "../../support/Succeeded.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,14 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using kelno::testing::Succeeded;
 
 std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 std::vector<uint8_t> Contents(const fs::path& path) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    EXPECT_EQ(ReadFileBytes(path, 1 << 20, bytes, error), eFileRead::Read) << error;
-    return bytes;
+    Result<std::vector<uint8_t>> bytes = ReadFileBytes(path, 1 << 20);
+    EXPECT_TRUE(Succeeded(bytes));
+    return bytes ? *bytes : std::vector<uint8_t>();
 }
 
 size_t EntryCount(const fs::path& folder) {
@@ -40,9 +41,8 @@ size_t EntryCount(const fs::path& folder) {
 TEST(AtomicFileWriter, ReplacesTheFileAndLeavesNothingElse) {
     TemporaryFolder folder;
     fs::path target = folder.Path() / "data.bin";
-    std::string error;
-    ASSERT_TRUE(AtomicFileWriter::Replace(target, Bytes("old"), error)) << error;
-    ASSERT_TRUE(AtomicFileWriter::Replace(target, Bytes("newer"), error)) << error;
+    ASSERT_TRUE(Succeeded(AtomicFileWriter::Replace(target, Bytes("old"))));
+    ASSERT_TRUE(Succeeded(AtomicFileWriter::Replace(target, Bytes("newer"))));
     EXPECT_EQ(Contents(target), Bytes("newer"));
     EXPECT_EQ(EntryCount(folder.Path()), 1u);
 }
@@ -50,16 +50,14 @@ TEST(AtomicFileWriter, ReplacesTheFileAndLeavesNothingElse) {
 TEST(AtomicFileWriter, AWriterThatDiesBeforeTheRenameLeavesTheOldFile) {
     TemporaryFolder folder;
     fs::path target = folder.Path() / "data.bin";
-    std::string error;
-    ASSERT_TRUE(AtomicFileWriter::Replace(target, Bytes("old"), error)) << error;
+    ASSERT_TRUE(Succeeded(AtomicFileWriter::Replace(target, Bytes("old"))));
 
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         // The process ends between the temporary file and the rename, as a crash or power cut would.
         AtomicFileWriter writer(target);
-        std::string childError;
-        bool ok = writer.Open(childError) && writer.Write(Bytes("half-written new content"), childError);
+        bool ok = writer.Open() && writer.Write(Bytes("half-written new content"));
         _exit(ok ? 0 : 1);
     }
     int status = 0;
@@ -68,7 +66,7 @@ TEST(AtomicFileWriter, AWriterThatDiesBeforeTheRenameLeavesTheOldFile) {
 
     EXPECT_EQ(Contents(target), Bytes("old"));
     EXPECT_EQ(EntryCount(folder.Path()), 2u);  // the abandoned temporary file is beside it
-    ASSERT_TRUE(AtomicFileWriter::Replace(target, Bytes("next"), error)) << error;
+    ASSERT_TRUE(Succeeded(AtomicFileWriter::Replace(target, Bytes("next"))));
     EXPECT_EQ(Contents(target), Bytes("next"));
 }
 
@@ -77,11 +75,11 @@ TEST(AtomicFileWriter, AFailedReplacementLeavesTheTargetAndNoTemporaryFile) {
     fs::path target = folder.Path() / "data.bin";
     fs::create_directory(target);  // a folder is no file to replace
     fs::path inside = target / "keep";
-    std::string error;
-    ASSERT_TRUE(AtomicFileWriter::Replace(inside, Bytes("kept"), error)) << error;
+    ASSERT_TRUE(Succeeded(AtomicFileWriter::Replace(inside, Bytes("kept"))));
 
-    EXPECT_FALSE(AtomicFileWriter::Replace(target, Bytes("new"), error));
-    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+    Result<void> refused = AtomicFileWriter::Replace(target, Bytes("new"));
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.Error().find("is not a regular file"), std::string::npos) << refused.Error();
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_EQ(Contents(inside), Bytes("kept"));
     EXPECT_EQ(EntryCount(folder.Path()), 1u);
@@ -89,23 +87,25 @@ TEST(AtomicFileWriter, AFailedReplacementLeavesTheTargetAndNoTemporaryFile) {
 
 TEST(AtomicFileWriter, AMissingFolderIsAnError) {
     TemporaryFolder folder;
-    std::string error;
-    EXPECT_FALSE(AtomicFileWriter::Replace(folder.Path() / "absent" / "data.bin", Bytes("x"), error));
-    EXPECT_NE(error.find("cannot create a temporary file"), std::string::npos) << error;
+    Result<void> refused = AtomicFileWriter::Replace(folder.Path() / "absent" / "data.bin", Bytes("x"));
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.Error().find("cannot create a temporary file"), std::string::npos) << refused.Error();
 }
 
 TEST(FileBytes, TellsMissingTooLargeAndUnreadableApart) {
     TemporaryFolder folder;
-    std::vector<uint8_t> bytes;
-    std::string error;
-    EXPECT_EQ(ReadFileBytes(folder.Path() / "none", 100, bytes, error), eFileRead::Missing);
-    EXPECT_EQ(ReadFileBytes(folder.Path(), 100, bytes, error), eFileRead::Failed);
+    Result<std::vector<uint8_t>> missing = ReadFileBytes(folder.Path() / "none", 100);
+    EXPECT_EQ(missing.Code(), std::errc::no_such_file_or_directory) << missing.Error();
+    Result<std::vector<uint8_t>> folderRead = ReadFileBytes(folder.Path(), 100);
+    EXPECT_FALSE(folderRead);
+    EXPECT_EQ(folderRead.Code(), std::errc{}) << folderRead.Error();
+    EXPECT_NE(folderRead.Error().find("a folder"), std::string::npos) << folderRead.Error();
     fs::path file = folder.Path() / "file";
-    ASSERT_TRUE(AtomicFileWriter::Replace(file, Bytes("12345"), error));
-    EXPECT_EQ(ReadFileBytes(file, 4, bytes, error), eFileRead::TooLarge);
-    EXPECT_TRUE(bytes.empty());
-    EXPECT_EQ(ReadFileBytes(file, 5, bytes, error), eFileRead::Read);
-    EXPECT_EQ(bytes, Bytes("12345"));
+    ASSERT_TRUE(Succeeded(AtomicFileWriter::Replace(file, Bytes("12345"))));
+    EXPECT_EQ(ReadFileBytes(file, 4).Code(), std::errc::file_too_large);
+    Result<std::vector<uint8_t>> whole = ReadFileBytes(file, 5);
+    ASSERT_TRUE(Succeeded(whole));
+    EXPECT_EQ(*whole, Bytes("12345"));
 }
 
 // Files that are not regular files ----------------------------------------------
@@ -133,18 +133,15 @@ TEST(FileBytes, OnlyARegularFileIsReadAndNothingWaitsForAWriter) {
             std::cout << "note: not run here: the " << special.Name << ": only the superuser may make device nodes\n";
             continue;
         }
-        std::vector<uint8_t> bytes;
-        std::string error;
-        eFileRead read = eFileRead::Read;
-        EXPECT_TRUE(kelno::testing::FinishesWithin(std::chrono::seconds(20), {path},
-                                                   [&] { read = ReadFileBytes(path, 100, bytes, error); }));
-        EXPECT_EQ(read, eFileRead::Failed);
-        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+        Result<std::vector<uint8_t>> read = std::vector<uint8_t>();
+        EXPECT_TRUE(
+            kelno::testing::FinishesWithin(std::chrono::seconds(20), {path}, [&] { read = ReadFileBytes(path, 100); }));
+        EXPECT_FALSE(read);
+        EXPECT_NE(read.Error().find("not a regular file"), std::string::npos) << read.Error();
     }
     // A link to a regular file reads that file.
     TemporaryFolder folder;
-    std::string error;
-    ASSERT_TRUE(AtomicFileWriter::Replace(folder.Path() / "real", Bytes("linked"), error)) << error;
+    ASSERT_TRUE(Succeeded(AtomicFileWriter::Replace(folder.Path() / "real", Bytes("linked"))));
     fs::create_symlink("real", folder.Path() / "link");
     EXPECT_EQ(Contents(folder.Path() / "link"), Bytes("linked"));
 }
@@ -158,24 +155,24 @@ TEST(AtomicFileWriter, ReplacesOnlyARegularFileFollowsLinksAndKeepsTheMode) {
             std::cout << "note: not run here: the " << special.Name << ": only the superuser may make device nodes\n";
             continue;
         }
-        std::string error;
-        EXPECT_FALSE(AtomicFileWriter::Replace(target, Bytes("new"), error));
-        EXPECT_NE(error.find("is not a regular file; it is left as it is"), std::string::npos) << error;
+        Result<void> refused = AtomicFileWriter::Replace(target, Bytes("new"));
+        EXPECT_FALSE(refused);
+        EXPECT_NE(refused.Error().find("is not a regular file; it is left as it is"), std::string::npos)
+            << refused.Error();
         EXPECT_EQ(fs::symlink_status(target).type(), special.Type);
         EXPECT_EQ(EntryCount(folder.Path()), 1u);  // and no temporary file
     }
 
     TemporaryFolder folder;
     const fs::path real = folder.Path() / "real.bin";
-    std::string error;
-    ASSERT_TRUE(AtomicFileWriter::Replace(real, Bytes("old"), error)) << error;
+    ASSERT_TRUE(Succeeded(AtomicFileWriter::Replace(real, Bytes("old"))));
     const fs::perms shared =
         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
     fs::permissions(real, shared);
     fs::create_directory(folder.Path() / "links");
     fs::create_symlink("../real.bin", folder.Path() / "links" / "first");
     fs::create_symlink("first", folder.Path() / "links" / "second");  // a link to a link
-    ASSERT_TRUE(AtomicFileWriter::Replace(folder.Path() / "links" / "second", Bytes("through links"), error)) << error;
+    ASSERT_TRUE(Succeeded(AtomicFileWriter::Replace(folder.Path() / "links" / "second", Bytes("through links"))));
     EXPECT_TRUE(fs::is_symlink(folder.Path() / "links" / "first"));
     EXPECT_TRUE(fs::is_symlink(folder.Path() / "links" / "second"));
     EXPECT_EQ(Contents(real), Bytes("through links"));
@@ -183,12 +180,13 @@ TEST(AtomicFileWriter, ReplacesOnlyARegularFileFollowsLinksAndKeepsTheMode) {
 
     // A link with no file behind it yet gets one where it points; a loop of links is an error.
     fs::create_symlink("later.bin", folder.Path() / "dangling");
-    ASSERT_TRUE(AtomicFileWriter::Replace(folder.Path() / "dangling", Bytes("made"), error)) << error;
+    ASSERT_TRUE(Succeeded(AtomicFileWriter::Replace(folder.Path() / "dangling", Bytes("made"))));
     EXPECT_EQ(Contents(folder.Path() / "later.bin"), Bytes("made"));
     fs::create_symlink("loop-b", folder.Path() / "loop-a");
     fs::create_symlink("loop-a", folder.Path() / "loop-b");
-    EXPECT_FALSE(AtomicFileWriter::Replace(folder.Path() / "loop-a", Bytes("x"), error));
-    EXPECT_NE(error.find("links in a row"), std::string::npos) << error;
+    Result<void> loop = AtomicFileWriter::Replace(folder.Path() / "loop-a", Bytes("x"));
+    EXPECT_FALSE(loop);
+    EXPECT_NE(loop.Error().find("links in a row"), std::string::npos) << loop.Error();
 }
 
 TEST(AtomicFileWriter, ANewFileIsPrivateOrMadeAsTheUsersMaskSaysAndAReplacedOneKeepsItsMode) {
@@ -206,14 +204,13 @@ TEST(AtomicFileWriter, ANewFileIsPrivateOrMadeAsTheUsersMaskSaysAndAReplacedOneK
         umask(c.mask);
         TemporaryFolder folder;
         const fs::path target = folder.Path() / "picture.png";
-        std::string error;
-        ASSERT_TRUE(AtomicFileWriter::Replace(target, Bytes("new"), error, c.newFile)) << error;
+        ASSERT_TRUE(Succeeded(AtomicFileWriter::Replace(target, Bytes("new"), c.newFile)));
         struct stat info {};
         ASSERT_EQ(stat(target.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, c.expected);
         // Written again, it keeps the mode it was given since.
         ASSERT_EQ(chmod(target.c_str(), 0604), 0);
-        ASSERT_TRUE(AtomicFileWriter::Replace(target, Bytes("again"), error, c.newFile)) << error;
+        ASSERT_TRUE(Succeeded(AtomicFileWriter::Replace(target, Bytes("again"), c.newFile)));
         ASSERT_EQ(stat(target.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0604u);
     }
@@ -221,7 +218,7 @@ TEST(AtomicFileWriter, ANewFileIsPrivateOrMadeAsTheUsersMaskSaysAndAReplacedOneK
     umask(022);
     TemporaryFolder folder;
     const fs::path shot = folder.Path() / "shot.png";
-    ASSERT_TRUE(WritePng(shot, 1, 1, {255, 0, 0, 255}));
+    ASSERT_TRUE(Succeeded(WritePng(shot, 1, 1, {255, 0, 0, 255})));
     struct stat info {};
     ASSERT_EQ(stat(shot.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0644u);
@@ -266,7 +263,6 @@ TEST(FileLock, ASecondHolderWaitsUntilTheFirstLetsGo) {
 TEST(AtomicFileWriter, RemovesTheTemporaryFilesOfDeadWritersOnly) {
     TemporaryFolder folder;
     const fs::path target = folder.Path() / "data.bin";
-    std::string error;
     auto make = [&](const std::string& name, const std::string& text, std::chrono::seconds age) {
         std::ofstream(folder.Path() / name, std::ios::binary) << text;
         fs::last_write_time(folder.Path() / name, fs::file_time_type::clock::now() - age);
@@ -275,8 +271,7 @@ TEST(AtomicFileWriter, RemovesTheTemporaryFilesOfDeadWritersOnly) {
     const pid_t child = fork();
     if (child == 0) {
         AtomicFileWriter writer(target);
-        std::string childError;
-        if (!writer.Open(childError) || !writer.Write(Bytes("half a save"), childError)) _exit(2);
+        if (!writer.Open() || !writer.Write(Bytes("half a save"))) _exit(2);
         kill(getpid(), SIGKILL);
     }
     int status = 0;
@@ -284,7 +279,7 @@ TEST(AtomicFileWriter, RemovesTheTemporaryFilesOfDeadWritersOnly) {
     ASSERT_TRUE(WIFSIGNALED(status));
     // Alive: one in this process, one in a child that waits to be told to go.
     AtomicFileWriter live(target);
-    ASSERT_TRUE(live.Open(error)) << error;
+    ASSERT_TRUE(Succeeded(live.Open()));
     int go[2];
     ASSERT_EQ(pipe(go), 0);
     int ready[2];
@@ -292,8 +287,7 @@ TEST(AtomicFileWriter, RemovesTheTemporaryFilesOfDeadWritersOnly) {
     const pid_t other = fork();
     if (other == 0) {
         AtomicFileWriter writer(target);
-        std::string childError;
-        if (!writer.Open(childError) || !writer.Write(Bytes("at work"), childError)) _exit(2);
+        if (!writer.Open() || !writer.Write(Bytes("at work"))) _exit(2);
         (void)!write(ready[1], "r", 1);
         char c;
         (void)!read(go[0], &c, 1);
@@ -321,7 +315,8 @@ TEST(AtomicFileWriter, RemovesTheTemporaryFilesOfDeadWritersOnly) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     for (int fd : {go[0], go[1], ready[0], ready[1]}) close(fd);
     // The live writer still commits.
-    ASSERT_TRUE(live.Write(Bytes("whole"), error) && live.Commit(error)) << error;
+    ASSERT_TRUE(Succeeded(live.Write(Bytes("whole"))));
+    ASSERT_TRUE(Succeeded(live.Commit()));
     EXPECT_TRUE(fs::exists(target));
 }
 

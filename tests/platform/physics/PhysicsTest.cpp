@@ -53,6 +53,24 @@ TEST(Physics, RayCastHitsTheNearestScaledBoxWithinLength) {
     EXPECT_FALSE(physics.Raycast({2, 10, 10}, {0, -1, 0}, 20));
 }
 
+// A collider comes into the grid once, as it is created. Adding it again is
+// the caller's bug: a checked build stops there; a release build keeps the one
+// entry, so the collider is hit as before and nothing is left of it once it
+// goes (a second entry would point at a destroyed collider).
+TEST(Physics, AColliderAddedTwiceStopsACheckedBuildAndKeepsOneEntry) {
+    Scene scene;
+    SceneObject& box = scene.CreateObject("box");
+    BoxCollider& collider = box.AddComponent<BoxCollider>();
+    Physics& physics = scene.Service<Physics>();
+    EXPECT_DEBUG_DEATH(physics.Add(collider), "a collider added twice");
+    auto hit = physics.RaycastEveryCollider({0, 10, 0}, {0, -1, 0}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Collider, &collider);
+    scene.Destroy(box);
+    EXPECT_FALSE(physics.RaycastEveryCollider({0, 10, 0}, {0, -1, 0}, 20));
+    EXPECT_FALSE(physics.Raycast({0, 10, 0}, {0, -1, 0}, 20));
+}
+
 // The spring's landing check casts from 1 above the landing spot down by 2: a
 // platform whose top stands above the ray's start is not under the spring.
 TEST(Physics, ARayStartingInsideABoxDoesNotHitIt) {

@@ -148,11 +148,9 @@ TEST(DecodeUtf8, DecodesAndReplacesMalformedBytes) {
 }
 
 TEST(Font, RefusesWhatIsNotAFont) {
-    std::string error;
-    EXPECT_EQ(Font::FromData({1, 2, 3}, error), nullptr);
-    EXPECT_EQ(error, "not a TrueType font");
-    EXPECT_EQ(Font::Load("/nonexistent/font.ttf", error), nullptr);
-    EXPECT_NE(error.find("cannot open"), std::string::npos);
+    EXPECT_EQ(Font::FromData({1, 2, 3}).Error(), "not a TrueType font");
+    EXPECT_EQ(Font::Load("/nonexistent/font.ttf").Error(),
+              "/nonexistent/font.ttf: cannot open the font (no such file)");
 }
 
 }  // namespace

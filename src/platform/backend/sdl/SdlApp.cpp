@@ -54,14 +54,13 @@ bool SdlApp::DisplayAvailable() {
     return true;
 }
 
-std::unique_ptr<SdlApp> SdlApp::Create(const SdlAppSettings& settings, std::string& error) {
+Result<std::unique_ptr<SdlApp>> SdlApp::Create(const SdlAppSettings& settings) {
     KeepFreedHeapForTheNextFrame();
     std::unique_ptr<SdlApp> app(new SdlApp());
     app->m_settings = settings;
     if (settings.Offscreen || !HaveDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot start the video system: ") + SDL_GetError();
-        return nullptr;
+        return Fail(std::string("cannot start the video system: ") + SDL_GetError());
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -75,19 +74,16 @@ std::unique_ptr<SdlApp> SdlApp::Create(const SdlAppSettings& settings, std::stri
     app->m_window = SDL_CreateWindow(settings.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      std::max(settings.Width, 1), std::max(settings.Height, 1), flags);
     if (!app->m_window) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        return nullptr;
+        return Fail(std::string("cannot open a window: ") + SDL_GetError());
     }
     app->m_context = SDL_GL_CreateContext(app->m_window);
     if (!app->m_context) {
-        error = std::string("cannot make an OpenGL ES 3.0 context: ") + SDL_GetError();
-        return nullptr;
+        return Fail(std::string("cannot make an OpenGL ES 3.0 context: ") + SDL_GetError());
     }
     SDL_GL_SetSwapInterval(settings.VSync && settings.FixedFrameTime <= 0.0f ? 1 : 0);
     app->m_renderer = std::make_unique<GlRenderer>();
     if (!app->m_renderer->Ok()) {
-        error = app->m_renderer->Error();
-        return nullptr;
+        return Fail(app->m_renderer->Error());
     }
     if (settings.Audio != eAppAudio::Headless) {
         SdlAudioSettings audio;
@@ -251,7 +247,7 @@ std::vector<std::uint8_t> SdlApp::RenderToPixels(Scene& scene) {
     return GlRenderer::ReadPixels(m_pixelWidth, m_pixelHeight);
 }
 
-bool SdlApp::Screenshot(Scene& scene, const std::filesystem::path& path) {
+Result<void> SdlApp::Screenshot(Scene& scene, const std::filesystem::path& path) {
     const std::vector<std::uint8_t> pixels = RenderToPixels(scene);
     return WritePng(path, m_pixelWidth, m_pixelHeight, pixels);
 }

@@ -9,6 +9,7 @@
 //
 // Offscreen (no display: servers, CI, screenshots) it draws into SDL's
 // offscreen video driver through EGL, and everything else works the same.
+#include "platform/core/Result.h"
 #include "platform/input/InputTranslator.h"
 #include "platform/render/gl/GlRenderer.h"
 
@@ -56,8 +57,8 @@ public:
 
 class SdlApp {
 public:
-    // The window, its GL context and the renderer; nullptr and an error text when any of them cannot be made.
-    static std::unique_ptr<SdlApp> Create(const SdlAppSettings& settings, std::string& error);
+    // The window, its GL context and the renderer, or why one of them cannot be made.
+    static Result<std::unique_ptr<SdlApp>> Create(const SdlAppSettings& settings);
     // True when SDL can make a window here (a display, or the offscreen driver).
     static bool DisplayAvailable();
     ~SdlApp();
@@ -73,7 +74,8 @@ public:
     // Draws the scene as it is, without running a frame, and reads the picture
     // (RGBA, rows from the top down).
     std::vector<std::uint8_t> RenderToPixels(Scene& scene);
-    bool Screenshot(Scene& scene, const std::filesystem::path& path);
+    // The same written as a PNG file; fails with "FILE: problem" (see WritePng).
+    Result<void> Screenshot(Scene& scene, const std::filesystem::path& path);
 
     int PixelWidth() const { return m_pixelWidth; }
     int PixelHeight() const { return m_pixelHeight; }

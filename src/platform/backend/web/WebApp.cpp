@@ -182,7 +182,7 @@ EM_JS(void, kelno_web_keep_awake, (int awake), {
 
 namespace platform {
 
-std::unique_ptr<WebApp> WebApp::Create(const WebAppSettings& settings, std::string& error) {
+Result<std::unique_ptr<WebApp>> WebApp::Create(const WebAppSettings& settings) {
     std::unique_ptr<WebApp> app(new WebApp());
     app->m_settings = settings;
     const char* canvas = settings.Canvas.c_str();
@@ -197,15 +197,13 @@ std::unique_ptr<WebApp> WebApp::Create(const WebAppSettings& settings, std::stri
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvas, &attributes);
     if (context <= 0) {
-        error = "this browser cannot make a WebGL 2 context";
-        return nullptr;
+        return Fail("this browser cannot make a WebGL 2 context");
     }
     app->m_context = static_cast<int>(context);
     emscripten_webgl_make_context_current(context);
     app->m_renderer = std::make_unique<GlRenderer>();
     if (!app->m_renderer->Ok()) {
-        error = app->m_renderer->Error();
-        return nullptr;
+        return Fail(app->m_renderer->Error());
     }
     app->m_audio = std::make_unique<WebAudioDevice>();
     app->UpdateSize();

@@ -14,6 +14,7 @@
 // device's features (a touch screen, vibration, the screen's wake lock) are
 // the browser's, told to the scene through DescribeDevice.
 #include "platform/backend/web/WebAudioDevice.h"
+#include "platform/core/Result.h"
 #include "platform/input/DeviceFeatures.h"
 #include "platform/input/InputTranslator.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -35,8 +36,8 @@ struct WebAppSettings {
 
 class WebApp {
 public:
-    // The WebGL 2 context and the renderer; nullptr and an error text when either cannot be made.
-    static std::unique_ptr<WebApp> Create(const WebAppSettings& settings, std::string& error);
+    // The WebGL 2 context and the renderer, or why either cannot be made.
+    static Result<std::unique_ptr<WebApp>> Create(const WebAppSettings& settings);
     ~WebApp();
     WebApp(const WebApp&) = delete;
     WebApp& operator=(const WebApp&) = delete;
