@@ -6,10 +6,10 @@
 #include <cmath>
 
 namespace kelno::analysis {
-using dsp::SpectrumAnalyzer;
 using dsp::StreamBuilder;
 
-EqualizerMeter::EqualizerMeter(int sampleRate) : m_rate(sampleRate), m_analyzer(sampleRate) {}
+EqualizerMeter::EqualizerMeter(int sampleRate)
+    : m_rate(sampleRate), m_spectrum(StreamBuilder::EqualizerSpectrum(sampleRate)) {}
 
 double EqualizerMeter::Time() const {
     return static_cast<double>(static_cast<long long>(m_cells.size())) * StreamBuilder::c_equalizerStep;
@@ -18,7 +18,7 @@ double EqualizerMeter::Time() const {
 std::size_t EqualizerMeter::Centre() const { return static_cast<std::size_t>(std::llround(Time() * m_rate)); }
 
 std::size_t EqualizerMeter::Needed() const {
-    return Centre() - std::min(Centre(), static_cast<std::size_t>(SpectrumAnalyzer::c_fftSize / 2));
+    return Centre() - std::min(Centre(), static_cast<std::size_t>(StreamBuilder::c_equalizerWindow / 2));
 }
 
 void EqualizerMeter::Add(const MonoWindow& song, bool ended) {
@@ -27,9 +27,9 @@ void EqualizerMeter::Add(const MonoWindow& song, bool ended) {
         const double t = Time();
         const std::size_t centre = Centre();
         // Till the song's end is known, a cell waits for the whole of its window.
-        if (ended ? t > length + 1e-9 : centre + SpectrumAnalyzer::c_fftSize / 2 > song.End()) return;
-        m_cells.push_back(StreamBuilder::EqualizerCell(
-            t, m_analyzer.Analyze(song.From(song.Begin()), song.Begin(), song.End(), centre)));
+        if (ended ? t > length + 1e-9 : centre + StreamBuilder::c_equalizerWindow / 2 > song.End()) return;
+        m_cells.push_back(
+            StreamBuilder::EqualizerCell(t, m_spectrum, song.From(song.Begin()), song.Begin(), song.End(), centre));
     }
 }
 

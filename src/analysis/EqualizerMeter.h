@@ -3,7 +3,7 @@
 // measured as a song is read, through a MonoWindow: each cell once the
 // window holds the whole of its spectrum's window.
 #include "analysis/MonoWindow.h"
-#include "dsp/SpectrumAnalyzer.h"
+#include "platform/audio/AudioSpectrum.h"
 #include "streams/KelnoDataCell.h"
 
 #include <vector>
@@ -24,7 +24,7 @@ private:
     std::size_t Centre() const;
 
     int m_rate;
-    dsp::SpectrumAnalyzer m_analyzer;
+    platform::AudioSpectrum m_spectrum;
     std::vector<KelnoDataCell> m_cells;
 };
 

@@ -1,7 +1,5 @@
 #include "dsp/StreamBuilder.h"
 
-#include "dsp/SpectrumAnalyzer.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -64,17 +62,26 @@ std::shared_ptr<KelnoData_Scriptable> StreamBuilder::Energy(const std::vector<fl
 
 std::shared_ptr<KelnoData_Scriptable> StreamBuilder::Equalizer(const std::vector<float>& audio, int sampleRate,
                                                                std::string name) {
-    const SpectrumAnalyzer analyzer(sampleRate);
+    platform::AudioSpectrum spectrum = EqualizerSpectrum(sampleRate);
     std::vector<KelnoDataCell> cells;
     for (double t : CellTimes(audio.size(), sampleRate, c_equalizerStep)) {
-        cells.push_back(
-            EqualizerCell(t, analyzer.Analyze(audio, static_cast<std::size_t>(std::llround(t * sampleRate)))));
+        cells.push_back(EqualizerCell(t, spectrum, audio.data(), 0, audio.size(),
+                                      static_cast<std::size_t>(std::llround(t * sampleRate))));
     }
     return MakeStream(std::move(name), eKelnoAudioDataInterpretation::Continuous, std::move(cells),
                       AudioSeconds(audio, sampleRate));
 }
 
-KelnoDataCell StreamBuilder::EqualizerCell(double time, const std::vector<float>& bands) {
+platform::AudioSpectrum StreamBuilder::EqualizerSpectrum(int sampleRate) {
+    return platform::AudioSpectrum(c_equalizerWindow / 2,
+                                   platform::PitchBandLayout{sampleRate, c_equalizerBands, 50.0f, 16000.0f});
+}
+
+KelnoDataCell StreamBuilder::EqualizerCell(double time, platform::AudioSpectrum& spectrum, const float* samples,
+                                           std::size_t begin, std::size_t end, std::size_t centre) {
+    spectrum.Fill(samples, begin, end, static_cast<long long>(centre) - spectrum.WindowLength() / 2);
+    std::vector<float> bands(static_cast<std::size_t>(spectrum.PitchBands()));
+    spectrum.ComputePitchBands(bands.data());
     double power = 0.0, weighted = 0.0;
     for (std::size_t k = 0; k < bands.size(); ++k) {
         const double p = static_cast<double>(bands[k]) * bands[k];

@@ -6,7 +6,6 @@
 #include "composer/DemoSongs.h"
 #include "composer/SongRenderer.h"
 #include "composer/SongLevel.h"
-#include "dsp/SpectrumAnalyzer.h"
 #include "dsp/StreamBuilder.h"
 
 #include "PlanTestName.h"
@@ -25,7 +24,6 @@
 
 namespace kelno::composer {
 namespace {
-using dsp::SpectrumAnalyzer;
 using dsp::StreamBuilder;
 namespace fs = std::filesystem;
 
@@ -139,7 +137,7 @@ TEST_P(EachBundledLevel, AudioIsCleanAndItsStreamsMeasureIt) {
     const auto& committedEqualizer = (*loaded)->EqualizerData->Data();
     // Cells whose window lies inside the short render.
     const double energyEnd = seconds - StreamBuilder::c_energyStep;
-    const double equalizerEnd = seconds - 0.5 * SpectrumAnalyzer::c_fftSize / renderer.SampleRate();
+    const double equalizerEnd = seconds - 0.5 * StreamBuilder::c_equalizerWindow / renderer.SampleRate();
     int compared = 0;
     for (std::size_t k = 0; k < energy->Data().size() && energy->Data()[k].TimeStamp <= energyEnd; ++k, ++compared) {
         ASSERT_LT(k, committedEnergy.size());

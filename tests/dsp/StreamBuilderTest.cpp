@@ -1,5 +1,5 @@
-#include "dsp/SpectrumAnalyzer.h"
 #include "dsp/StreamBuilder.h"
+#include "platform/audio/AudioSpectrum.h"
 
 #include <gtest/gtest.h>
 
@@ -43,15 +43,15 @@ TEST(StreamBuilder, EnergyIsTheRmsAroundEachQuarterSecond) {
 }
 
 TEST(StreamBuilder, EqualizerFollowsWhereTheSoundSitsAndHowLoudItIs) {
-    const SpectrumAnalyzer analyzer(c_rate);
+    const platform::AudioSpectrum spectrum = StreamBuilder::EqualizerSpectrum(c_rate);
     auto bandOf = [&](double hertz) {
-        for (int band = 0; band < analyzer.Bands(); ++band)
-            if (hertz >= analyzer.BandLowHertz(band) && hertz < analyzer.BandHighHertz(band)) return band;
+        for (int band = 0; band < spectrum.PitchBands(); ++band)
+            if (hertz >= spectrum.PitchBandLowHertz(band) && hertz < spectrum.PitchBandHighHertz(band)) return band;
         return -1;
     };
     // The tones sit in the middle of their bands, where no neighbour picks them up.
-    const double low = std::sqrt(analyzer.BandLowHertz(6) * analyzer.BandHighHertz(6));
-    const double high = std::sqrt(analyzer.BandLowHertz(17) * analyzer.BandHighHertz(17));
+    const double low = std::sqrt(spectrum.PitchBandLowHertz(6) * spectrum.PitchBandHighHertz(6));
+    const double high = std::sqrt(spectrum.PitchBandLowHertz(17) * spectrum.PitchBandHighHertz(17));
     const struct {
         double hertz;
         int band;
@@ -73,21 +73,26 @@ TEST(StreamBuilder, EqualizerFollowsWhereTheSoundSitsAndHowLoudItIs) {
     }
 }
 
-TEST(SpectrumAnalyzer, AFullScaleSineReadsOneInItsBandAndLittleElsewhere) {
-    const SpectrumAnalyzer analyzer(c_rate);
+TEST(EqualizerSpectrum, AFullScaleSineReadsOneInItsPitchBandAndLittleElsewhere) {
+    platform::AudioSpectrum spectrum = StreamBuilder::EqualizerSpectrum(c_rate);
+    ASSERT_EQ(spectrum.PitchBands(), StreamBuilder::c_equalizerBands);
+    EXPECT_FLOAT_EQ(spectrum.PitchBandLowHertz(0), 50.0f);
+    EXPECT_FLOAT_EQ(spectrum.PitchBandHighHertz(23), 16000.0f);
     const int band = 12;
-    const double hertz = std::sqrt(analyzer.BandLowHertz(band) * analyzer.BandHighHertz(band));
+    const double hertz = std::sqrt(spectrum.PitchBandLowHertz(band) * spectrum.PitchBandHighHertz(band));
     const std::vector<float> tone = Sine(hertz, 1.0f, 0.5);
-    const std::vector<float> bands = analyzer.Analyze(tone, tone.size() / 2);
-    ASSERT_EQ(bands.size(), static_cast<std::size_t>(analyzer.Bands()));
+    std::vector<float> bands(StreamBuilder::c_equalizerBands, -1.0f);
+    spectrum.Fill(tone.data(), 0, tone.size(), static_cast<long long>(tone.size() / 2) - spectrum.WindowLength() / 2);
+    spectrum.ComputePitchBands(bands.data());
     EXPECT_NEAR(bands[band], 1.0f, 0.03f);
-    for (int other = 0; other < analyzer.Bands(); ++other)
+    for (int other = 0; other < spectrum.PitchBands(); ++other)
         if (std::abs(other - band) > 1) {
             EXPECT_LT(bands[static_cast<std::size_t>(other)], 1e-3f) << other;
         }
     // Past the audio's end the window reads silence.
-    const std::vector<float> after = analyzer.Analyze(tone, tone.size() + SpectrumAnalyzer::c_fftSize);
-    for (float amplitude : after) EXPECT_EQ(amplitude, 0.0f);
+    spectrum.Fill(tone.data(), 0, tone.size(), static_cast<long long>(tone.size()));
+    spectrum.ComputePitchBands(bands.data());
+    for (float amplitude : bands) EXPECT_EQ(amplitude, 0.0f);
 }
 
 }  // namespace
