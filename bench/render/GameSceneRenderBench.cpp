@@ -49,7 +49,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "scenes/GameScene.h"
 #include "scenes/HeadlessPlay.h"
-#include "AllocationCounter.h"
+#include "tools/AllocationCounter.h"
 #include "InstancedCubes.h"
 
 #include <benchmark/benchmark.h>

@@ -10,6 +10,8 @@
 #include "platform/render/gl/GlResources.h"
 #include "platform/render/gl/GlShaders.h"
 
+#include <algorithm>
+
 namespace platform {
 
 struct GlMeshPass::GpuMesh {
@@ -59,10 +61,11 @@ void GlMeshPass::Collect(const RenderWorld& world, const CameraMatrices& camera,
         instance.Emission = material.DrawEmission();
         const BatchKey key{mesh.get(), material.MainTexture().get(), instance.Tint.a < 0.999f, material.DrawVertexLit(),
                            glm::determinant(glm::mat3(instance.Model)) < 0.0f};
-        // Kept alive for the frame; emplace would make (and free) a node for
-        // every mesh, and neighbours mostly share theirs, which skips the lookup.
+        // Kept alive for the frame; neighbours mostly share theirs, which skips the lookup.
         if (mesh.get() != kept) {
-            m_frameMeshes.try_emplace(mesh.get(), mesh);
+            if (std::none_of(m_frameMeshes.begin(), m_frameMeshes.end(),
+                             [&mesh](const std::shared_ptr<Mesh>& held) { return held == mesh; }))
+                m_frameMeshes.push_back(mesh);
             kept = mesh.get();
         }
         if (material.MainTexture()) resources.TextureFor(material.MainTexture());
@@ -98,9 +101,10 @@ void GlMeshPass::Draw(const CameraMatrices& camera, GlResources& resources, Rend
 
     const auto stride = static_cast<GLsizei>(sizeof(GpuInstance));
     for (const DrawBatch& batch : batches) {
-        auto found = m_frameMeshes.find(batch.Key.MeshKey);
+        auto found = std::find_if(m_frameMeshes.begin(), m_frameMeshes.end(),
+                                  [&batch](const std::shared_ptr<Mesh>& held) { return held.get() == batch.Key.MeshKey; });
         if (found == m_frameMeshes.end()) continue;
-        GpuMesh* gpu = Upload(found->second);
+        GpuMesh* gpu = Upload(*found);
         if (!gpu || gpu->IndexCount == 0) continue;
         if (batch.Key.Transparent) {
             glEnable(GL_BLEND);
@@ -183,9 +187,9 @@ GlMeshPass::GpuMesh* GlMeshPass::Upload(const std::shared_ptr<Mesh>& mesh) {
     const auto& triangles = mesh->Triangles();
     gpu.IndexCount = static_cast<GLsizei>(triangles.size());
     if (mesh->IndexFormat() == eIndexFormat::UInt16) {
-        std::vector<std::uint16_t> narrow(triangles.begin(), triangles.end());
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * 2), narrow.data(),
-                     GL_STATIC_DRAW);
+        m_narrowIndices.assign(triangles.begin(), triangles.end());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_narrowIndices.size() * 2),
+                     m_narrowIndices.data(), GL_STATIC_DRAW);
         gpu.IndexType = GL_UNSIGNED_SHORT;
     } else {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * 4), triangles.data(),

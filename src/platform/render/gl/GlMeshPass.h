@@ -41,8 +41,11 @@ private:
     DrawBatcher m_batcher;
     GLuint m_instanceBuffer = 0;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> m_meshes;
-    std::unordered_map<const void*, std::shared_ptr<Mesh>> m_frameMeshes;  // kept alive while a frame draws
-    std::vector<GpuInstance> m_packed;                                     // kept for its capacity
+    // The meshes a frame draws, kept alive while it draws (a frame has few
+    // distinct ones, so a list, which keeps its storage from frame to frame).
+    std::vector<std::shared_ptr<Mesh>> m_frameMeshes;
+    std::vector<GpuInstance> m_packed;              // kept for its capacity
+    std::vector<std::uint16_t> m_narrowIndices;  // a changed mesh's indices as 16 bits, kept for its capacity
 };
 
 }  // namespace platform

@@ -106,8 +106,10 @@ void GlParticlePass::Add(ParticleSystem& system, const Material* material, const
     if (!additive) {
         m_order.resize(count);
         std::iota(m_order.begin(), m_order.end(), std::size_t{0});
-        std::stable_sort(m_order.begin(), m_order.end(),
-                         [this](std::size_t a, std::size_t b) { return m_depths[a] > m_depths[b]; });
+        // Equal depths in the order they came (std::sort with the place as the tie: stable_sort takes a heap buffer).
+        std::sort(m_order.begin(), m_order.end(), [this](std::size_t a, std::size_t b) {
+            return m_depths[a] != m_depths[b] ? m_depths[a] > m_depths[b] : a < b;
+        });
         m_sorted.clear();
         for (std::size_t i : m_order) m_sorted.push_back(out[first + i]);
         std::copy(m_sorted.begin(), m_sorted.end(), out.begin() + static_cast<std::ptrdiff_t>(first));

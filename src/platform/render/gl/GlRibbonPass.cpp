@@ -42,8 +42,8 @@ void GlRibbonPass::Collect(const RenderWorld& world, const CameraMatrices& camer
         state->History.Sample(head, now, trail->Time());
         const Material* material = trail->SharedMaterial().get();
         const Color tint = material ? material->DrawTint() : Color::White();
-        AddStrip(state->History.Points(head, now, trail->Time(), trail->StartWidth(), trail->EndWidth(), tint), false,
-                 camera, depthOf(head), OrderOf(entry.Object(), eTrail), white, out);
+        state->History.Points(head, now, trail->Time(), trail->StartWidth(), trail->EndWidth(), tint, m_points);
+        AddStrip(m_points, false, camera, depthOf(head), OrderOf(entry.Object(), eTrail), white, out);
     }
     for (const auto& entry : world.Lines()) {
         const LineRenderer& line = *entry.Item;

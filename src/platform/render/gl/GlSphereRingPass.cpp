@@ -211,8 +211,11 @@ void GlSphereRingPass::DrawSpheres(const CameraMatrices& camera, GlResources& re
         order.resize(m_spheres[k].size());
         std::iota(order.begin(), order.end(), std::size_t{0});
         const std::vector<GLuint>& textures = m_sphereTextures[k];
-        std::stable_sort(order.begin(), order.end(),
-                         [&textures](std::size_t a, std::size_t b) { return textures[a] < textures[b]; });
+        // In the order they came within a texture (std::sort with the place as the tie, as stable_sort
+        // would take a buffer from the heap every frame).
+        std::sort(order.begin(), order.end(), [&textures](std::size_t a, std::size_t b) {
+            return textures[a] != textures[b] ? textures[a] < textures[b] : a < b;
+        });
         m_sortedSpheres.clear();
         m_sortedTextures.clear();
         for (std::size_t i : order) {

@@ -1,13 +1,14 @@
-// Kept out of the benchmark's own file so that the replaced operators are
-// never inlined into their callers.
-#include "AllocationCounter.h"
+// Kept out of its users' files so that the replaced operators are never
+// inlined into their callers.
+#include "tools/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-std::size_t s_allocations = 0;
+// Per thread: a frame's count is not disturbed by the sound or the driver's threads, and needs no atomics.
+thread_local std::size_t s_allocations = 0;
 
 }  // namespace
 
