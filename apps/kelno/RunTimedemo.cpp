@@ -103,10 +103,13 @@ void RunTimedemo::Attach(kelno::HeadlessRunOptions& options) {
     auto before = options.BeforeStart;
     options.BeforeStart = [this, before](platform::Scene& scene, const kelno::GameSceneRefs& refs) {
         if (before) before(scene, refs);
-        // The level selection, as a player sees it before choosing.
-        const Clock::time_point start = Clock::now();
-        Draw(scene);
-        m_menuMs = Ms(start, Clock::now());
+        // The level selection, as a player sees it before choosing: for half a second.
+        for (int frame = 0; frame < 30; ++frame) {
+            const Clock::time_point start = Clock::now();
+            Draw(scene);
+            platform::GlRenderer::Finish();
+            m_menuMs = std::max(m_menuMs, Ms(start, Clock::now()));
+        }
     };
     auto after = options.AfterFrame;
     options.AfterFrame = [this, after](platform::Scene& scene, const kelno::GameSceneRefs& refs, long frame) {
@@ -193,7 +196,7 @@ nlohmann::ordered_json RunTimedemo::Report() const {
             {"p95_ms", Quantile(m_times, 0.95)},
             {"submit_median_ms", Quantile(m_submitTimes, 0.5)},
             {"first_frame_ms", m_firstFrameMs},
-            {"menu_frame_ms", m_menuMs},
+            {"slowest_menu_frame_ms", m_menuMs},
             {"cubes", m_cubes},
             {"draw_calls", m_drawCalls},
             {"allocations_per_frame", static_cast<double>(m_allocations) / frames},

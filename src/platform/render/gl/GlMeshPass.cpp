@@ -215,6 +215,18 @@ GlMeshPass::GpuMesh* GlMeshPass::Upload(const std::shared_ptr<Mesh>& mesh) {
     return &gpu;
 }
 
+void GlMeshPass::UploadAhead(const RenderWorld& world) {
+    const Mesh* last = nullptr;
+    for (const auto& entry : world.Meshes()) {
+        if (!entry.With) continue;
+        const std::shared_ptr<Mesh>& mesh = entry.With->SharedMesh();
+        if (!mesh || mesh.get() == last || mesh->Triangles().empty()) continue;
+        last = mesh.get();
+        Upload(mesh);
+    }
+    glBindVertexArray(0);
+}
+
 void GlMeshPass::Sweep() {
     for (auto it = m_meshes.begin(); it != m_meshes.end();)
         it = it->second->Source.expired() ? m_meshes.erase(it) : std::next(it);

@@ -31,6 +31,10 @@ public:
     void Collect(const RenderWorld& world, const CameraMatrices& camera, GlResources& resources, RenderStats& stats);
     // Drawing: the batches, then the frame's hold on their meshes is let go.
     void Draw(const CameraMatrices& camera, GlResources& resources, RenderStats& stats);
+    // Makes the GPU copies of the world's meshes, shown or not, that have
+    // none or an old one: while a menu shows, so the first frame of the lit
+    // world does not make them all.
+    void UploadAhead(const RenderWorld& world);
     // Drops the copies of meshes that are gone.
     void Sweep();
 

@@ -93,6 +93,9 @@ void GlRenderer::State::Render(Scene& scene, int width, int height) {
                     m_particles, m_stats);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+    // One picture or program a frame: a menu's frames stay light, and a few of
+    // them warm everything the lit world needs; the meshes' copies meanwhile.
+    if (m_resources.WarmSome(world, 1)) m_meshes.UploadAhead(world);
     m_meshes.Sweep();
     m_resources.Sweep();
     m_ribbons.Sweep(m_resources.Frame());

@@ -3,6 +3,9 @@
 #include "platform/core/Scene.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/Font.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SphereRenderer.h"
 #include "platform/render/Projection.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Texture.h"
@@ -45,6 +48,10 @@ bool GlResources::Build(const GlRendererSettings& settings, std::string& error) 
     if (!m_litPrograms.Build(m_settings.WriteOutLights, error)) return false;
     const std::uint8_t white[4] = {255, 255, 255, 255};
     m_whiteTexture = MakeTexture(1, 1, GL_RGBA, white, false);
+    const std::uint8_t warm[16] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                   255, 255, 255, 255, 255, 255, 255, 255};
+    m_warmTexture = MakeTexture(2, 2, GL_RGBA, warm, true);
+    glGenVertexArrays(1, &m_warmVao);
     m_font = DefaultFont();
     if (m_font)
         m_atlasTexture = MakeTexture(m_font->AtlasWidth(), m_font->AtlasHeight(), GL_RED, m_font->Atlas().data(), true);
@@ -57,6 +64,8 @@ GlResources::~GlResources() {
     m_textures.clear();
     glDeleteTextures(1, &m_whiteTexture);
     glDeleteTextures(1, &m_atlasTexture);
+    glDeleteTextures(1, &m_warmTexture);
+    glDeleteVertexArrays(1, &m_warmVao);
 }
 
 GLuint GlResources::TextureFor(const std::shared_ptr<const Texture>& texture) {
@@ -128,6 +137,79 @@ void GlResources::UseLit(GlLitProgram& program, const CameraMatrices& camera) {
         glUniform3fv(u.LightColor, lightCount, colors);
         glUniform3fv(u.LightShape, lightCount, shapes);
     }
+}
+
+bool GlResources::WarmSome(const RenderWorld& world, int count) {
+    m_warmKinds.clear();
+    for (const auto& entry : world.Lights()) {
+        if (!entry.Item->Enabled()) continue;
+        if (m_warmKinds.size() >= static_cast<std::size_t>(shaders::c_maxLights)) break;
+        m_warmKinds.push_back(entry.Item->Type());
+    }
+    if (m_warmKinds.empty() || m_warmKinds == m_warmedKinds) return false;
+    // The pictures of the spheres and meshes first (a GPU copy with its
+    // mipmaps costs a software rasterizer tens of milliseconds the first time).
+    auto upload = [&](const Material* material) {
+        if (!material || !material->MainTexture() || count <= 0) return;
+        const auto& texture = material->MainTexture();
+        auto found = m_textures.find(texture.get());
+        if (found != m_textures.end() && found->second->Source.lock() == texture) return;
+        TextureFor(texture);
+        --count;
+    };
+    for (const auto& entry : world.Spheres()) upload(entry.Item->SharedMaterial().get());
+    for (const auto& entry : world.Meshes()) upload(entry.Item->SharedMaterial().get());
+    if (count <= 0) return true;
+    // Every way the passes draw a lit program: meshes (by light per pixel or
+    // corner, picture, colours per vertex), then spheres and rings.
+    constexpr int c_variants = 10;
+    auto variantOf = [](int i) {
+        if (i == 8) return GlLitVariant{false, false, false, true};
+        if (i == 9) return GlLitVariant{false, false, false, false, true};
+        return GlLitVariant{(i & 1) != 0, (i & 2) != 0, (i & 4) != 0};
+    };
+    bool drew = false;
+    for (int i = 0; i < c_variants && count > 0; ++i) {
+        const GlLitVariant variant = variantOf(i);
+        GlLitProgram& program = m_litPrograms.For(variant, m_warmKinds);
+        if (program.Warmed) continue;
+        program.Warmed = true;
+        --count;
+        if (!drew) {
+            glBindVertexArray(m_warmVao);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, m_warmTexture);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glFrontFace(GL_CW);
+            drew = true;
+        }
+        glUseProgram(program.Program.Id());
+        // The state the passes draw it in: opaque writing depth, then blended over what is drawn.
+        if (variant.Sphere) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        glCullFace(variant.Ring ? GL_FRONT : GL_BACK);
+        for (bool blended : {false, true}) {
+            if (blended) {
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            } else {
+                glDisable(GL_BLEND);
+            }
+            glDepthMask(blended ? GL_FALSE : GL_TRUE);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+    }
+    if (drew) {
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glBindVertexArray(0);
+    }
+    if (count > 0) m_warmedKinds = m_warmKinds;  // all of them warm: nothing to look up until the lights change
+    return count == 0;
 }
 
 void GlResources::Sweep() {

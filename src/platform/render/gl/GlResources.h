@@ -50,6 +50,17 @@ public:
     // Binds the program, with the frame's camera and lights set the first time in a frame.
     void UseLit(GlLitProgram& program, const CameraMatrices& camera);
 
+    // Makes up to `count` GPU copies of the pictures of the world's spheres
+    // and meshes, shown or not, then builds and draws once (a triangle of no
+    // size) the lit programs not yet warmed for the world's enabled lights,
+    // shown or not, in their order: under a software rasterizer a program is
+    // compiled and its drawing code generated on first use, and a picture's
+    // mipmaps made on its first upload, which would land on the first frame
+    // that shows the lit world (the first after a level is chosen) when it
+    // can be done while a menu or countdown shows. False once every program
+    // for those lights is warm.
+    bool WarmSome(const RenderWorld& world, int count);
+
     // Drops the copies of textures that are gone.
     void Sweep();
 
@@ -70,6 +81,10 @@ private:
     std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> m_textures;
     std::vector<LightData> m_lights;
     std::vector<eLightType> m_lightKinds;  // of m_lights, in their order
+    std::vector<eLightType> m_warmKinds;   // the world's enabled lights, shown or not
+    std::vector<eLightType> m_warmedKinds;  // the lights every program is warm for
+    GLuint m_warmVao = 0;                  // no arrays: every attribute reads its constant
+    GLuint m_warmTexture = 0;              // a mipmapped picture, as the assets' textures are
     long m_frame = 0;
 };
 
