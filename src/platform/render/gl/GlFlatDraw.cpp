@@ -51,6 +51,29 @@ GlFlatDraw::~GlFlatDraw() {
     glDeleteVertexArrays(1, &m_vao);
 }
 
+void GlFlatDraw::Warm(GlResources& resources, GlParticlePass& particles) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, resources.WhiteTexture());
+    const GLuint programs[4] = {m_programs[0].Id(), m_programs[1].Id(), m_programs[2].Id(), particles.Program()};
+    for (GLuint program : programs) {
+        glUseProgram(program);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        resources.WarmDraw();
+        if (program == particles.Program()) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            resources.WarmDraw();
+        }
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+}
+
 void GlFlatDraw::Draw(const FlatList& list, const Matrix4& viewProjection, bool sortByDepth, GlResources& resources,
                       GlParticlePass& particlePass, RenderStats& stats) {
     if (list.Pieces.empty()) return;

@@ -27,6 +27,11 @@ public:
     // False with the compiler's message when a program does not build.
     bool Build(std::string& error);
 
+    // Draws nothing with every flat and particle program in the state the
+    // world's pieces are drawn in (tested against the meshes' depth, blended
+    // or added): the level selection draws them only without depth.
+    void Warm(GlResources& resources, GlParticlePass& particles);
+
     void Draw(const FlatList& list, const Matrix4& viewProjection, bool sortByDepth, GlResources& resources,
               GlParticlePass& particles, RenderStats& stats);
 

@@ -44,6 +44,7 @@ private:
     GlFlatDraw m_flatDraw;
     FlatList m_worldPieces;
     FlatList m_screenPieces;
+    bool m_flatWarmed = false;
 };
 
 GlRenderer::GlRenderer(const GlRendererSettings& settings) : m_state(std::make_unique<State>(settings)) {}
@@ -95,7 +96,11 @@ void GlRenderer::State::Render(Scene& scene, int width, int height) {
     glBindVertexArray(0);
     // One picture or program a frame: a menu's frames stay light, and a few of
     // them warm everything the lit world needs; the meshes' copies meanwhile.
-    if (m_resources.WarmSome(world, 1)) m_meshes.UploadAhead(world);
+    if (m_resources.WarmSome(world, 1)) {
+        m_meshes.UploadAhead(world);
+        if (!m_flatWarmed) m_flatDraw.Warm(m_resources, m_particles);
+        m_flatWarmed = true;
+    }
     m_meshes.Sweep();
     m_resources.Sweep();
     m_ribbons.Sweep(m_resources.Frame());

@@ -212,6 +212,12 @@ bool GlResources::WarmSome(const RenderWorld& world, int count) {
     return count == 0;
 }
 
+void GlResources::WarmDraw() const {
+    glBindVertexArray(m_warmVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
 void GlResources::Sweep() {
     for (auto it = m_textures.begin(); it != m_textures.end();)
         it = it->second->Source.expired() ? m_textures.erase(it) : std::next(it);

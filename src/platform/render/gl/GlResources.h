@@ -61,6 +61,11 @@ public:
     // for those lights is warm.
     bool WarmSome(const RenderWorld& world, int count);
 
+    // Draws a triangle of no size with the bound program in the current state
+    // (every attribute its constant): what makes a software rasterizer
+    // generate the program's drawing code for that state ahead of need.
+    void WarmDraw() const;
+
     // Drops the copies of textures that are gone.
     void Sweep();
 
