@@ -4,6 +4,9 @@
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Projection.h"
 #include "platform/render/RenderWorld.h"
@@ -159,22 +162,34 @@ void RunTimedemo::KeepCubes(platform::Scene& scene) {
     // What takes the game's placing to the floor's: the same clip position from the floor's camera.
     const platform::Matrix4 toFloor = glm::inverse(FloorViewProjection(m_width, m_height)) * camera.ViewProjection;
     std::ofstream out(m_cubesFile);
-    auto place = [&](const platform::SceneObject& object) {
-        const platform::Matrix4 model = object.GetTransform().LocalToWorld();
-        const platform::Vector4 clip = camera.ViewProjection * model[3];
-        // In view by its centre, with a margin: what the game draws, give or take an edge.
-        if (!(clip.w > 0.0f && std::abs(clip.x) <= 1.2f * clip.w && std::abs(clip.y) <= 1.2f * clip.w)) return;
+    auto write = [&](const platform::Matrix4& model) {
         const platform::Matrix4 placed = toFloor * model;
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r) out << placed[c][r] << (r == 3 ? '\n' : ' ');
     };
+    // What the renderer drew: what it leaves out as out of view is left out here the same way.
+    const platform::Frustum frustum(camera.ViewProjection);
     const platform::RenderWorld& world = scene.Service<platform::RenderWorld>();
-    for (const auto& entry : world.Meshes())
-        if (entry.Item->Enabled() && entry.With && entry.Object().ActiveInHierarchy()) place(entry.Object());
-    for (const auto& entry : world.Spheres())
-        if (entry.Item->Enabled() && entry.Object().ActiveInHierarchy()) place(entry.Object());
-    for (const auto& entry : world.Rings())
-        if (entry.Item->Enabled() && entry.Object().ActiveInHierarchy()) place(entry.Object());
+    for (const auto& entry : world.Meshes()) {
+        if (!entry.Item->Enabled() || !entry.With || !entry.Object().ActiveInHierarchy()) continue;
+        const std::shared_ptr<platform::Mesh>& mesh = entry.With->SharedMesh();
+        const platform::Matrix4 model = entry.Object().GetTransform().LocalToWorld();
+        if (mesh && !mesh->Triangles().empty() && frustum.Touches(model, mesh->GetBounds())) write(model);
+    }
+    for (const auto& entry : world.Spheres()) {
+        const platform::Matrix4 model = entry.Object().GetTransform().LocalToWorld();
+        if (entry.Item->Enabled() && entry.Object().ActiveInHierarchy() &&
+            frustum.Touches(model, platform::Bounds{platform::Vector3(0.0f), platform::Vector3(0.5f)}))
+            write(model);
+    }
+    for (const auto& entry : world.Rings()) {
+        const platform::RingRenderer& ring = *entry.Item;
+        const float outer = ring.Radius() + ring.Tube();
+        const platform::Matrix4 model = entry.Object().GetTransform().LocalToWorld();
+        if (ring.Enabled() && ring.Tube() > 0.0f && entry.Object().ActiveInHierarchy() &&
+            frustum.Touches(model, platform::Bounds{platform::Vector3(0.0f), platform::Vector3(outer, ring.Tube(), outer)}))
+            write(model);
+    }
     out.flush();
     m_cubesWritten = static_cast<bool>(out);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // What the lit mesh and ring programs read per instance, packed from an
-// InstanceData, and the view volume the passes leave out what lies outside of.
-#include "platform/render/Bounds.h"
+// InstanceData.
 #include "platform/render/DrawBatcher.h"
 #include "platform/render/gl/Gl.h"
 #include "platform/render/gl/GlShaders.h"
@@ -52,37 +51,5 @@ inline void PointAtInstances(std::size_t offset, GLsizei stride) {
     glVertexAttribPointer(shaders::eTint, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuInstance, Tint)));
     glVertexAttribPointer(shaders::eEmission, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuInstance, Emission)));
 }
-
-// The six planes of a view: a point p is inside where dot(plane.xyz, p) + plane.w >= 0 for all.
-class Frustum {
-public:
-    explicit Frustum(const Matrix4& viewProjection) {
-        const glm::mat4 m = glm::transpose(viewProjection);  // rows of the matrix as columns
-        m_planes[0] = m[3] + m[0];
-        m_planes[1] = m[3] - m[0];
-        m_planes[2] = m[3] + m[1];
-        m_planes[3] = m[3] - m[1];
-        m_planes[4] = m[3] + m[2];
-        m_planes[5] = m[3] - m[2];
-        for (Vector4& plane : m_planes) plane /= std::max(glm::length(Vector3(plane)), 1e-12f);
-    }
-
-    // Whether the box, placed by the model matrix, may show: its bounding sphere
-    // is tested, so some boxes just outside a corner pass (and are drawn).
-    bool Touches(const Matrix4& model, const Bounds& box) const {
-        const Vector3 center(model * Vector4(box.Center, 1.0f));
-        const float scale = std::sqrt(
-            std::max({glm::dot(Vector3(model[0]), Vector3(model[0])), glm::dot(Vector3(model[1]), Vector3(model[1])),
-                      glm::dot(Vector3(model[2]), Vector3(model[2]))}));
-        const float radius = glm::length(box.Extents) * scale;
-        for (const Vector4& plane : m_planes)
-            if (glm::dot(Vector3(plane), center) + plane.w < -radius) return false;
-        // A matrix of NaNs fails no test above; drawing it is what happened before culling.
-        return true;
-    }
-
-private:
-    Vector4 m_planes[6];
-};
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/render/gl/GlMeshPass.h"
 
 #include "platform/core/Scene.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"

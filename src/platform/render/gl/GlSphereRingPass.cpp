@@ -2,6 +2,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/math/Mathf.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/Material.h"
 #include "platform/render/Projection.h"
 #include "platform/render/RenderWorld.h"
