@@ -139,6 +139,7 @@ void RunTimedemo::Attach(kelno::HeadlessRunOptions& options) {
                 ++m_quietFrames;
                 m_quietAllocations += frameAllocations;
                 m_quietDrawAllocations += atEnd - atStart;
+                if (atEnd != atStart) ++m_quietAllocatingDraws;
                 m_mostInAQuietFrame = std::max(m_mostInAQuietFrame, frameAllocations);
             }
             m_cubes = m_app->Stats().MeshElements + m_app->Stats().Spheres + m_app->Stats().Rings;
@@ -218,5 +219,7 @@ nlohmann::ordered_json RunTimedemo::Report() const {
             {"draw_allocations_per_frame", static_cast<double>(m_drawAllocations) / frames},
             {"allocations_per_frame_without_landing", static_cast<double>(m_quietAllocations) / quiet},
             {"draw_allocations_per_frame_without_landing", static_cast<double>(m_quietDrawAllocations) / quiet},
+            {"frames_without_landing", m_quietFrames},
+            {"frames_without_landing_whose_drawing_allocated", m_quietAllocatingDraws},
             {"most_allocations_in_a_frame_without_landing", m_mostInAQuietFrame}};
 }

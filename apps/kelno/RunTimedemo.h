@@ -65,6 +65,7 @@ private:
     std::size_t m_drawAllocations = 0;     // the drawing's share
     std::size_t m_quietAllocations = 0;    // over the frames of play with no landing
     std::size_t m_quietDrawAllocations = 0;
+    long m_quietAllocatingDraws = 0;  // frames without a landing whose drawing allocated at all
     long m_quietFrames = 0;
     std::size_t m_mostInAQuietFrame = 0;
     std::size_t m_countAtLastFrame = 0;

@@ -4,6 +4,8 @@
 #include "platform/math/Mathf.h"
 #include "platform/render/Font.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SphereRenderer.h"
 #include "platform/render/Projection.h"
@@ -160,16 +162,33 @@ bool GlResources::WarmSome(const RenderWorld& world, int count) {
     for (const auto& entry : world.Spheres()) upload(entry.Item->SharedMaterial().get());
     for (const auto& entry : world.Meshes()) upload(entry.Item->SharedMaterial().get());
     if (count <= 0) return true;
-    // Every way the passes draw a lit program: meshes (by light per pixel or
-    // corner, picture, colours per vertex), then spheres and rings.
+    // The ways the world's renderers will ask for a lit program: meshes by
+    // light per pixel or corner, picture and colours per vertex; spheres; rings.
     constexpr int c_variants = 10;
     auto variantOf = [](int i) {
         if (i == 8) return GlLitVariant{false, false, false, true};
         if (i == 9) return GlLitVariant{false, false, false, false, true};
         return GlLitVariant{(i & 1) != 0, (i & 2) != 0, (i & 4) != 0};
     };
+    bool needed[c_variants] = {};
+    const Material* lastMaterial = nullptr;
+    const Mesh* lastMesh = nullptr;
+    static const Material c_default;
+    for (const auto& entry : world.Meshes()) {
+        if (!entry.With || !entry.With->SharedMesh()) continue;
+        const Material* material = entry.Item->SharedMaterial() ? entry.Item->SharedMaterial().get() : &c_default;
+        const Mesh* mesh = entry.With->SharedMesh().get();
+        if (material == lastMaterial && mesh == lastMesh) continue;  // neighbours mostly share both
+        lastMaterial = material;
+        lastMesh = mesh;
+        const bool coloured = !mesh->Colors32().empty() && mesh->Colors32().size() == mesh->VertexCount();
+        needed[(material->DrawVertexLit() ? 1 : 0) | (material->MainTexture() ? 2 : 0) | (coloured ? 4 : 0)] = true;
+    }
+    needed[8] = !world.Spheres().empty();
+    needed[9] = !world.Rings().empty();
     bool drew = false;
     for (int i = 0; i < c_variants && count > 0; ++i) {
+        if (!needed[i]) continue;
         const GlLitVariant variant = variantOf(i);
         GlLitProgram& program = m_litPrograms.For(variant, m_warmKinds);
         if (program.Warmed) continue;

@@ -52,8 +52,9 @@ public:
 
     // Makes up to `count` GPU copies of the pictures of the world's spheres
     // and meshes, shown or not, then builds and draws once (a triangle of no
-    // size) the lit programs not yet warmed for the world's enabled lights,
-    // shown or not, in their order: under a software rasterizer a program is
+    // size) the lit programs the world's renderers, shown or not, will ask
+    // for that are not yet warmed for the world's enabled lights, shown or
+    // not, in their order: under a software rasterizer a program is
     // compiled and its drawing code generated on first use, and a picture's
     // mipmaps made on its first upload, which would land on the first frame
     // that shows the lit world (the first after a level is chosen) when it
