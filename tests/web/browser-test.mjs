@@ -516,13 +516,29 @@ function BestShown(state, name, best) {
 }
 
 async function ReloadToLevels(game, url) {
+    await StorageSettled(game);
     await game.Open(url);
     return game.WaitFor('the level list after loading', (s) => s.screen === 'levels' && (s.buttons ?? []).length > 0, 30_000);
 }
 
 // A page of the game's origin on which the game does not run.
 async function OpenBlank(game, levelsUrl) {
+    await StorageSettled(game);
     await game.Open(`${new URL(levelsUrl).origin}/kelno-test-blank`);
+}
+
+// The page stores its files some moments after it writes them (a sync to the
+// browser's database, in turn): a page left before that loses them, so the
+// tests that leave a page to look at its storage wait for the sync first.
+async function StorageSettled(game) {
+    for (let tries = 0; tries < 200; ++tries) {
+        const pending = await game.Evaluate(() => {
+            const storage = window.Module && window.Module.kelnoStorage;
+            return storage ? (storage.pending | 0) : 0;
+        }).catch(() => 0);
+        if (!pending) return;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
 }
 
 // A stored save file that is damaged costs the player the progress in it, but
