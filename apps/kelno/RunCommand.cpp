@@ -6,6 +6,7 @@
 #include "GameCommands.h"
 #include "LevelByName.h"
 #include "RunScreenshots.h"
+#include "RunTimedemo.h"
 
 #include "platform/core/Log.h"
 #include "platform/files/DataDirectory.h"
@@ -42,6 +43,8 @@ struct RunOptions {
     bool Save = false;        // into the player's own save
     std::string ScratchSave;  // where the scratch save is kept; empty: a temporary folder
     std::vector<std::string> Pauses;  // AT:FOR, song second and seconds
+    RunDrawOptions Drawn;
+    bool ScreenGiven = false;
 };
 
 // "AT:FOR": two plain numbers of seconds, neither negative.
@@ -159,6 +162,13 @@ int RunLevel(const RunOptions& options) {
         }
         screenshots.Attach(run);
     }
+    RunTimedemo timedemo;
+    if (options.Drawn.Draw) {
+        if (platform::Result<void> opened = timedemo.Open(options.Drawn, run, options.ScreenGiven); !opened) {
+            std::cerr << "kelno run: no timedemo: " << opened.Error() << "\n";
+            return 1;
+        }
+    }
     kelno::HeadlessRunResult result = kelno::PlayLevelHeadless(found->Levels, found->Index, run);
     if (!result.Finished) {
         std::cerr << "kelno run: " << result.Error << "\n";
@@ -167,6 +177,12 @@ int RunLevel(const RunOptions& options) {
     if (screenshots.Failed() > 0) {
         std::cerr << "kelno run: " << screenshots.Failed() << " screenshot(s) could not be written\n";
         return 1;
+    }
+    if (options.Drawn.Draw) {
+        if (platform::Result<void> timed = timedemo.Finish(); !timed) {
+            std::cerr << "kelno run: " << timed.Error() << "\n";
+            return 1;
+        }
     }
     if (options.Json) {
         nlohmann::ordered_json landings = nlohmann::ordered_json::array();
@@ -177,10 +193,12 @@ int RunLevel(const RunOptions& options) {
                                       {"best", result.Best},           {"newBest", result.NewBest},
                                       {"frames", result.Frames},       {"seconds", result.Seconds},
                                       {"pauses", result.PausesTaken},  {"landings", landings}};
+        if (options.Drawn.Draw) out["drawn"] = timedemo.Report();
         std::cout << out.dump() << "\n";
     } else {
         // The in-game text carries the label's size markup; a terminal shows it plain.
         std::cout << platform::StripRichText(result.Summary) << "\n";
+        if (options.Drawn.Draw) std::cout << timedemo.Report().dump() << "\n";
     }
     if (result.PausesTaken < static_cast<int>(run.Pauses.size()))
         std::cerr << "kelno run: the run reached its summary before " << run.Pauses.size() - result.PausesTaken
@@ -228,6 +246,10 @@ void AddRunCommand(CLI::App& app, CommandRunner& runner) {
                         "AT:FOR pauses at song second AT for FOR seconds, then resumes as a player does "
                         "(repeatable)")
         ->allow_extra_args(false);
+    AddRunDrawOptions(*command, options->Drawn);
     command->add_flag("--verbose", options->Verbose, "Print the game's log lines to the error stream");
-    command->callback([options, &runner] { runner = [options] { return RunLevel(*options); }; });
+    command->callback([options, command, &runner] {
+        options->ScreenGiven = command->get_option("--screen")->count() > 0;
+        runner = [options] { return RunLevel(*options); };
+    });
 }

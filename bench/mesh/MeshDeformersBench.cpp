@@ -3,7 +3,7 @@
 // with its value field of 64 points at 30 rows a second, and the shake on a
 // continuous stream. Reports the heap allocations a frame makes once running
 // (the deformers reuse their working arrays, so there should be none).
-#include "AllocationCounter.h"
+#include "tools/AllocationCounter.h"
 #include "mesh/KelnoAudio_MeshVerticesRadialOffset.h"
 #include "mesh/KelnoAudio_MeshVerticesShake.h"
 #include "platform/audio/AudioMixer.h"

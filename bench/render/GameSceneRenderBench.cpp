@@ -49,7 +49,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "scenes/GameScene.h"
 #include "scenes/HeadlessPlay.h"
-#include "AllocationCounter.h"
+#include "tools/AllocationCounter.h"
 #include "InstancedCubes.h"
 
 #include <benchmark/benchmark.h>
@@ -102,9 +102,10 @@ void TimeFrames(benchmark::State& state, DrawFrame drawFrame) {
     using Clock = std::chrono::steady_clock;
     double submit = 0.0, finish = 0.0;
     // Not the first frames: they build the programs the scene needs (under
-    // llvmpipe each is compiled when first drawn) and size the buffers. The
-    // first is reported on its own (in a process that drew nothing before it).
-    for (int warm = 0; warm < 5; ++warm) {
+    // llvmpipe each is compiled when first drawn; the renderer warms the rest
+    // one a frame), upload its pictures and size the buffers. The first is
+    // reported on its own (in a process that drew nothing before it).
+    for (int warm = 0; warm < 20; ++warm) {
         const Clock::time_point start = Clock::now();
         drawFrame();
         platform::GlRenderer::Finish();

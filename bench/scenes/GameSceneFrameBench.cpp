@@ -8,7 +8,7 @@
 // perfect autopilot and times twenty seconds of play from ten seconds in: the
 // two figures side by side say whether a frame's cost grows with the level.
 #include "../../tests/scenes/GameTestLevels.h"
-#include "AllocationCounter.h"
+#include "tools/AllocationCounter.h"
 #include "game/KelnoAudioGame.h"
 #include "game/LevelLoader.h"
 #include "platform/assets/AssetsDirectory.h"

@@ -10,7 +10,7 @@
 // runs the program prints, per mode, the cost of a window on the longest
 // stream divided by the cost on the shortest (the medians, when run with
 // --benchmark_repetitions).
-#include "AllocationCounter.h"
+#include "tools/AllocationCounter.h"
 #include "streams/KelnoData_Scriptable.h"
 
 #include <benchmark/benchmark.h>

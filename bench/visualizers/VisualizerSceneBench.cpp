@@ -4,7 +4,7 @@
 // stream, all driven by a playing song. Reports the heap allocations a frame
 // makes once running (they should be none), with no log sink and with the
 // game's errors-only sink.
-#include "AllocationCounter.h"
+#include "tools/AllocationCounter.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/core/HeadlessDriver.h"

@@ -62,6 +62,7 @@ TEST_F(CommandFaultsTest, NumericOptionsOutOfRangeAreUsageErrors) {
         {"audio-clock", "--seconds", "0"},
         {"play", "--frames", "x"},           {"render-demo", "--frames", "x"},
         {"play", "--frames", "1e400"},
+        {"run", "neon-steps", "--draw", "--frames", "0"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -121,6 +122,30 @@ TEST_F(CommandFaultsTest, AScreenshotThatCannotBeWrittenFailsTheCommand) {
     // With room on the disk the same commands succeed.
     EXPECT_EQ(Kelno({"render-demo", "--screenshot", picture.string()}).ExitCode, 0);
     EXPECT_GT(fs::file_size(picture), 64u * 1024u);
+}
+
+// The timedemo draws the frames it was asked for and says what they cost; a
+// size it cannot draw is named before anything is played.
+TEST_F(CommandFaultsTest, TheTimedemoTimesTheFramesAskedForAndRefusesASizeItCannotDraw) {
+    const fs::path cubes = m_folder.Path() / "cubes.txt";
+    CommandRun run = Kelno({"run", "neon-steps", "--draw", "--size", "320x180", "--frames", "40", "--json", "--cubes",
+                            cubes.string()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    for (const char* field : {"\"frames\":40", "\"median_ms\":", "\"p95_ms\":", "\"first_frame_ms\":",
+                              "\"draw_calls\":", "\"allocations_per_frame\":", "\"width\":320"})
+        EXPECT_NE(run.Out.find(field), std::string::npos) << field << " in " << run.Out;
+    EXPECT_FALSE(std::regex_search(run.Out, std::regex("\"cubes\":0[,}]"))) << run.Out;
+    // Sixteen numbers a cube, for the floor.
+    std::ifstream in(cubes);
+    std::size_t numbers = 0;
+    for (double value; in >> value;) ++numbers;
+    EXPECT_GT(numbers, 16u * 10u);
+    EXPECT_EQ(numbers % 16u, 0u);
+
+    CommandRun bad = Kelno({"run", "neon-steps", "--draw", "--size", "320by180"}, {std::chrono::seconds(30)});
+    EXPECT_EQ(bad.ExitCode, 1);
+    EXPECT_NE(bad.Err.find("--size"), std::string::npos) << bad.Err;
+    EXPECT_NE(bad.Err.find("320by180"), std::string::npos) << bad.Err;
 }
 
 // The summary still shows the run, but a new best that did not reach the save

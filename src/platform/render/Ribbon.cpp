@@ -2,6 +2,7 @@
 
 #include "platform/math/Mathf.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -48,15 +49,24 @@ void AppendRibbon(const std::vector<RibbonPoint>& points, bool closed, const Vec
 }
 
 void TrailHistory::Sample(const Vector3& position, double now, float lifetime) {
-    while (!m_points.empty() && now - m_points.back().Time > lifetime) m_points.pop_back();
-    if (m_points.empty() || glm::length(position - m_points.front().Position) >= c_minVertexDistance)
-        m_points.push_front({position, now});
+    const auto expired = std::find_if(m_points.begin(), m_points.end(),
+                                      [&](const Kept& kept) { return !(now - kept.Time > lifetime); });
+    m_points.erase(m_points.begin(), expired);
+    if (m_points.empty() || glm::length(position - m_points.back().Position) >= c_minVertexDistance)
+        m_points.push_back({position, now});
 }
 
 std::vector<RibbonPoint> TrailHistory::Points(const Vector3& head, double now, float lifetime, float startWidth,
                                               float endWidth, const Color& tint) const {
     std::vector<RibbonPoint> out;
-    if (lifetime <= 0.0f) return out;
+    Points(head, now, lifetime, startWidth, endWidth, tint, out);
+    return out;
+}
+
+void TrailHistory::Points(const Vector3& head, double now, float lifetime, float startWidth, float endWidth,
+                          const Color& tint, std::vector<RibbonPoint>& out) const {
+    out.clear();
+    if (lifetime <= 0.0f) return;
     auto point = [&](const Vector3& p, double age) {
         const float t = Clamp01(static_cast<float>(age / lifetime));
         Color c = tint;
@@ -64,12 +74,11 @@ std::vector<RibbonPoint> TrailHistory::Points(const Vector3& head, double now, f
         out.push_back({p, startWidth + (endWidth - startWidth) * t, c});
     };
     point(head, 0.0);
-    for (const Kept& kept : m_points) {
-        if (now - kept.Time > lifetime) break;
-        if (glm::length(kept.Position - out.back().Position) < 1e-6f) continue;
-        point(kept.Position, now - kept.Time);
+    for (auto kept = m_points.rbegin(); kept != m_points.rend(); ++kept) {
+        if (now - kept->Time > lifetime) break;
+        if (glm::length(kept->Position - out.back().Position) < 1e-6f) continue;
+        point(kept->Position, now - kept->Time);
     }
-    return out;
 }
 
 }  // namespace platform

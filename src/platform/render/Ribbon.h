@@ -6,7 +6,6 @@
 #include "platform/math/Vector.h"
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace platform {
@@ -43,13 +42,18 @@ public:
     // (newest) to end (oldest by the trail's time) and the tint's alpha fades with age.
     std::vector<RibbonPoint> Points(const Vector3& head, double now, float lifetime, float startWidth, float endWidth,
                                     const Color& tint) const;
+    // The same into `out` (emptied first), which keeps its capacity from frame to frame.
+    void Points(const Vector3& head, double now, float lifetime, float startWidth, float endWidth, const Color& tint,
+                std::vector<RibbonPoint>& out) const;
 
 private:
     struct Kept {
         Vector3 Position;
         double Time;
     };
-    std::deque<Kept> m_points;  // newest at the front
+    // Oldest first: a trail keeps about a second of points, so dropping the
+    // oldest shifts few, and the storage is reused rather than reallocated.
+    std::vector<Kept> m_points;
 };
 
 }  // namespace platform

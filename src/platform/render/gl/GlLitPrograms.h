@@ -19,8 +19,9 @@
 //
 // The general programs (any lights, their count and kinds read from uniforms)
 // are built first and stand in for a written-out program that fails to build.
-// Written-out programs are built the first time a frame asks for one, then
-// kept for the renderer's life: a scene has few light set-ups.
+// Written-out programs are built the first time a frame asks for one (or
+// ahead of it, while a menu shows: GlResources::WarmSome), then kept for the
+// renderer's life: a scene has few light set-ups.
 #include "platform/render/Light.h"
 #include "platform/render/gl/GlProgram.h"
 
@@ -38,6 +39,7 @@ struct GlLitProgram {
     GLint ViewProjection = -1, CameraPosition = -1, CameraUp = -1, ClipRange = -1, CameraForward = -1, Ambient = -1,
           LightCount = -1, LightPosition = -1, LightDirection = -1, LightColor = -1, LightShape = -1;
     long FrameSet = -1;  // the renderer's frame whose camera and lights were last set
+    bool Warmed = false;  // drawn once ahead of need (GlResources::WarmSome)
 };
 
 // How a batch is drawn, as far as its program is concerned.

@@ -13,6 +13,15 @@
 // picture) are drawn with the renderer's own white texel, so they show with
 // or without the font; only text needs the font.
 //
+// Each kind of drawing is a pass of its own (GlMeshPass, GlSphereRingPass,
+// GlRibbonPass, GlParticlePass, GlUiPass; GlFlatDraw draws the flat pieces),
+// and each gathers its part of a frame before any of it is drawn. Their lists
+// keep their storage from frame to frame: a frame that shows nothing new
+// takes nothing from the heap. From the first frames whose scene has lights,
+// shown or not, its pictures, meshes and lit programs are made ready, one a
+// frame (in the game: while the menu shows), so the first frame that shows
+// the lit world compiles nothing.
+//
 // Needs a current GL context for its whole life. GPU copies of meshes and
 // textures are kept per asset and refreshed when a mesh's version moves; they
 // are dropped once the asset is gone. The GL state lives behind State, so

@@ -37,7 +37,7 @@ enum eSphereAttribute : unsigned {
 
 // Rings (GlLitPrograms' ring programs): a corner of the hull around the ring
 // per vertex (a direction in x-z, y -1 or 1, w 1 on its outer wall and 0 on
-// its inner one: GlRenderer's RingHull); per instance the ring's size, where
+// its inner one: GlSphereRingPass's RingHull); per instance the ring's size, where
 // the camera is in the ring's own space, and the placing, the normals' matrix,
 // the tint and the emission at the lit layout's places.
 enum eRingAttribute : unsigned {
