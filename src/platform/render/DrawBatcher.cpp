@@ -36,6 +36,15 @@ void DrawBatcher::Add(const BatchKey& key, const InstanceData& instance, float d
     m_items.push_back({key, instance, depth});
 }
 
+void DrawBatcher::Reserve(std::size_t elements) {
+    if (m_items.capacity() >= elements) return;
+    m_items.reserve(elements);
+    m_instances.reserve(elements);
+    m_batchOfItem.reserve(elements);
+    m_order.reserve(elements);
+    m_sortKeys.reserve(elements);
+}
+
 void DrawBatcher::Build() {
     m_batches.clear();
     m_instances.clear();

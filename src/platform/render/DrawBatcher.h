@@ -45,6 +45,9 @@ struct DrawBatch {
 class DrawBatcher {
 public:
     void Clear();
+    // Room for `elements` added in one frame, so that a frame showing more of
+    // them than any before still builds without taking memory.
+    void Reserve(std::size_t elements);
     // Depth: distance along the camera's forward axis, used to order transparent elements.
     void Add(const BatchKey& key, const InstanceData& instance, float depth);
     // Groups what was added; opaque batches come first, in the order their key first appeared.

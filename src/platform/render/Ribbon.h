@@ -36,6 +36,8 @@ public:
 
     void Sample(const Vector3& position, double now, float lifetime);
     void Clear() { m_points.clear(); }
+    // Room for `points` kept points, so a trail that grows to them takes no memory while it is drawn.
+    void Reserve(std::size_t points) { m_points.reserve(points); }
     bool Empty() const { return m_points.empty(); }
 
     // The current position first, then the kept points; width runs from start

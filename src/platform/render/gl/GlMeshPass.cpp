@@ -44,6 +44,8 @@ void GlMeshPass::Collect(const RenderWorld& world, const CameraMatrices& camera,
     static const Material c_default;
     const Frustum frustum(camera.ViewProjection);
     const Mesh* kept = nullptr;
+    // Room for every mesh of the world at once: the camera reveals more of them as it goes.
+    m_batcher.Reserve(world.Meshes().size());
     for (const auto& entry : world.Meshes()) {
         const MeshRenderer& renderer = *entry.Item;
         if (!renderer.Enabled() || !entry.With || !entry.Object().ActiveInHierarchy()) continue;

@@ -10,6 +10,12 @@
 #include "platform/render/gl/GlFlatList.h"
 
 namespace platform {
+namespace {
+
+// Points a trail keeps room for from the start: a second of them at 240 frames a second.
+constexpr std::size_t c_trailPoints = 240;
+
+}  // namespace
 
 struct GlRibbonPass::TrailState {
     Ref<TrailRenderer> Owner;
@@ -32,6 +38,14 @@ void GlRibbonPass::Collect(const RenderWorld& world, const CameraMatrices& camer
             state = std::make_unique<TrailState>();
             state->Owner = trail;
             state->ClearCount = trail->ClearCount();
+            // A trail grows point by point for its first moments; its room is
+            // taken now, when it first shows (before play), not frame by frame.
+            state->History.Reserve(c_trailPoints);
+            m_points.reserve(c_trailPoints + 1);
+            m_stripVertices.reserve(2 * (c_trailPoints + 1));
+            m_stripIndices.reserve(6 * c_trailPoints);
+            out.Vertices.reserve(out.Vertices.size() + 2 * (c_trailPoints + 1));
+            out.Indices.reserve(out.Indices.size() + 6 * c_trailPoints);
         }
         if (state->ClearCount != trail->ClearCount()) {
             state->History.Clear();
