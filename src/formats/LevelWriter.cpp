@@ -55,7 +55,8 @@ LevelWriteResult LevelWriter::Write(const std::filesystem::path& folder, const s
     LevelWriteResult result = WriteLevel(folder, name, title, streams);
     if (!result) return result;
     const std::filesystem::path audioPath = folder / (name + ".ogg");
-    if (platform::Result<void> written = platform::OggVorbisWriter::Write(audioPath, audio, sampleRate, quality, serial);
+    if (platform::Result<void> written =
+            platform::OggVorbisWriter::Write(audioPath, audio, sampleRate, quality, serial);
         !written)
         return platform::Fail(written.Error());
     result->push_back(audioPath);

@@ -123,7 +123,7 @@ bool OggVorbisWriter::SetSerialNumber(std::vector<unsigned char>& bytes, std::ui
 }
 
 Result<std::vector<unsigned char>> OggVorbisWriter::Encode(const std::vector<float>& mono, int sampleRate,
-                                                                     double quality, std::uint32_t serial) {
+                                                           double quality, std::uint32_t serial) {
     MemoryFile file;
     SF_VIRTUAL_IO io{Length, Seek, Read, WriteBytes, Tell};
     SF_INFO info{};
@@ -159,8 +159,7 @@ OggVorbisWriterResult OggVorbisWriter::Open(const std::filesystem::path& path, i
     OggVorbisWriter writer;
     writer.m_path = path;
     SNDFILE* sound = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!sound)
-        return Fail(path.string() + ": cannot start an Ogg Vorbis encoder: " + sf_strerror(nullptr));
+    if (!sound) return Fail(path.string() + ": cannot start an Ogg Vorbis encoder: " + sf_strerror(nullptr));
     writer.m_sound = sound;
     double vbr = std::clamp(quality, 0.0, 1.0);
     sf_command(sound, SFC_SET_VBR_ENCODING_QUALITY, &vbr, sizeof vbr);
@@ -169,7 +168,8 @@ OggVorbisWriterResult OggVorbisWriter::Open(const std::filesystem::path& path, i
 }
 
 OggVorbisWriter::OggVorbisWriter(OggVorbisWriter&& other) noexcept
-    : m_sound(std::exchange(other.m_sound, nullptr)), m_path(std::move(other.m_path)),
+    : m_sound(std::exchange(other.m_sound, nullptr)),
+      m_path(std::move(other.m_path)),
       m_block(std::move(other.m_block)) {}
 
 OggVorbisWriter::~OggVorbisWriter() {
@@ -210,8 +210,8 @@ Result<void> OggVorbisWriter::Finish(std::uint32_t serial) {
     return {};
 }
 
-Result<void> OggVorbisWriter::Write(const std::filesystem::path& path, const std::vector<float>& mono,
-                                              int sampleRate, double quality, std::uint32_t serial) {
+Result<void> OggVorbisWriter::Write(const std::filesystem::path& path, const std::vector<float>& mono, int sampleRate,
+                                    double quality, std::uint32_t serial) {
     Result<std::vector<unsigned char>> bytes = Encode(mono, sampleRate, quality, serial);
     if (!bytes) return Fail(path.string() + ": " + bytes.Error());
     // Replaced whole or not at all, so a full disk never leaves half a song under its name.

@@ -35,11 +35,11 @@ public:
     Result<void> Finish(std::uint32_t serial);
 
     // The stream's bytes; quality 0..1 (libsndfile's VBR quality).
-    static Result<std::vector<unsigned char>> Encode(const std::vector<float>& mono, int sampleRate,
-                                                               double quality, std::uint32_t serial);
+    static Result<std::vector<unsigned char>> Encode(const std::vector<float>& mono, int sampleRate, double quality,
+                                                     std::uint32_t serial);
     // Encodes and writes the file, replacing it whole or not at all; a failure's text names the file.
-    static Result<void> Write(const std::filesystem::path& path, const std::vector<float>& mono,
-                                        int sampleRate, double quality, std::uint32_t serial);
+    static Result<void> Write(const std::filesystem::path& path, const std::vector<float>& mono, int sampleRate,
+                              double quality, std::uint32_t serial);
     // Sets the serial number of every page of an Ogg stream and renews the
     // pages' checksums; false when the bytes are not a sequence of Ogg pages.
     static bool SetSerialNumber(std::vector<unsigned char>& bytes, std::uint32_t serial);
