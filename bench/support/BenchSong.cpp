@@ -1,6 +1,6 @@
 #include "BenchSong.h"
 
-#include "formats/OggVorbisWriter.h"
+#include "platform/audio/OggVorbisWriter.h"
 
 #include <cmath>
 #include <vector>
@@ -24,7 +24,7 @@ platform::Result<void> WriteBenchSong(const std::filesystem::path& path, int min
         s += 0.02 * (static_cast<double>(noise >> 8) / (1 << 24) - 0.5);
         mono[f] = static_cast<float>(s);
     }
-    return formats::OggVorbisWriter::Write(path, mono, c_songRate, 0.4, 1);
+    return platform::OggVorbisWriter::Write(path, mono, c_songRate, 0.4, 1);
 }
 
 }  // namespace kelno::bench

@@ -1,7 +1,7 @@
 #include "analysis/LevelImporter.h"
 
 #include "formats/LevelWriter.h"
-#include "formats/OggVorbisWriter.h"
+#include "platform/audio/OggVorbisWriter.h"
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -101,10 +101,10 @@ ImportResult LevelImporter::Import(const fs::path& song, const ImportOptions& op
                               (ec ? ": " + ec.message() : ""));
     // An Ogg Vorbis song is kept as it is; any other is encoded as its mono mix while it is analysed.
     const fs::path audio = scratch.Path / (name + ".ogg");
-    std::optional<formats::OggVorbisWriter> encoder;
+    std::optional<platform::OggVorbisWriter> encoder;
     if (!IsOggVorbis(song)) {
-        formats::OggVorbisWriterResult opened =
-            formats::OggVorbisWriter::Open(audio, reader->SampleRate(), options.Quality);
+        platform::OggVorbisWriterResult opened =
+            platform::OggVorbisWriter::Open(audio, reader->SampleRate(), options.Quality);
         if (!opened) return platform::Fail(opened.Error());
         encoder.emplace(std::move(*opened));
     }

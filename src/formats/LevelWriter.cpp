@@ -1,10 +1,10 @@
 #include "formats/LevelWriter.h"
 
 #include "formats/LevelFile.h"
-#include "formats/OggVorbisWriter.h"
 #include "formats/StreamFileKeys.h"
 #include "formats/StreamFileWriter.h"
 #include "formats/WholeFile.h"
+#include "platform/audio/OggVorbisWriter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -55,7 +55,8 @@ LevelWriteResult LevelWriter::Write(const std::filesystem::path& folder, const s
     LevelWriteResult result = WriteLevel(folder, name, title, streams);
     if (!result) return result;
     const std::filesystem::path audioPath = folder / (name + ".ogg");
-    if (platform::Result<void> written = OggVorbisWriter::Write(audioPath, audio, sampleRate, quality, serial);
+    if (platform::Result<void> written =
+            platform::OggVorbisWriter::Write(audioPath, audio, sampleRate, quality, serial);
         !written)
         return platform::Fail(written.Error());
     result->push_back(audioPath);

@@ -1,8 +1,8 @@
 #include "AnalysisCorpus.h"
 
 #include "composer/Composer.h"
-#include "formats/OggVorbisWriter.h"
 #include "composer/SongRenderer.h"
+#include "platform/audio/OggVorbisWriter.h"
 
 #include <fmt/format.h>
 #include <sndfile.h>
@@ -84,7 +84,7 @@ SongPlan PlanOf(const Recipe& r, int index) {
 bool WriteFile(const std::filesystem::path& path, const std::vector<float>& mono, int rate, int channels,
                const std::string& extension, std::uint32_t serial, std::string& error) {
     if (extension == "ogg" && channels == 1) {
-        const platform::Result<void> written = formats::OggVorbisWriter::Write(path, mono, rate, 0.4, serial);
+        const platform::Result<void> written = platform::OggVorbisWriter::Write(path, mono, rate, 0.4, serial);
         if (!written) error = written.Error();
         return written.Ok();
     }

@@ -7,9 +7,9 @@
 
 #include "analysis/LevelImporter.h"
 #include "analysis/SongReader.h"
-#include "formats/OggVorbisWriter.h"
 #include "formats/StreamFileWriter.h"
 #include "platform/audio/AudioClipLoader.h"
+#include "platform/audio/OggVorbisWriter.h"
 #include "platform/files/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +88,7 @@ std::size_t PageSize(const std::vector<unsigned char>& bytes, std::size_t at) {
 void RenewChecksums(std::vector<unsigned char>& bytes) {
     std::uint32_t serial = 0;
     std::memcpy(&serial, bytes.data() + 14, sizeof serial);
-    ASSERT_TRUE(formats::OggVorbisWriter::SetSerialNumber(bytes, serial));
+    ASSERT_TRUE(platform::OggVorbisWriter::SetSerialNumber(bytes, serial));
 }
 
 CorpusSong ShortSong(int rate, int channels, const char* extension) {

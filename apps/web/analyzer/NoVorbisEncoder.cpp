@@ -1,20 +1,20 @@
 // OggVorbisWriter where there is no Vorbis encoder (the browser's analyzer):
 // the code that would encode says so instead. The browser keeps a song that
 // is Ogg Vorbis as it is and any other as a WAV file (WavFileWriter).
-#include "formats/OggVorbisWriter.h"
+#include "platform/audio/OggVorbisWriter.h"
 
-namespace kelno::formats {
+namespace platform {
 namespace {
 
-platform::Failure NoEncoder(const std::filesystem::path& path) {
-    return platform::Fail(path.string() + ": this build has no Ogg Vorbis encoder");
+Failure NoEncoder(const std::filesystem::path& path) {
+    return Fail(path.string() + ": this build has no Ogg Vorbis encoder");
 }
 
 }  // namespace
 
 bool OggVorbisWriter::SetSerialNumber(std::vector<unsigned char>&, std::uint32_t) { return false; }
 
-platform::Result<std::vector<unsigned char>> OggVorbisWriter::Encode(const std::vector<float>&, int, double,
+Result<std::vector<unsigned char>> OggVorbisWriter::Encode(const std::vector<float>&, int, double,
                                                                      std::uint32_t) {
     return NoEncoder("the song");
 }
@@ -28,13 +28,13 @@ OggVorbisWriter::OggVorbisWriter(OggVorbisWriter&& other) noexcept
 
 OggVorbisWriter::~OggVorbisWriter() = default;
 
-platform::Result<void> OggVorbisWriter::Flush() { return NoEncoder(m_path); }
-platform::Result<void> OggVorbisWriter::Write(const float*, std::size_t) { return NoEncoder(m_path); }
-platform::Result<void> OggVorbisWriter::Finish(std::uint32_t) { return NoEncoder(m_path); }
+Result<void> OggVorbisWriter::Flush() { return NoEncoder(m_path); }
+Result<void> OggVorbisWriter::Write(const float*, std::size_t) { return NoEncoder(m_path); }
+Result<void> OggVorbisWriter::Finish(std::uint32_t) { return NoEncoder(m_path); }
 
-platform::Result<void> OggVorbisWriter::Write(const std::filesystem::path& path, const std::vector<float>&, int, double,
+Result<void> OggVorbisWriter::Write(const std::filesystem::path& path, const std::vector<float>&, int, double,
                                               std::uint32_t) {
     return NoEncoder(path);
 }
 
-}  // namespace kelno::formats
+}  // namespace platform

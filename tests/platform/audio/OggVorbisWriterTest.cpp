@@ -1,4 +1,4 @@
-#include "formats/OggVorbisWriter.h"
+#include "platform/audio/OggVorbisWriter.h"
 
 #include "platform/audio/AudioClipLoader.h"
 
@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-namespace kelno::formats {
+namespace platform {
 namespace {
 namespace fs = std::filesystem;
 
@@ -41,9 +41,9 @@ std::uint32_t SerialOfPage(const std::vector<unsigned char>& bytes, std::size_t 
 TEST(OggVorbisWriter, WritesAFileThatDecodesToTheSameSoundAndLength) {
     const fs::path path = fs::temp_directory_path() / ("kelno-ogg-" + std::to_string(::getpid()) + ".ogg");
     const std::vector<float> tone = Tone(3.0);  // several encoder blocks
-    const platform::Result<void> written = OggVorbisWriter::Write(path, tone, c_rate, 0.2, 1234u);
+    const Result<void> written = OggVorbisWriter::Write(path, tone, c_rate, 0.2, 1234u);
     ASSERT_TRUE(written) << written.Error();
-    const platform::AudioClipLoadResult loaded = platform::AudioClipLoader::Load(path);
+    const AudioClipLoadResult loaded = AudioClipLoader::Load(path);
     fs::remove(path);
     ASSERT_TRUE(loaded.Ok()) << loaded.Error();
     EXPECT_EQ((*loaded)->Frequency(), c_rate);
@@ -55,7 +55,7 @@ TEST(OggVorbisWriter, WritesAFileThatDecodesToTheSameSoundAndLength) {
 TEST(OggVorbisWriter, TheSameAudioAndSerialGiveTheSameBytes) {
     const std::vector<float> tone = Tone(1.0);
     auto encode = [&](std::uint32_t serial) {
-        platform::Result<std::vector<unsigned char>> bytes = OggVorbisWriter::Encode(tone, c_rate, 0.2, serial);
+        Result<std::vector<unsigned char>> bytes = OggVorbisWriter::Encode(tone, c_rate, 0.2, serial);
         EXPECT_TRUE(bytes) << bytes.Error();
         return bytes ? *bytes : std::vector<unsigned char>();
     };
@@ -69,7 +69,7 @@ TEST(OggVorbisWriter, TheSameAudioAndSerialGiveTheSameBytes) {
 
 TEST(OggVorbisWriter, AStreamWrittenInAnyPiecesIsTheFileEncodeGives) {
     const std::vector<float> tone = Tone(2.5);
-    const platform::Result<std::vector<unsigned char>> whole = OggVorbisWriter::Encode(tone, c_rate, 0.2, 4321u);
+    const Result<std::vector<unsigned char>> whole = OggVorbisWriter::Encode(tone, c_rate, 0.2, 4321u);
     ASSERT_TRUE(whole) << whole.Error();
     const fs::path path = fs::temp_directory_path() / ("kelno-ogg-stream-" + std::to_string(::getpid()) + ".ogg");
     for (std::size_t piece : {std::size_t{1000}, std::size_t{4096}, std::size_t{10007}}) {
@@ -77,10 +77,10 @@ TEST(OggVorbisWriter, AStreamWrittenInAnyPiecesIsTheFileEncodeGives) {
         OggVorbisWriterResult writer = OggVorbisWriter::Open(path, c_rate, 0.2);
         ASSERT_TRUE(writer) << writer.Error();
         for (std::size_t at = 0; at < tone.size(); at += piece) {
-            const platform::Result<void> written = writer->Write(tone.data() + at, std::min(piece, tone.size() - at));
+            const Result<void> written = writer->Write(tone.data() + at, std::min(piece, tone.size() - at));
             ASSERT_TRUE(written) << written.Error();
         }
-        const platform::Result<void> finished = writer->Finish(4321u);
+        const Result<void> finished = writer->Finish(4321u);
         ASSERT_TRUE(finished) << finished.Error();
         EXPECT_FALSE(writer->Write(tone.data(), 1)) << "a finished stream takes no more samples";
         std::ifstream in(path, std::ios::binary);
@@ -91,7 +91,7 @@ TEST(OggVorbisWriter, AStreamWrittenInAnyPiecesIsTheFileEncodeGives) {
 }
 
 TEST(OggVorbisWriter, SetSerialNumberRefusesWhatIsNotOggPages) {
-    platform::Result<std::vector<unsigned char>> encoded = OggVorbisWriter::Encode(Tone(0.2), c_rate, 0.2, 1u);
+    Result<std::vector<unsigned char>> encoded = OggVorbisWriter::Encode(Tone(0.2), c_rate, 0.2, 1u);
     ASSERT_TRUE(encoded) << encoded.Error();
     std::vector<unsigned char> page = *encoded;
     std::vector<unsigned char> truncated(page.begin(), page.end() - 1);
@@ -104,4 +104,4 @@ TEST(OggVorbisWriter, SetSerialNumberRefusesWhatIsNotOggPages) {
 }
 
 }  // namespace
-}  // namespace kelno::formats
+}  // namespace platform

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-namespace kelno::formats {
+namespace platform {
 
 class OggVorbisWriter;
-using OggVorbisWriterResult = platform::Result<OggVorbisWriter>;
+using OggVorbisWriterResult = Result<OggVorbisWriter>;
 
 class OggVorbisWriter {
 public:
@@ -30,26 +30,26 @@ public:
     OggVorbisWriter& operator=(OggVorbisWriter&&) = delete;
     ~OggVorbisWriter();
     // Encodes the next samples of the song.
-    platform::Result<void> Write(const float* mono, std::size_t count);
+    Result<void> Write(const float* mono, std::size_t count);
     // Ends the stream and gives every page `serial`; the writer is done then.
-    platform::Result<void> Finish(std::uint32_t serial);
+    Result<void> Finish(std::uint32_t serial);
 
     // The stream's bytes; quality 0..1 (libsndfile's VBR quality).
-    static platform::Result<std::vector<unsigned char>> Encode(const std::vector<float>& mono, int sampleRate,
-                                                               double quality, std::uint32_t serial);
-    // Encodes and writes the file; a failure's text names the file.
-    static platform::Result<void> Write(const std::filesystem::path& path, const std::vector<float>& mono,
-                                        int sampleRate, double quality, std::uint32_t serial);
+    static Result<std::vector<unsigned char>> Encode(const std::vector<float>& mono, int sampleRate, double quality,
+                                                     std::uint32_t serial);
+    // Encodes and writes the file, replacing it whole or not at all; a failure's text names the file.
+    static Result<void> Write(const std::filesystem::path& path, const std::vector<float>& mono, int sampleRate,
+                              double quality, std::uint32_t serial);
     // Sets the serial number of every page of an Ogg stream and renews the
     // pages' checksums; false when the bytes are not a sequence of Ogg pages.
     static bool SetSerialNumber(std::vector<unsigned char>& bytes, std::uint32_t serial);
 
 private:
     OggVorbisWriter() = default;
-    platform::Result<void> Flush();
+    Result<void> Flush();
     void* m_sound = nullptr;  // the SNDFILE being written
     std::filesystem::path m_path;
     std::vector<float> m_block;  // samples waiting to fill a block
 };
 
-}  // namespace kelno::formats
+}  // namespace platform

@@ -1,8 +1,7 @@
-#include "formats/OggVorbisWriter.h"
+#include "platform/audio/OggVorbisWriter.h"
 
 #include "platform/audio/OggPage.h"
-
-#include "formats/WholeFile.h"
+#include "platform/files/AtomicFileWriter.h"
 
 #include <sndfile.h>
 
@@ -12,7 +11,7 @@
 #include <cstring>
 #include <utility>
 
-namespace kelno::formats {
+namespace platform {
 namespace {
 
 // An in-memory file for libsndfile's virtual I/O.
@@ -77,7 +76,7 @@ std::size_t PageSize(const unsigned char* page, std::size_t available) {
 
 void SetPageSerial(unsigned char* page, std::size_t pageSize, std::uint32_t serial) {
     PutLittleEndian(page + 14, serial);
-    PutLittleEndian(page + 22, platform::OggPageChecksum({page, pageSize}));
+    PutLittleEndian(page + 22, OggPageChecksum({page, pageSize}));
 }
 
 // The same, page by page, in a file of Ogg pages.
@@ -123,8 +122,8 @@ bool OggVorbisWriter::SetSerialNumber(std::vector<unsigned char>& bytes, std::ui
     return !bytes.empty();
 }
 
-platform::Result<std::vector<unsigned char>> OggVorbisWriter::Encode(const std::vector<float>& mono, int sampleRate,
-                                                                     double quality, std::uint32_t serial) {
+Result<std::vector<unsigned char>> OggVorbisWriter::Encode(const std::vector<float>& mono, int sampleRate,
+                                                           double quality, std::uint32_t serial) {
     MemoryFile file;
     SF_VIRTUAL_IO io{Length, Seek, Read, WriteBytes, Tell};
     SF_INFO info{};
@@ -132,7 +131,7 @@ platform::Result<std::vector<unsigned char>> OggVorbisWriter::Encode(const std::
     info.channels = 1;
     info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
     SNDFILE* sound = sf_open_virtual(&io, SFM_WRITE, &info, &file);
-    if (!sound) return platform::Fail(std::string("cannot start an Ogg Vorbis encoder: ") + sf_strerror(nullptr));
+    if (!sound) return Fail(std::string("cannot start an Ogg Vorbis encoder: ") + sf_strerror(nullptr));
     double vbr = std::clamp(quality, 0.0, 1.0);
     sf_command(sound, SFC_SET_VBR_ENCODING_QUALITY, &vbr, sizeof vbr);
     bool written = true;
@@ -147,8 +146,8 @@ platform::Result<std::vector<unsigned char>> OggVorbisWriter::Encode(const std::
         error = "Ogg Vorbis encoder failed to finish the stream";
         written = false;
     }
-    if (!written) return platform::Fail(std::move(error));
-    if (!SetSerialNumber(file.Bytes, serial)) return platform::Fail("the encoder wrote something other than Ogg pages");
+    if (!written) return Fail(std::move(error));
+    if (!SetSerialNumber(file.Bytes, serial)) return Fail("the encoder wrote something other than Ogg pages");
     return std::move(file.Bytes);
 }
 
@@ -160,8 +159,7 @@ OggVorbisWriterResult OggVorbisWriter::Open(const std::filesystem::path& path, i
     OggVorbisWriter writer;
     writer.m_path = path;
     SNDFILE* sound = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!sound)
-        return platform::Fail(path.string() + ": cannot start an Ogg Vorbis encoder: " + sf_strerror(nullptr));
+    if (!sound) return Fail(path.string() + ": cannot start an Ogg Vorbis encoder: " + sf_strerror(nullptr));
     writer.m_sound = sound;
     double vbr = std::clamp(quality, 0.0, 1.0);
     sf_command(sound, SFC_SET_VBR_ENCODING_QUALITY, &vbr, sizeof vbr);
@@ -170,52 +168,54 @@ OggVorbisWriterResult OggVorbisWriter::Open(const std::filesystem::path& path, i
 }
 
 OggVorbisWriter::OggVorbisWriter(OggVorbisWriter&& other) noexcept
-    : m_sound(std::exchange(other.m_sound, nullptr)), m_path(std::move(other.m_path)),
+    : m_sound(std::exchange(other.m_sound, nullptr)),
+      m_path(std::move(other.m_path)),
       m_block(std::move(other.m_block)) {}
 
 OggVorbisWriter::~OggVorbisWriter() {
     if (m_sound) sf_close(static_cast<SNDFILE*>(m_sound));
 }
 
-platform::Result<void> OggVorbisWriter::Flush() {
+Result<void> OggVorbisWriter::Flush() {
     auto* sound = static_cast<SNDFILE*>(m_sound);
     const auto frames = static_cast<sf_count_t>(m_block.size());
     const bool written = frames == 0 || sf_writef_float(sound, m_block.data(), frames) == frames;
     m_block.clear();
     if (written) return {};
-    return platform::Fail(m_path.string() + ": Ogg Vorbis encoding failed: " + sf_strerror(sound));
+    return Fail(m_path.string() + ": Ogg Vorbis encoding failed: " + sf_strerror(sound));
 }
 
-platform::Result<void> OggVorbisWriter::Write(const float* mono, std::size_t count) {
-    if (!m_sound) return platform::Fail(m_path.string() + ": the Ogg Vorbis stream is finished");
+Result<void> OggVorbisWriter::Write(const float* mono, std::size_t count) {
+    if (!m_sound) return Fail(m_path.string() + ": the Ogg Vorbis stream is finished");
     while (count > 0) {
         const std::size_t taken = std::min(count, c_block - m_block.size());
         m_block.insert(m_block.end(), mono, mono + taken);
         mono += taken;
         count -= taken;
         if (m_block.size() == c_block)
-            if (platform::Result<void> flushed = Flush(); !flushed) return flushed;
+            if (Result<void> flushed = Flush(); !flushed) return flushed;
     }
     return {};
 }
 
-platform::Result<void> OggVorbisWriter::Finish(std::uint32_t serial) {
-    if (!m_sound) return platform::Fail(m_path.string() + ": the Ogg Vorbis stream is finished");
-    platform::Result<void> flushed = Flush();
+Result<void> OggVorbisWriter::Finish(std::uint32_t serial) {
+    if (!m_sound) return Fail(m_path.string() + ": the Ogg Vorbis stream is finished");
+    Result<void> flushed = Flush();
     const int closed = sf_close(static_cast<SNDFILE*>(m_sound));
     m_sound = nullptr;
     if (!flushed) return flushed;
-    if (closed != 0) return platform::Fail(m_path.string() + ": Ogg Vorbis encoder failed to finish the stream");
+    if (closed != 0) return Fail(m_path.string() + ": Ogg Vorbis encoder failed to finish the stream");
     if (!SetFileSerialNumber(m_path, serial))
-        return platform::Fail(m_path.string() + ": the encoder wrote something other than Ogg pages");
+        return Fail(m_path.string() + ": the encoder wrote something other than Ogg pages");
     return {};
 }
 
-platform::Result<void> OggVorbisWriter::Write(const std::filesystem::path& path, const std::vector<float>& mono,
-                                              int sampleRate, double quality, std::uint32_t serial) {
-    platform::Result<std::vector<unsigned char>> bytes = Encode(mono, sampleRate, quality, serial);
-    if (!bytes) return platform::Fail(path.string() + ": " + bytes.Error());
-    return WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+Result<void> OggVorbisWriter::Write(const std::filesystem::path& path, const std::vector<float>& mono, int sampleRate,
+                                    double quality, std::uint32_t serial) {
+    Result<std::vector<unsigned char>> bytes = Encode(mono, sampleRate, quality, serial);
+    if (!bytes) return Fail(path.string() + ": " + bytes.Error());
+    // Replaced whole or not at all, so a full disk never leaves half a song under its name.
+    return AtomicFileWriter::Replace(path, *bytes, AtomicFileWriter::eNewFile::AsUserMakes);
 }
 
-}  // namespace kelno::formats
+}  // namespace platform
