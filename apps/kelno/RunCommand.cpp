@@ -7,6 +7,7 @@
 #include "LevelByName.h"
 #include "RunScreenshots.h"
 #include "RunTimedemo.h"
+#include "ScreenSize.h"
 
 #include "platform/core/Log.h"
 #include "platform/files/DataDirectory.h"
@@ -18,7 +19,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -147,8 +147,7 @@ int RunLevel(const RunOptions& options) {
         }
         run.SaveFile = scratch.File();
     }
-    if (std::sscanf(options.Screen.c_str(), "%dx%d", &run.ScreenWidth, &run.ScreenHeight) != 2 ||
-        run.ScreenWidth < 16 || run.ScreenHeight < 16 || run.ScreenWidth > 8192 || run.ScreenHeight > 8192) {
+    if (!ParseScreenSize(options.Screen, run.ScreenWidth, run.ScreenHeight)) {
         std::cerr << "kelno run: --screen wants WIDTHxHEIGHT in pixels (16 to 8192 each), not '" << options.Screen
                   << "'\n";
         return 1;

@@ -7,6 +7,16 @@
 
 #include <cstdlib>
 
+platform::SdlAppSettings OffscreenRun(int width, int height) {
+    platform::SdlAppSettings settings;
+    settings.Offscreen = true;
+    settings.Audio = platform::eAppAudio::Headless;
+    settings.VSync = false;
+    settings.Width = width;
+    settings.Height = height;
+    return settings;
+}
+
 RunScreenshots::RunScreenshots() = default;
 RunScreenshots::~RunScreenshots() = default;
 
@@ -15,13 +25,7 @@ platform::Result<void> RunScreenshots::Open(const std::filesystem::path& folder,
     std::filesystem::create_directories(folder, ec);
     if (ec) return platform::Fail("cannot make the folder " + folder.string() + ": " + ec.message());
     m_folder = folder;
-    platform::SdlAppSettings settings;
-    settings.Offscreen = true;
-    settings.Audio = platform::eAppAudio::Headless;
-    settings.VSync = false;
-    settings.Width = width;
-    settings.Height = height;
-    auto created = platform::SdlApp::Create(settings);
+    auto created = platform::SdlApp::Create(OffscreenRun(width, height));
     if (!created) return created.AsFailure();
     m_app = std::move(*created);
     return {};

@@ -11,7 +11,12 @@
 
 namespace platform {
 class SdlApp;
+struct SdlAppSettings;
 }
+
+// The window a headless run draws into when it draws (its pictures, the
+// timedemo): offscreen, silent, unpaced, `width` by `height` pixels.
+platform::SdlAppSettings OffscreenRun(int width, int height);
 
 class RunScreenshots {
 public:

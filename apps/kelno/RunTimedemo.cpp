@@ -1,5 +1,8 @@
 #include "RunTimedemo.h"
 
+#include "RunScreenshots.h"
+#include "ScreenSize.h"
+
 #include "game/KelnoAudioGame.h"
 #include "platform/backend/sdl/SdlApp.h"
 #include "platform/core/Scene.h"
@@ -22,7 +25,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 
 namespace {
@@ -75,8 +77,7 @@ void AddRunDrawOptions(CLI::App& command, RunDrawOptions& options) {
 platform::Result<void> RunTimedemo::Open(const RunDrawOptions& options, kelno::HeadlessRunOptions& run,
                                          bool keepScreen) {
     int width = 0, height = 0;
-    if (std::sscanf(options.Size.c_str(), "%dx%d", &width, &height) != 2 || width < 16 || height < 16 ||
-        width > 8192 || height > 8192)
+    if (!ParseScreenSize(options.Size, width, height))
         return platform::Fail("--size wants WIDTHxHEIGHT in pixels (16 to 8192 each), not '" + options.Size + "'");
     if (!keepScreen) {
         run.ScreenWidth = width;
@@ -84,13 +85,7 @@ platform::Result<void> RunTimedemo::Open(const RunDrawOptions& options, kelno::H
     }
     m_cubesFile = options.Cubes;
     const long frames = options.Frames;
-    platform::SdlAppSettings settings;
-    settings.Offscreen = true;
-    settings.Audio = platform::eAppAudio::Headless;
-    settings.VSync = false;
-    settings.Width = width;
-    settings.Height = height;
-    platform::Result<std::unique_ptr<platform::SdlApp>> created = platform::SdlApp::Create(settings);
+    platform::Result<std::unique_ptr<platform::SdlApp>> created = platform::SdlApp::Create(OffscreenRun(width, height));
     if (!created) return platform::Fail(created.Error());
     m_app = std::move(*created);
     m_width = width;

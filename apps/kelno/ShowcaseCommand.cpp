@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "GameCommands.h"
 #include "LevelByName.h"
+#include "ScreenSize.h"
 
 #include "game/LevelLoader.h"
 #include "inspector/Inspector.h"
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -117,8 +117,7 @@ int RunShowcase(const ShowcaseOptions& options) {
     const bool shots = !options.Screenshots.empty();
     platform::SdlAppSettings settings;
     settings.Title = "kelno showcase";
-    if (std::sscanf(options.Screen.c_str(), "%dx%d", &settings.Width, &settings.Height) != 2 || settings.Width < 16 ||
-        settings.Height < 16 || settings.Width > 8192 || settings.Height > 8192) {
+    if (!ParseScreenSize(options.Screen, settings.Width, settings.Height)) {
         std::cerr << "kelno showcase: --screen wants WIDTHxHEIGHT (16 to 8192 each), not '" << options.Screen << "'\n";
         return 1;
     }
